@@ -1,0 +1,56 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+// The application's resources: files under one resource folder, the information dictionary
+// (`Info.json`), and per language (`locales/<lang>/`) the localised information dictionary
+// (`InfoPlist.json`) and named string tables (`<Table>.json`), all flat JSON objects of texts.
+// A language without a text falls back to English.
+class Bundle {
+ public:
+  Bundle(std::filesystem::path resourceDir, std::string language);
+
+  // The process-wide bundle; configure() replaces it (the program does so from its options).
+  static Bundle& main();
+  static void configure(const std::filesystem::path& resourceDir, const std::string& language);
+  // The resource folder: $UMBRASCOPE_RESOURCES, else the one the build was made from.
+  static std::filesystem::path defaultResourceDir();
+  // The language: `requested` if given, else the environment's (LANGUAGE, LC_ALL, LC_MESSAGES,
+  // LANG), reduced to its two-letter code; English when none has a locale folder.
+  static std::string chooseLanguage(const std::filesystem::path& resourceDir,
+                                    const std::string& requested);
+
+  const std::filesystem::path& resourcePath() const { return resourceDir_; }
+  const std::string& language() const { return language_; }
+  // The file `name`.`ext` in the resource folder (or below it, for names with folders);
+  // nothing when it does not exist.
+  std::optional<std::filesystem::path> pathForResource(const std::string& name,
+                                                       const std::string& ext) const;
+
+  std::optional<std::string> infoValue(const std::string& key) const;
+  std::optional<std::string> localizedInfoValue(const std::string& key) const;
+  std::map<std::string, std::string> localizedInfoDictionary() const;
+  // The text for `key` in string table `table`; when there is none, `value` if it is not
+  // empty, otherwise the key itself.
+  std::string localizedString(const std::string& key, const std::string& value,
+                              const std::string& table) const;
+
+ private:
+  using Table = std::map<std::string, std::string>;
+  // Loads a table once; a missing or broken file is reported once and reads as empty.
+  const Table& table(const std::filesystem::path& file) const;
+  std::optional<std::string> lookUp(const std::string& fileName, const std::string& key) const;
+
+  std::filesystem::path resourceDir_;
+  std::string language_;
+  mutable std::mutex mutex_;
+  mutable std::map<std::filesystem::path, Table> tables_;
+};
+
+}  // namespace platform

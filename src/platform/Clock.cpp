@@ -1,0 +1,10 @@
+#include "platform/Clock.h"
+
+#include "platform/Executor.h"
+
+namespace platform {
+
+double Clock::now() { return Executor::current().now(); }
+double Clock::absoluteNow() { return Executor::current().absoluteNow(); }
+
+}  // namespace platform
