@@ -42,6 +42,9 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
 
   // The screen's name in logs and events ("splash", "observer", ...).
   virtual std::string screenName() const { return "screen"; }
+  // Shown in the navigation bar.
+  const std::string& title() const { return title_; }
+  void setTitle(std::string title) { title_ = std::move(title); }
 
   NavigationController* navigationController() const { return navigation_; }
   void setNavigationController(NavigationController* navigation) { navigation_ = navigation; }
@@ -56,6 +59,7 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
 
  private:
   std::shared_ptr<View> view_;
+  std::string title_;
   NavigationController* navigation_ = nullptr;
   Storyboard* storyboard_ = nullptr;
 };

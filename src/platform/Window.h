@@ -1,0 +1,49 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/AlertView.h"
+#include "platform/Canvas.h"
+#include "platform/NavigationController.h"
+
+namespace platform {
+
+// The phone's screen: the top screen of the navigation stack (sliding in after a push or
+// pop), the navigation bar with its back button when shown, and the top alert. Backends draw
+// it on a canvas of kScreenSize points and feed it touches in the same points.
+class Window {
+ public:
+  static constexpr float kBarHeight = 44;
+  static constexpr double kSlideDuration = 0.3;
+
+  explicit Window(std::shared_ptr<NavigationController> navigation);
+
+  NavigationController& navigation() { return *navigation_; }
+  void draw(Canvas& canvas, double time) const;
+
+  void touchBegan(Point p);
+  void touchMoved(Point p);
+  void touchEnded(Point p);
+  // The back step of the navigation bar; false when there is nowhere to go back to.
+  bool goBack();
+
+ private:
+  struct AlertLayout {
+    Rect panel;
+    Rect title;
+    Rect message;
+    std::vector<Rect> buttons;
+  };
+  static AlertLayout layoutAlert(const AlertView& alert);
+  void drawBar(Canvas& canvas) const;
+  void drawAlert(Canvas& canvas, const AlertView& alert) const;
+  Rect backButtonRect() const { return Rect(4, 6, 90, 32); }
+  bool barShowsBack() const;
+
+  std::shared_ptr<NavigationController> navigation_;
+  std::shared_ptr<View> touched_;
+  bool backPressed_ = false;
+};
+
+}  // namespace platform
