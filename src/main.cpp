@@ -1,35 +1,119 @@
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
+#include <ctime>
 #include <string>
+#include <vector>
+
+#include "app/LaunchOptions.h"
+#include "backends/headless/HeadlessRunner.h"
+#include "platform/Random.h"
+
+#ifdef UMBRASCOPE_HAVE_QT
+#include <QApplication>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QUrl>
+
+#include "app/SVApplication.h"
+#include "backends/qt/DesktopWindow.h"
+#include "backends/qt/QSettingsDefaultsStorage.h"
+#include "backends/qt/QtMediaPlayer.h"
+#include "backends/qt/QtRunLoopBridge.h"
+#include "platform/Bundle.h"
+#include "platform/RealExecutor.h"
+#include "platform/UrlOpener.h"
+#include "platform/UserDefaults.h"
+#endif
 
 namespace {
 
-constexpr const char* kUsage =
-    "Usage: umbrascope [options]\n"
-    "\n"
-    "Umbrascope, a ghost-detection toy: the camera picture turns grey and glowing and\n"
-    "simulated ghosts appear in it, anchored around you by compass heading and gravity.\n"
-    "\n"
-    "Options:\n"
-    "  --help       show this text and exit\n"
-    "  --version    show the version and exit\n";
+bool hasDisplay() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(name);
+    if (value && *value) return true;
+  }
+  return false;
+}
+
+int runHeadless(const LaunchOptions& options, int argc, char** argv) {
+#ifdef UMBRASCOPE_HAVE_QT
+  // Text in snapshots is drawn by Qt, which needs an application object but no display.
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QGuiApplication qapp(argc, argv);
+  headless::SnapshotWriter snapshots = [](const platform::Window& window, double time,
+                                          const std::filesystem::path& png) {
+    return qtbackend::renderWindow(window, time, 2.0).save(QString::fromStdString(png.string()));
+  };
+#else
+  (void)argc;
+  (void)argv;
+  headless::SnapshotWriter snapshots;
+#endif
+  headless::HeadlessRunner runner(options, snapshots);
+  headless::RunSummary summary;
+  if (!runner.run(&summary)) return 1;
+  const std::string out = options.outDir.empty() ? "out/headless" : options.outDir.string();
+  std::printf("umbrascope: played %.1f virtual seconds in %.2f s: %zu events, %zu snapshots in %s\n",
+              summary.virtualSeconds, summary.wallSeconds, summary.events, summary.snapshots,
+              out.c_str());
+  return 0;
+}
+
+#ifdef UMBRASCOPE_HAVE_QT
+int runDesktop(const LaunchOptions& options, int argc, char** argv) {
+  QApplication qapp(argc, argv);
+  auto executor = std::make_shared<platform::RealExecutor>();
+  platform::Executor::install(executor);
+  qtbackend::QtRunLoopBridge bridge(executor);
+  platform::Bundle::configure(platform::Bundle::defaultResourceDir(), options.language);
+  std::shared_ptr<platform::DefaultsStorage> storage =
+      options.configDir.empty()
+          ? std::make_shared<qtbackend::QSettingsDefaultsStorage>()
+          : std::make_shared<qtbackend::QSettingsDefaultsStorage>(
+                QString::fromStdString((options.configDir / "defaults.ini").string()));
+  platform::UserDefaults::setStandard(std::make_shared<platform::UserDefaults>(storage));
+  platform::UrlOpener::setHandler([](const std::string& url) {
+    return QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
+  });
+  qtbackend::QtMediaPlayer::install();
+
+  int rc = 0;
+  {
+    SVApplication app;
+    qtbackend::DesktopWindow window(app.window());
+    window.show();
+    app.launch();
+    rc = QApplication::exec();
+  }
+  executor->joinBackgroundThreads();
+  return rc;
+}
+#endif
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
-      std::fputs(kUsage, stdout);
-      return 0;
-    }
-    if (arg == "--version") {
-      std::printf("umbrascope %s\n", UMBRASCOPE_VERSION);
-      return 0;
-    }
-    std::fprintf(stderr, "umbrascope: unknown option '%s' (see --help)\n", arg.c_str());
+  const auto parsed = LaunchOptions::parse(std::vector<std::string>(argv + 1, argv + argc));
+  if (!parsed.options) {
+    std::fprintf(stderr, "umbrascope: %s (see --help)\n", parsed.error.c_str());
     return 2;
   }
-  std::fputs(kUsage, stdout);
-  return 0;
+  const LaunchOptions& options = *parsed.options;
+  if (options.help) {
+    std::fputs(LaunchOptions::usage(), stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::printf("umbrascope %s\n", UMBRASCOPE_VERSION);
+    return 0;
+  }
+  // The one seeding of the random source, before any screen exists.
+  platform::Random::seed(options.seed.value_or(static_cast<unsigned>(std::time(nullptr))));
+#ifdef UMBRASCOPE_HAVE_QT
+  if (!options.headless && hasDisplay()) return runDesktop(options, argc, argv);
+#endif
+  if (!options.headless) {
+    std::printf("umbrascope: no display found, playing the headless demo instead\n");
+  }
+  return runHeadless(options, argc, argv);
 }

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+// What the command line asks for. parse() refuses unknown or malformed options with a message
+// that names the problem.
+struct LaunchOptions {
+  bool help = false;
+  bool version = false;
+  bool headless = false;
+  double seconds = 120;
+  std::filesystem::path outDir;
+  std::optional<unsigned> seed;
+  double snapshotEvery = 1.0;
+  std::string language;
+  std::optional<double> startDate;  // seconds since 2001-01-01 UTC
+  std::filesystem::path configDir;
+
+  struct Result;
+  static Result parse(const std::vector<std::string>& args);
+  static const char* usage();
+};
+
+struct LaunchOptions::Result {
+  std::optional<LaunchOptions> options;
+  std::string error;
+};
+
+// "2026-12-13" or "2026-12-13T21:30:00" (UTC, an optional trailing Z) as seconds since
+// 2001-01-01 UTC; nothing for any other text.
+std::optional<double> parseIsoDate(const std::string& text);

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace headless {
+
+// events.jsonl: one JSON object per line with `t` (virtual seconds since launch) and `event`,
+// plus the event's own fields. Paths in events are relative to the output folder.
+class EventLog {
+ public:
+  EventLog(const std::filesystem::path& file, std::function<double()> clock);
+
+  void write(const std::string& event, nlohmann::json fields = nlohmann::json::object());
+  std::size_t count() const { return count_; }
+
+ private:
+  std::mutex mutex_;
+  std::ofstream out_;
+  std::function<double()> clock_;
+  std::size_t count_ = 0;
+};
+
+}  // namespace headless

@@ -1,0 +1,122 @@
+#include "backends/headless/HeadlessRunner.h"
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+
+#include "app/SVApplication.h"
+#include "backends/headless/EventLog.h"
+#include "platform/AlertView.h"
+#include "platform/Bundle.h"
+#include "platform/Format.h"
+#include "platform/Log.h"
+#include "platform/RunLoop.h"
+#include "platform/SimulatedExecutor.h"
+#include "platform/Timer.h"
+#include "platform/UrlOpener.h"
+#include "platform/UserDefaults.h"
+
+namespace headless {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Alerts stay on screen this long before the headless user answers them.
+constexpr double kAlertReadingTime = 2.0;
+
+// Keeps the process-wide hooks for the run and takes them away afterwards.
+class Hooks {
+ public:
+  Hooks(EventLog& events, platform::NavigationController& navigation) {
+    logToken_ = platform::Log::addSink([&events](platform::LogChannel channel, const std::string& text) {
+      if (channel == platform::LogChannel::System) events.write("log", {{"text", text}});
+    });
+    navigation.setObserver([&events](const platform::ViewController& screen, bool pushed) {
+      events.write("screen", {{"name", screen.screenName()}, {"action", pushed ? "push" : "pop"}});
+    });
+    platform::AlertCenter::shared().setObserver(
+        {[](platform::AlertView& alert) {
+           // The headless user reads the alert, then takes its first button.
+           std::weak_ptr<platform::AlertView> weak = alert.shared_from_this();
+           platform::RunLoop::performAfter(kAlertReadingTime, [weak] {
+             if (auto shown = weak.lock(); shown && platform::AlertCenter::shared().topAlert() == shown) {
+               shown->dismissWithButtonIndex(0);
+             }
+           });
+         },
+         [&events](platform::AlertView& alert, int index) {
+           events.write("alert", {{"title", alert.title().value_or("")},
+                                  {"buttons", alert.buttonTitles()},
+                                  {"choice", index}});
+         }});
+    platform::UrlOpener::setHandler([&events](const std::string& url) {
+      events.write("url", {{"url", url}});
+      return true;
+    });
+  }
+  ~Hooks() {
+    platform::Log::removeSink(logToken_);
+    platform::AlertCenter::shared().setObserver({});
+    platform::UrlOpener::setHandler(nullptr);
+  }
+  Hooks(const Hooks&) = delete;
+  Hooks& operator=(const Hooks&) = delete;
+
+ private:
+  int logToken_ = 0;
+};
+
+}  // namespace
+
+HeadlessRunner::HeadlessRunner(LaunchOptions options, SnapshotWriter snapshots)
+    : options_(std::move(options)), snapshots_(std::move(snapshots)) {}
+
+bool HeadlessRunner::run(RunSummary* summary) {
+  const auto wallStart = std::chrono::steady_clock::now();
+  const fs::path out = options_.outDir.empty() ? fs::path("out/headless") : options_.outDir;
+  std::error_code ec;
+  fs::create_directories(out / "snapshots", ec);
+  if (ec) {
+    std::fprintf(stderr, "umbrascope: cannot create the output folder %s: %s\n", out.c_str(),
+                 ec.message().c_str());
+    return false;
+  }
+  const fs::path config = options_.configDir.empty() ? out / "config" : options_.configDir;
+
+  const double start = options_.startDate.value_or(
+      static_cast<double>(std::time(nullptr)) - 978307200.0);
+  auto executor = std::make_shared<platform::SimulatedExecutor>(start);
+  platform::ScopedExecutor installed(executor);
+  platform::Bundle::configure(platform::Bundle::defaultResourceDir(), options_.language);
+  platform::UserDefaults::setStandard(std::make_shared<platform::UserDefaults>(
+      std::make_shared<platform::JsonFileDefaultsStorage>(config / "defaults.json")));
+
+  EventLog events(out / "events.jsonl", [&executor] { return executor->now(); });
+  std::size_t snapshotCount = 0;
+  {
+    SVApplication app;
+    Hooks hooks(events, app.navigation());
+    auto snapshotTimer = platform::Timer::scheduled(options_.snapshotEvery, true, [&] {
+      const std::string name = platform::format("%05zd.png", {snapshotCount});
+      if (snapshots_ && snapshots_(*app.window(), executor->now(), out / "snapshots" / name)) {
+        ++snapshotCount;
+        events.write("snapshot", {{"file", "snapshots/" + name}});
+      }
+    });
+    app.launch();
+    executor->runUntil(options_.seconds);
+    snapshotTimer->invalidate();
+  }
+  platform::UserDefaults::setStandard(nullptr);
+
+  if (summary) {
+    summary->events = events.count();
+    summary->snapshots = snapshotCount;
+    summary->virtualSeconds = executor->now();
+    summary->wallSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+  }
+  return true;
+}
+
+}  // namespace headless

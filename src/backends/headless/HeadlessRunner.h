@@ -1,0 +1,37 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "app/LaunchOptions.h"
+#include "platform/Window.h"
+
+namespace headless {
+
+// Draws the window as it looks at a virtual time into a PNG file; given by the program, since
+// drawing text needs a toolkit.
+using SnapshotWriter =
+    std::function<bool(const platform::Window& window, double time, const std::filesystem::path& png)>;
+
+struct RunSummary {
+  std::size_t events = 0;
+  std::size_t snapshots = 0;
+  double virtualSeconds = 0;
+  double wallSeconds = 0;
+};
+
+// Plays the whole app on virtual time and writes what a person would have seen and heard into
+// the output folder: snapshots/, events.jsonl.
+class HeadlessRunner {
+ public:
+  HeadlessRunner(LaunchOptions options, SnapshotWriter snapshots);
+  // Returns false, with a message on stderr, when the output folder cannot be made.
+  bool run(RunSummary* summary);
+
+ private:
+  LaunchOptions options_;
+  SnapshotWriter snapshots_;
+};
+
+}  // namespace headless

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+#include "platform/Window.h"
+
+namespace qtbackend {
+
+// The phone-shaped desktop window: the app's screen scaled to fit (portrait), mouse presses
+// and drags as touches, and keyboard shortcuts.
+class DesktopWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit DesktopWindow(std::shared_ptr<platform::Window> window);
+
+  // Keys the app understands beyond the built-in ones (Escape and Backspace go back).
+  void setKeyHandler(std::function<bool(int key)> handler) { keyHandler_ = std::move(handler); }
+  // The whole screen as it is drawn now, at `scale` pixels per point.
+  QImage grab(double scale) const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  // Where the screen sits in the widget, and its scale.
+  QRectF screenRect() const;
+  platform::Point toScreen(const QPointF& widgetPoint) const;
+
+  std::shared_ptr<platform::Window> window_;
+  std::function<bool(int)> keyHandler_;
+  QTimer repaint_;
+};
+
+// Renders the app's screen into an image (for snapshots and tests).
+QImage renderWindow(const platform::Window& window, double time, double scale);
+
+}  // namespace qtbackend

@@ -1,0 +1,130 @@
+#include "backends/qt/QtCanvas.h"
+
+#include <QFont>
+#include <QImage>
+#include <QPainterPath>
+#include <QPolygonF>
+
+#include <numbers>
+
+#include "platform/Image.h"
+
+namespace qtbackend {
+namespace {
+
+QColor toQColor(const platform::Color& c) { return QColor::fromRgbF(c.red, c.green, c.blue, c.alpha); }
+QRectF toQRect(const platform::Rect& r) { return QRectF(r.x(), r.y(), r.width(), r.height()); }
+
+QPolygonF toPolygon(const std::vector<platform::Point>& points) {
+  QPolygonF polygon;
+  polygon.reserve(static_cast<qsizetype>(points.size()));
+  for (const auto& p : points) polygon << QPointF(p.x, p.y);
+  return polygon;
+}
+
+// A QImage sharing the picture's pixels; valid while the picture lives.
+QImage wrap(const cv::Mat& pixels) {
+  const auto format = pixels.channels() == 4 ? QImage::Format_RGBA8888 : QImage::Format_Grayscale8;
+  return QImage(pixels.data, pixels.cols, pixels.rows, static_cast<qsizetype>(pixels.step), format);
+}
+
+}  // namespace
+
+QtCanvas::QtCanvas(QPainter& painter) : painter_(painter) {
+  painter_.setRenderHint(QPainter::Antialiasing, true);
+  painter_.setRenderHint(QPainter::TextAntialiasing, true);
+  painter_.setRenderHint(QPainter::SmoothPixmapTransform, true);
+}
+
+void QtCanvas::save() { painter_.save(); }
+void QtCanvas::restore() { painter_.restore(); }
+void QtCanvas::translate(float dx, float dy) { painter_.translate(dx, dy); }
+void QtCanvas::rotate(float radians) { painter_.rotate(radians * 180.0 / std::numbers::pi); }
+void QtCanvas::scale(float sx, float sy) { painter_.scale(sx, sy); }
+void QtCanvas::multiplyOpacity(float alpha) { painter_.setOpacity(painter_.opacity() * alpha); }
+void QtCanvas::clipTo(const platform::Rect& rect) {
+  painter_.setClipRect(toQRect(rect), Qt::IntersectClip);
+}
+
+void QtCanvas::fillRect(const platform::Rect& rect, const platform::Color& color) {
+  painter_.fillRect(toQRect(rect), toQColor(color));
+}
+
+void QtCanvas::fillRoundedRect(const platform::Rect& rect, float radius,
+                               const platform::Color& color) {
+  painter_.save();
+  painter_.setPen(Qt::NoPen);
+  painter_.setBrush(toQColor(color));
+  painter_.drawRoundedRect(toQRect(rect), radius, radius);
+  painter_.restore();
+}
+
+void QtCanvas::strokeRoundedRect(const platform::Rect& rect, float radius, float width,
+                                 const platform::Color& color) {
+  painter_.save();
+  painter_.setPen(QPen(toQColor(color), width));
+  painter_.setBrush(Qt::NoBrush);
+  const float inset = width / 2;
+  painter_.drawRoundedRect(toQRect(rect).adjusted(inset, inset, -inset, -inset), radius, radius);
+  painter_.restore();
+}
+
+void QtCanvas::fillEllipse(const platform::Rect& rect, const platform::Color& color) {
+  painter_.save();
+  painter_.setPen(Qt::NoPen);
+  painter_.setBrush(toQColor(color));
+  painter_.drawEllipse(toQRect(rect));
+  painter_.restore();
+}
+
+void QtCanvas::strokeEllipse(const platform::Rect& rect, float width, const platform::Color& color) {
+  painter_.save();
+  painter_.setPen(QPen(toQColor(color), width));
+  painter_.setBrush(Qt::NoBrush);
+  painter_.drawEllipse(toQRect(rect));
+  painter_.restore();
+}
+
+void QtCanvas::strokePolyline(const std::vector<platform::Point>& points, float width,
+                              const platform::Color& color) {
+  if (points.size() < 2) return;
+  painter_.save();
+  painter_.setPen(QPen(toQColor(color), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  painter_.setBrush(Qt::NoBrush);
+  painter_.drawPolyline(toPolygon(points));
+  painter_.restore();
+}
+
+void QtCanvas::fillPolygon(const std::vector<platform::Point>& points, const platform::Color& color) {
+  painter_.save();
+  painter_.setPen(Qt::NoPen);
+  painter_.setBrush(toQColor(color));
+  painter_.drawPolygon(toPolygon(points));
+  painter_.restore();
+}
+
+void QtCanvas::drawImage(const platform::Image& image, const platform::Rect& rect) {
+  if (image.empty()) return;
+  painter_.drawImage(toQRect(rect), wrap(image.pixels()));
+}
+
+void QtCanvas::drawText(const std::string& text, const platform::Rect& rect,
+                        const platform::Font& font, const platform::Color& color,
+                        platform::TextAlignment alignment) {
+  QFont qfont(font.monospace ? QStringLiteral("DejaVu Sans Mono") : QStringLiteral("DejaVu Sans"));
+  qfont.setPixelSize(std::max(1, static_cast<int>(font.size + 0.5f)));
+  qfont.setBold(font.bold);
+  painter_.save();
+  painter_.setFont(qfont);
+  painter_.setPen(toQColor(color));
+  int flags = Qt::AlignVCenter | Qt::TextWordWrap;
+  switch (alignment) {
+    case platform::TextAlignment::Left: flags |= Qt::AlignLeft; break;
+    case platform::TextAlignment::Center: flags |= Qt::AlignHCenter; break;
+    case platform::TextAlignment::Right: flags |= Qt::AlignRight; break;
+  }
+  painter_.drawText(toQRect(rect), flags, QString::fromStdString(text));
+  painter_.restore();
+}
+
+}  // namespace qtbackend

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QPainter>
+
+#include "platform/Canvas.h"
+
+namespace qtbackend {
+
+// The platform canvas over a QPainter, for the window and for PNG snapshots alike.
+class QtCanvas : public platform::Canvas {
+ public:
+  explicit QtCanvas(QPainter& painter);
+
+  void save() override;
+  void restore() override;
+  void translate(float dx, float dy) override;
+  void rotate(float radians) override;
+  void scale(float sx, float sy) override;
+  void multiplyOpacity(float alpha) override;
+  void clipTo(const platform::Rect& rect) override;
+
+  void fillRect(const platform::Rect& rect, const platform::Color& color) override;
+  void fillRoundedRect(const platform::Rect& rect, float radius,
+                       const platform::Color& color) override;
+  void strokeRoundedRect(const platform::Rect& rect, float radius, float width,
+                         const platform::Color& color) override;
+  void fillEllipse(const platform::Rect& rect, const platform::Color& color) override;
+  void strokeEllipse(const platform::Rect& rect, float width, const platform::Color& color) override;
+  void strokePolyline(const std::vector<platform::Point>& points, float width,
+                      const platform::Color& color) override;
+  void fillPolygon(const std::vector<platform::Point>& points, const platform::Color& color) override;
+  void drawImage(const platform::Image& image, const platform::Rect& rect) override;
+  void drawText(const std::string& text, const platform::Rect& rect, const platform::Font& font,
+                const platform::Color& color, platform::TextAlignment alignment) override;
+
+ private:
+  QPainter& painter_;
+};
+
+}  // namespace qtbackend

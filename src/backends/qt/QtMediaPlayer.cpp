@@ -1,0 +1,50 @@
+#include "backends/qt/QtMediaPlayer.h"
+
+#include <QMediaDevices>
+#include <QUrl>
+
+#include "platform/Log.h"
+
+namespace qtbackend {
+
+QtMediaPlayer::QtMediaPlayer(const std::filesystem::path& file)
+    : output_(std::make_unique<QAudioOutput>()), player_(std::make_unique<QMediaPlayer>()) {
+  player_->setAudioOutput(output_.get());
+  player_->setSource(QUrl::fromLocalFile(QString::fromStdString(file.string())));
+  QObject::connect(player_.get(), &QMediaPlayer::errorOccurred,
+                   [](QMediaPlayer::Error, const QString& message) {
+                     platform::Log::system("WARNING: melody cannot play: " + message.toStdString());
+                   });
+}
+
+void QtMediaPlayer::setNumberOfLoops(int loops) {
+  platform::MediaPlayer::setNumberOfLoops(loops);
+  player_->setLoops(loops < 0 ? QMediaPlayer::Infinite : loops + 1);
+}
+
+void QtMediaPlayer::setVolume(float volume) {
+  platform::MediaPlayer::setVolume(volume);
+  output_->setVolume(volume);
+}
+
+void QtMediaPlayer::play() {
+  platform::MediaPlayer::play();
+  player_->play();
+}
+
+void QtMediaPlayer::stop() {
+  platform::MediaPlayer::stop();
+  player_->stop();
+}
+
+void QtMediaPlayer::install() {
+  if (QMediaDevices::defaultAudioOutput().isNull()) {
+    platform::Log::system("WARNING: no audio output, the melody is silent");
+    return;  // the platform's silent player keeps the app's state as usual
+  }
+  platform::MediaPlayer::setFactory([](const std::filesystem::path& file, std::string*) {
+    return std::make_shared<QtMediaPlayer>(file);
+  });
+}
+
+}  // namespace qtbackend

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QAudioOutput>
+#include <QMediaPlayer>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/MediaPlayer.h"
+
+namespace qtbackend {
+
+// The splash melody on QtMultimedia, streamed from its file, looping as asked.
+class QtMediaPlayer : public platform::MediaPlayer {
+ public:
+  explicit QtMediaPlayer(const std::filesystem::path& file);
+
+  void setNumberOfLoops(int loops) override;
+  void setVolume(float volume) override;
+  void play() override;
+  void stop() override;
+
+  // Installs this player as the platform's media player.
+  static void install();
+
+ private:
+  std::unique_ptr<QAudioOutput> output_;
+  std::unique_ptr<QMediaPlayer> player_;
+};
+
+}  // namespace qtbackend
