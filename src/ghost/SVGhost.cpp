@@ -1,0 +1,110 @@
+#include "ghost/SVGhost.h"
+
+#include <atomic>
+#include <numbers>
+
+#include "ghost/SVGhostPlacement.h"
+#include "ghost/SVGhostTables.h"
+#include "platform/Bundle.h"
+#include "platform/Clock.h"
+#include "platform/Random.h"
+#include "platform/View.h"
+
+namespace {
+
+// Creation numbers: ghosts are created on the main thread, the atomic only keeps a stray
+// creation elsewhere from being undefined behaviour.
+std::atomic<std::uint32_t> gCreationCounter{0};
+
+constexpr double kMinDistance = 2.0;
+constexpr double kDistanceRange = 10.0;
+constexpr double kMinLife = 40.0;
+constexpr double kLifeRange = 40.0;
+
+const SVGhostTables::TypeRow& typeRow(std::int32_t type) {
+  return SVGhostTables::kTypes.at(static_cast<std::size_t>(type));
+}
+const SVGhostTables::FormRow& formRow(std::int32_t form) {
+  return SVGhostTables::kForms.at(static_cast<std::size_t>(form));
+}
+bool isRowOf(std::int32_t index, std::size_t rows) {
+  return index >= 0 && static_cast<std::size_t>(index) < rows;
+}
+
+}  // namespace
+
+SVGhost::SVGhost() : id_(gCreationCounter++) {
+  using platform::Random;
+  dist_ = kMinDistance + kDistanceRange * Random::uniform();
+  angle_ = 2 * std::numbers::pi * Random::uniform();
+  hauteur_ = 0;
+  type_ = Random::below(SVGhostTables::kTypesDrawnAtCreation);
+  const auto& kind = typeRow(type_);
+  do {
+    form_ = Random::below(static_cast<int>(SVGhostTables::kForms.size()));
+  } while ((kind.allowedForms & (1u << form_)) == 0);
+  formId_ = Random::below(formRow(form_).imageCount);
+  age_ = kind.minAge + Random::below(kind.maxAge - kind.minAge);
+  bornDate_ = platform::Clock::now();
+  deathDate_ = bornDate_ + kMinLife + kLifeRange * Random::uniform();
+}
+
+void SVGhost::setForm(std::int32_t form) {
+  // Rows outside the table are refused: every query indexes the table with it.
+  if (isRowOf(form, SVGhostTables::kForms.size())) form_ = form;
+}
+
+void SVGhost::setType(std::int32_t type) {
+  if (isRowOf(type, SVGhostTables::kTypes.size())) type_ = type;
+}
+
+bool SVGhost::isFriendly() const { return typeRow(type_).friendly; }
+
+std::optional<std::string> SVGhost::getVoice() const {
+  if (const char* name = formRow(form_).voice) return std::string(name);
+  return std::nullopt;
+}
+
+double SVGhost::getPitch() const { return formRow(form_).pitch; }
+
+double SVGhost::getVariance() const { return formRow(form_).variance; }
+
+std::string SVGhost::getFileName() const {
+  const std::string name = std::string(formRow(form_).imagePrefix) + std::to_string(formId_);
+  return (platform::Bundle::main().resourcePath() / "shapes" / (name + ".bmp")).string();
+}
+
+std::optional<std::string> SVGhost::getLocalizedType() const {
+  return platform::Bundle::main().localizedInfoValue(typeRow(type_).key);
+}
+
+void SVGhost::setGravX(const std::deque<double>& gravityX,
+                       const std::deque<double>& /*gravityY: placement does not use it*/,
+                       const std::deque<double>& gravityZ, const std::deque<double>& heading,
+                       std::mutex& lock) {
+  SVGhostPlacement::Pose pose;
+  {
+    std::lock_guard guard(lock);
+    if (gravityX.size() != 1 || heading.size() != 1) return;
+    pose.gx = gravityX.front();
+    pose.gz = gravityZ.empty() ? 0.0 : gravityZ.front();
+    pose.heading = heading.front();
+  }
+  const SVGhostPlacement::Place place{dist_, angle_, hauteur_};
+  std::lock_guard guard(positionMutex_);
+  if (auto next = SVGhostPlacement::place(pose, place, currentPos_)) currentPos_ = *next;
+}
+
+std::int32_t SVGhost::setPosition(const platform::View& radar) {
+  const SVGhostPosition position = currentPos();
+  if (imgPoint_) {
+    const auto& frame = radar.frame();
+    imgPoint_->setCenter(SVGhostPlacement::radarDotCenter(position, radar.center(), frame.size));
+  }
+  return SVGhostPlacement::side(position);
+}
+
+SVGhostPosition SVGhost::currentPos() const {
+  std::lock_guard guard(positionMutex_);
+  return currentPos_;
+}
