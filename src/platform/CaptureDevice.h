@@ -1,0 +1,46 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace platform {
+
+enum class MediaType { Video, Audio };
+
+// A device stopped delivering (unplugged camera, unreadable file); `what()` says why.
+class CaptureDeviceError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A camera or a microphone. The session polls a device on a queue of its own every
+// deliveryInterval() seconds of clock time while something consumes its samples, so devices
+// run the same on real and on virtual time. Backends provide the devices; the app only ever
+// asks for the default one of a media type.
+class CaptureDevice {
+ public:
+  using Factory = std::function<std::shared_ptr<CaptureDevice>()>;
+
+  virtual ~CaptureDevice() = default;
+
+  virtual MediaType mediaType() const = 0;
+  virtual std::string localizedName() const = 0;
+  // Makes the device ready for an input. Answers why it cannot be used, or nothing.
+  virtual std::optional<std::string> open() { return std::nullopt; }
+  // Seconds of clock time between two polls.
+  virtual double deliveryInterval() const = 0;
+  // The first consumer arrived / the last one left. Called on the main thread.
+  virtual void beginDelivery() {}
+  virtual void endDelivery() {}
+
+  // The device the installed backend offers for the media type, or nullptr when there is none
+  // (a machine without a microphone, or no backend installed).
+  static std::shared_ptr<CaptureDevice> defaultDevice(MediaType type);
+  // Installed by a backend; an empty factory means no device of that type.
+  static void setFactory(MediaType type, Factory factory);
+};
+
+}  // namespace platform

@@ -1,0 +1,87 @@
+#include "platform/CapturePixelBuffer.h"
+
+#include <cassert>
+
+#include <opencv2/imgproc.hpp>
+
+namespace platform {
+namespace {
+
+constexpr std::size_t kRowAlignment = 64;
+
+std::size_t alignedRowBytes(int width, int elementBytes) {
+  const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(elementBytes);
+  return (bytes + kRowAlignment - 1) / kRowAlignment * kRowAlignment;
+}
+
+bool isBiPlanar420(std::uint32_t format) {
+  return format == kPixelFormat420YpCbCr8BiPlanarVideoRange ||
+         format == kPixelFormat420YpCbCr8BiPlanarFullRange;
+}
+
+}  // namespace
+
+bool CapturePixelBuffer::isSupportedFormat(std::uint32_t pixelFormat) {
+  return pixelFormat == kPixelFormat32BGRA || isBiPlanar420(pixelFormat);
+}
+
+CapturePixelBuffer::CapturePixelBuffer(std::uint32_t format, int width, int height,
+                                       std::vector<Plane> planes)
+    : format_(format), width_(width), height_(height), planes_(std::move(planes)) {
+  std::size_t size = 0;
+  for (auto& plane : planes_) {
+    plane.offset = size;
+    size += plane.bytesPerRow * static_cast<std::size_t>(plane.height);
+  }
+  storage_.assign(size, 0);
+}
+
+std::uint8_t* CapturePixelBuffer::baseAddressOfPlane(std::size_t plane) {
+  assert(locks_.load() > 0 && "pixels read without locking the base address");
+  return storage_.data() + planes_.at(plane).offset;
+}
+
+cv::Mat CapturePixelBuffer::planeMat(std::size_t plane) {
+  const Plane& p = planes_.at(plane);
+  return cv::Mat(p.height, p.width, CV_8UC(p.elementBytes), storage_.data() + p.offset,
+                 p.bytesPerRow);
+}
+
+std::shared_ptr<CapturePixelBuffer> CapturePixelBuffer::fromBgr(const cv::Mat& bgr,
+                                                                std::uint32_t pixelFormat) {
+  CV_Assert(bgr.type() == CV_8UC3 && isSupportedFormat(pixelFormat));
+  const int w = bgr.cols;
+  const int h = bgr.rows;
+  if (pixelFormat == kPixelFormat32BGRA) {
+    std::shared_ptr<CapturePixelBuffer> buffer(new CapturePixelBuffer(
+        pixelFormat, w, h, {Plane{0, w, h, 4, alignedRowBytes(w, 4)}}));
+    cv::Mat packed = buffer->planeMat(0);
+    cv::cvtColor(bgr, packed, cv::COLOR_BGR2BGRA);
+    return buffer;
+  }
+
+  CV_Assert(w % 2 == 0 && h % 2 == 0);
+  std::shared_ptr<CapturePixelBuffer> buffer(new CapturePixelBuffer(
+      pixelFormat, w, h,
+      {Plane{0, w, h, 1, alignedRowBytes(w, 1)}, Plane{0, w / 2, h / 2, 2, alignedRowBytes(w / 2, 2)}}));
+  cv::Mat ycc;
+  cv::cvtColor(bgr, ycc, cv::COLOR_BGR2YCrCb);  // full range: Y, Cr, Cb in 0..255
+  if (pixelFormat == kPixelFormat420YpCbCr8BiPlanarVideoRange) {
+    // Luma to 16..235, chroma to 16..240 around 128.
+    const float c = 224.0f / 255.0f;
+    const float offset = 128.0f * (1.0f - c);
+    cv::transform(ycc, ycc,
+                  cv::Matx34f(219.0f / 255.0f, 0, 0, 16.0f, 0, c, 0, offset, 0, 0, c, offset));
+  }
+  cv::Mat luma = buffer->planeMat(0);
+  cv::extractChannel(ycc, luma, 0);
+  cv::Mat halfSize;
+  cv::resize(ycc, halfSize, cv::Size(w / 2, h / 2), 0, 0, cv::INTER_AREA);
+  // The chroma plane holds Cb then Cr for each 2 x 2 block.
+  cv::Mat chroma = buffer->planeMat(1);
+  const int fromTo[] = {2, 0, 1, 1};
+  cv::mixChannels(&halfSize, 1, &chroma, 1, fromTo, 2);
+  return buffer;
+}
+
+}  // namespace platform

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <opencv2/core.hpp>
+
+namespace platform {
+
+// Four-character pixel format codes, first character in the most significant byte.
+inline constexpr std::uint32_t kPixelFormat32BGRA = 0x42475241;                       // 'BGRA'
+inline constexpr std::uint32_t kPixelFormat420YpCbCr8BiPlanarVideoRange = 0x34323076;  // '420v'
+inline constexpr std::uint32_t kPixelFormat420YpCbCr8BiPlanarFullRange = 0x34323066;   // '420f'
+
+// The picture of one camera frame in a pixel format: one packed plane (BGRA) or a luma plane
+// and an interleaved CbCr plane at half resolution (the 4:2:0 bi-planar formats, luma 16..235
+// in video range, 0..255 in full range). Rows are padded to 64 bytes as camera drivers do, so
+// readers must use the row stride. The pixels may be read only while the base address is
+// locked.
+class CapturePixelBuffer {
+ public:
+  static bool isSupportedFormat(std::uint32_t pixelFormat);
+  // The picture of an 8-bit BGR image in a supported format. The width and height of a 4:2:0
+  // format must be even.
+  static std::shared_ptr<CapturePixelBuffer> fromBgr(const cv::Mat& bgr, std::uint32_t pixelFormat);
+
+  std::uint32_t pixelFormatType() const { return format_; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  bool isPlanar() const { return planes_.size() > 1; }
+  // 0 for a packed buffer, as the phone counts.
+  std::size_t planeCount() const { return isPlanar() ? planes_.size() : 0; }
+
+  void lockBaseAddress() { locks_.fetch_add(1); }
+  void unlockBaseAddress() { locks_.fetch_sub(1); }
+
+  // The packed picture, or the first plane of a planar one.
+  std::uint8_t* baseAddress() { return baseAddressOfPlane(0); }
+  std::size_t bytesPerRow() const { return planes_[0].bytesPerRow; }
+
+  std::uint8_t* baseAddressOfPlane(std::size_t plane);
+  int widthOfPlane(std::size_t plane) const { return planes_.at(plane).width; }
+  int heightOfPlane(std::size_t plane) const { return planes_.at(plane).height; }
+  std::size_t bytesPerRowOfPlane(std::size_t plane) const { return planes_.at(plane).bytesPerRow; }
+
+ private:
+  struct Plane {
+    std::size_t offset;
+    int width;   // in elements: pixels, or CbCr pairs
+    int height;
+    int elementBytes;
+    std::size_t bytesPerRow;
+  };
+
+  CapturePixelBuffer(std::uint32_t format, int width, int height, std::vector<Plane> planes);
+  // A view of a plane's pixels with `channels` bytes per element, row stride included.
+  cv::Mat planeMat(std::size_t plane);
+
+  std::uint32_t format_;
+  int width_;
+  int height_;
+  std::vector<Plane> planes_;
+  std::vector<std::uint8_t> storage_;
+  std::atomic<int> locks_{0};
+};
+
+}  // namespace platform

@@ -1,0 +1,20 @@
+#include "platform/CaptureVideoDataOutput.h"
+
+namespace platform {
+
+std::shared_ptr<CaptureVideoDataOutput> CaptureVideoDataOutput::create() {
+  return std::shared_ptr<CaptureVideoDataOutput>(new CaptureVideoDataOutput());
+}
+
+void CaptureVideoDataOutput::setVideoSettings(const VideoSettings& settings) {
+  if (CapturePixelBuffer::isSupportedFormat(settings.pixelFormatType)) {
+    pixelFormat_.store(settings.pixelFormatType);
+  }
+}
+
+void CaptureVideoDataOutput::receiveFrame(const cv::Mat& bgr, double time) {
+  deliver(CaptureSampleBuffer::video(CapturePixelBuffer::fromBgr(bgr, pixelFormat_.load()), time),
+          true);
+}
+
+}  // namespace platform
