@@ -17,9 +17,7 @@ constexpr std::uint16_t kFormatExtensible = 0xFFFE;
 // More channels than any real layout has; it also keeps the frame size far from overflow.
 constexpr int kMaxChannels = 64;
 
-std::uint16_t le16(const std::uint8_t* p) {
-  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
+std::uint16_t le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 std::uint32_t le32(const std::uint8_t* p) {
   return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
          (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
@@ -68,11 +66,10 @@ bool readFormat(const std::uint8_t* p, std::uint32_t size, Format& format, std::
   if (format.sampleRate == 0 || format.sampleRate > 1'000'000) {
     return fail(error, "unsupported sample rate " + std::to_string(format.sampleRate));
   }
-  const bool supportedBits =
-      format.tag == kFormatFloat
-          ? format.bitsPerSample == 32
-          : (format.bitsPerSample == 8 || format.bitsPerSample == 16 ||
-             format.bitsPerSample == 24 || format.bitsPerSample == 32);
+  const bool supportedBits = format.tag == kFormatFloat
+                                 ? format.bitsPerSample == 32
+                                 : (format.bitsPerSample == 8 || format.bitsPerSample == 16 ||
+                                    format.bitsPerSample == 24 || format.bitsPerSample == 32);
   if (!supportedBits) {
     return fail(error, "unsupported " + std::to_string(format.bitsPerSample) + "-bit " +
                            (format.tag == kFormatFloat ? "float" : "PCM") + " samples");
@@ -229,7 +226,8 @@ std::vector<std::uint8_t> encodeWav16(int sampleRate, int channels,
 bool writeWav16(const std::filesystem::path& path, int sampleRate, int channels,
                 const std::vector<std::int16_t>& samples, std::string* error) {
   // The RIFF sizes are 32-bit.
-  if (samples.size() > (0xFFFFFFFFu - 36u) / 2u) return fail(error, "too many samples for a WAV file");
+  if (samples.size() > (0xFFFFFFFFu - 36u) / 2u)
+    return fail(error, "too many samples for a WAV file");
   const std::vector<std::uint8_t> bytes = encodeWav16(sampleRate, channels, samples);
   return writeFileAtomically(path, std::string(bytes.begin(), bytes.end()), error);
 }

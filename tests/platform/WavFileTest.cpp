@@ -1,12 +1,11 @@
-#include "platform/WavFile.h"
-
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+
+#include "platform/WavFile.h"
 
 namespace {
 
@@ -157,7 +156,8 @@ TEST(WavFileTest, SizesClaimedByTheHeaderAreBoundedByTheBytesPresent) {
 }
 
 TEST(WavFileTest, MonoAveragesTheChannels) {
-  auto wav = parse(riff({fmtChunk({1, 2, 16000, 16}), chunk("data", {100, 0, 0x9C, 0xFF, 10, 0, 30, 0})}));
+  auto wav =
+      parse(riff({fmtChunk({1, 2, 16000, 16}), chunk("data", {100, 0, 0x9C, 0xFF, 10, 0, 30, 0})}));
   ASSERT_TRUE(wav);
   EXPECT_EQ(wav->monoInt16(), (std::vector<std::int16_t>{0, 20}));
   EXPECT_DOUBLE_EQ(wav->duration(), 2.0 / 16000);
@@ -176,7 +176,8 @@ class WavFileOnDiskTest : public ::testing::Test {
 TEST_F(WavFileOnDiskTest, WrittenSixteenBitFilesReadBackExactly) {
   const std::vector<std::int16_t> samples = {0, 1, -1, 32767, -32768, 1234};
   std::string error;
-  ASSERT_TRUE(platform::writeWav16(dir_ / "out" / "speech.wav", 16000, 2, samples, &error)) << error;
+  ASSERT_TRUE(platform::writeWav16(dir_ / "out" / "speech.wav", 16000, 2, samples, &error))
+      << error;
   auto wav = platform::readWav(dir_ / "out" / "speech.wav", &error);
   ASSERT_TRUE(wav) << error;
   EXPECT_EQ(wav->sampleRate, 16000);

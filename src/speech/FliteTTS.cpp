@@ -1,0 +1,160 @@
+#include "speech/FliteTTS.h"
+
+#include <optional>
+
+#include "platform/AudioPlayer.h"
+#include "platform/Log.h"
+#include "speech/FliteSynthesizer.h"
+#include "speech/SpeechTempFile.h"
+
+namespace {
+
+struct SpeechState {
+  // The speech lock. Guards flite with its current voice and that voice's prosody, and the
+  // two settings below; held across a whole request.
+  std::mutex lock;
+  FliteTTS::RequestObserver observer;
+  std::optional<std::filesystem::path> temporaryDirectory;
+};
+
+SpeechState& speechState() {
+  static SpeechState state;
+  return state;
+}
+
+// Bytes in the UTF-8 sequence that `lead` starts; 1 for a byte that starts none.
+std::size_t utf8SequenceLength(unsigned char lead) {
+  if ((lead >> 5) == 0x6) return 2;
+  if ((lead >> 4) == 0xE) return 3;
+  if ((lead >> 3) == 0x1E) return 4;
+  return 1;
+}
+
+// flite takes 8-bit text: each UTF-16 unit of the text becomes one character. The app's texts
+// are ASCII; anything else is spoken as a space. Fewer than two units make the empty text.
+std::string eightBitText(const std::string& utf8) {
+  std::string text;
+  std::size_t units = 0;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    std::size_t length = utf8SequenceLength(lead);
+    if (i + length > utf8.size()) length = 1;
+    for (std::size_t k = 1; k < length; ++k) {
+      if ((static_cast<unsigned char>(utf8[i + k]) & 0xC0) != 0x80) length = 1;
+    }
+    const std::size_t unitCount = length == 4 ? 2 : 1;  // beyond the BMP: a surrogate pair
+    const char spoken = (lead > 0 && lead < 0x80) ? static_cast<char>(lead) : ' ';
+    text.append(unitCount, spoken);
+    units += unitCount;
+    i += length;
+  }
+  return units >= 2 ? text : std::string();
+}
+
+}  // namespace
+
+FliteTTS::Request::Request(FliteTTS& engine) : engine_(engine), lock_(speechState().lock) {}
+
+void FliteTTS::Request::setVoice(const std::string& name) { engine_.setVoiceLocked(name); }
+
+void FliteTTS::Request::setPitch(float pitch, float variance, float speed) {
+  engine_.setPitchLocked(pitch, variance, speed);
+}
+
+void FliteTTS::Request::speakText(const std::string& text) { engine_.speakTextLocked(text); }
+
+FliteTTS::FliteTTS() {
+  std::lock_guard lock(speechState().lock);
+  setVoiceLocked("cmu_us_kal");
+}
+
+FliteTTS::~FliteTTS() = default;
+
+void FliteTTS::setVoice(const std::string& name) {
+  std::lock_guard lock(speechState().lock);
+  setVoiceLocked(name);
+}
+
+void FliteTTS::setPitch(float pitch, float variance, float speed) {
+  std::lock_guard lock(speechState().lock);
+  setPitchLocked(pitch, variance, speed);
+}
+
+void FliteTTS::speakText(const std::string& text) {
+  std::lock_guard lock(speechState().lock);
+  speakTextLocked(text);
+}
+
+void FliteTTS::speak(const std::string& voice, float pitch, float variance, float speed,
+                     const std::string& text) {
+  Request request(*this);
+  request.setVoice(voice);
+  request.setPitch(pitch, variance, speed);
+  request.speakText(text);
+}
+
+void FliteTTS::stopTalking() {
+  std::lock_guard lock(playerMutex_);
+  cancel_ = true;
+  if (audioPlayer_) audioPlayer_->stop();
+}
+
+std::shared_ptr<platform::AudioPlayer> FliteTTS::audioPlayer() const {
+  std::lock_guard lock(playerMutex_);
+  return audioPlayer_;
+}
+
+void FliteTTS::setRequestObserver(RequestObserver observer) {
+  std::lock_guard lock(speechState().lock);
+  speechState().observer = std::move(observer);
+}
+
+void FliteTTS::setTemporaryDirectory(const std::filesystem::path& directory) {
+  std::lock_guard lock(speechState().lock);
+  speechState().temporaryDirectory = directory;
+}
+
+void FliteTTS::setVoiceLocked(const std::string& name) {
+  speech::FliteSynthesizer::shared().selectVoice(name);
+}
+
+void FliteTTS::setPitchLocked(float pitch, float variance, float speed) {
+  speech::FliteSynthesizer::shared().setProsody({pitch, variance, speed});
+}
+
+void FliteTTS::speakTextLocked(const std::string& text) {
+  cancel_ = false;
+  SpeechState& state = speechState();
+  speech::FliteSynthesizer& synthesizer = speech::FliteSynthesizer::shared();
+  std::optional<speech::FliteWave> wave = synthesizer.synthesize(eightBitText(text));
+  if (!wave) return;
+
+  // The sound goes through a file, written, loaded whole by the player and removed at once.
+  std::string error;
+  auto file = speech::SpeechTempFile::create(
+      state.temporaryDirectory.value_or(speech::SpeechTempFile::defaultDirectory()), &error);
+  if (!file) {
+    platform::Log::system("WARNING: speech not played, " + error);
+    return;
+  }
+  wave->saveRiff(file->fd());
+  if (cancel_) return;
+  // A file the player cannot read leaves the engine without a player, as a failed load does.
+  auto player = platform::AudioPlayer::create(file->path(), nullptr);
+  file->remove();
+  if (!startPlaying(player) || !state.observer) return;
+
+  const speech::Prosody prosody = synthesizer.prosody();
+  state.observer({text, synthesizer.currentVoiceName(), prosody.pitch, prosody.variance,
+                  prosody.speed, wave->samples(), wave->sampleRate()});
+}
+
+bool FliteTTS::startPlaying(const std::shared_ptr<platform::AudioPlayer>& player) {
+  std::lock_guard lock(playerMutex_);
+  if (cancel_) return false;
+  if (audioPlayer_) audioPlayer_->stop();
+  audioPlayer_ = player;
+  if (!audioPlayer_) return false;
+  audioPlayer_->play();
+  return true;
+}
