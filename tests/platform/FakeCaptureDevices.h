@@ -44,13 +44,14 @@ class FakeCamera : public platform::CaptureVideoDevice {
   cv::Scalar colour_;
 };
 
-// A microphone that records one buffer per poll, 16 kHz, samples counting up from `first`.
+// A microphone that records one buffer per poll; it can refuse to open, 16 kHz, samples counting up from `first`.
 class FakeMicrophone : public platform::CaptureAudioDevice {
  public:
   static constexpr std::size_t kFrames = 1024;
   static constexpr double kRate = 16000;
 
   std::string localizedName() const override { return "Fake microphone"; }
+  std::optional<std::string> open() override { return openError; }
   double deliveryInterval() const override { return kFrames / kRate; }
   std::vector<std::shared_ptr<platform::CaptureSampleBuffer>> captureAudio() override {
     std::vector<std::int16_t> samples(kFrames);
@@ -62,6 +63,7 @@ class FakeMicrophone : public platform::CaptureAudioDevice {
         platform::Clock::now())};
   }
 
+  std::optional<std::string> openError;
   int next = 0;
 };
 
