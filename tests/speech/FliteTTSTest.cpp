@@ -187,9 +187,12 @@ TEST_F(FliteTTSTest, RequestsFromTwoThreadsAreServedWholeOneAfterTheOther) {
   constexpr int kIterations = 200;
   auto hammer = [this](const char* voice, float pitch, const std::string& prefix) {
     for (int i = 0; i < kIterations; ++i) {
+      // The yields give the other thread every chance to come between the calls.
       FliteTTS::Request request(tts_);
       request.setVoice(voice);
+      std::this_thread::yield();
       request.setPitch(pitch, 10, 1.0f);
+      std::this_thread::yield();
       request.speakText(prefix + std::to_string(i));
     }
   };

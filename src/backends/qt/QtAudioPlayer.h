@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QAudioDevice>
+#include <atomic>
+#include <memory>
+
+#include "platform/AudioPlayer.h"
+
+namespace qtbackend {
+
+// WAV sounds (speech) on the default audio output through QAudioSink, as 16-bit PCM.
+//
+// Qt's audio objects belong to the GUI thread, while speech is requested from background
+// threads too; so every operation is posted to the GUI thread, always queued, which keeps
+// them in the order they were made from any mix of threads: a stop made after a play (under
+// the speech engine's lock) always comes after it.
+class QtAudioPlayer final : public platform::AudioPlayer {
+ public:
+  // Makes the default output the app's audio output; called once on the GUI thread with the
+  // application object made. Without an output device, sound stays off.
+  static void install();
+
+  QtAudioPlayer(std::shared_ptr<const platform::WavData> sound, const QAudioDevice& device);
+  ~QtAudioPlayer() override;
+
+  void play() override;
+  void stop() override;
+  bool isPlaying() const override;
+
+ protected:
+  void volumeChanged() override;
+
+ private:
+  class Output;
+
+  // Set at once by play() and stop(), cleared by the GUI thread when the sound has run out.
+  std::shared_ptr<std::atomic<bool>> playing_;
+  std::shared_ptr<Output> output_;
+};
+
+}  // namespace qtbackend
