@@ -2,11 +2,15 @@
 
 #include <atomic>
 #include <numbers>
+#include <opencv2/imgcodecs.hpp>
 
+#include "ghost/SVGhostDeformation.h"
+#include "ghost/SVGhostFraming.h"
 #include "ghost/SVGhostPlacement.h"
 #include "ghost/SVGhostTables.h"
 #include "platform/Bundle.h"
 #include "platform/Clock.h"
+#include "platform/ImageFilters.h"
 #include "platform/Random.h"
 #include "platform/View.h"
 
@@ -20,6 +24,8 @@ constexpr double kMinDistance = 2.0;
 constexpr double kDistanceRange = 10.0;
 constexpr double kMinLife = 40.0;
 constexpr double kLifeRange = 40.0;
+// Softening of the drawn shape, pixels.
+constexpr double kBlurRadius = 5.0;
 
 const SVGhostTables::TypeRow& typeRow(std::int32_t type) {
   return SVGhostTables::kTypes.at(static_cast<std::size_t>(type));
@@ -76,6 +82,69 @@ std::string SVGhost::getFileName() const {
 
 std::optional<std::string> SVGhost::getLocalizedType() const {
   return platform::Bundle::main().localizedInfoValue(typeRow(type_).key);
+}
+
+void SVGhost::createForm() {
+  _isSet = true;
+  const std::string path = getFileName();
+  cv::Mat gray;
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  const auto modified =
+      ec ? std::filesystem::file_time_type{} : std::filesystem::last_write_time(path, ec);
+  if (!ec) {
+    const UnreadableFile file{path, size, modified};
+    if (unreadable_ != file) {
+      gray = cv::imread(path, cv::IMREAD_GRAYSCALE);
+      unreadable_ = gray.empty() ? std::optional(file) : std::nullopt;
+    }
+  }
+  _im.release();
+  gray.convertTo(_im, CV_64F, 1.0, 0.0);
+  M_ = _im.empty() ? 0.0 : cv::mean(_im)[0];
+  cv::Mat(cv::Mat_<std::int32_t>(_im.rows, 1, 0)).convertTo(_offsetTot_l, CV_64F);
+  cv::Mat(cv::Mat_<std::int32_t>(_im.cols, 1, 0)).convertTo(_offsetTot_c, CV_64F);
+}
+
+std::optional<platform::Image> SVGhost::CIImageFromMat(const cv::Mat_<double>& m,
+                                                       cv::Point origin) {
+  if (m.empty()) return std::nullopt;
+  cv::Mat bytes;
+  m.convertTo(bytes, CV_8U, 1.0, 0.0);  // rounds half to even, saturates
+  return platform::Image(bytes, origin);
+}
+
+std::optional<platform::Image> SVGhost::transform(std::int32_t w, std::int32_t h) {
+  if (_im.empty()) createForm();
+  if (_im.empty()) return std::nullopt;
+  const cv::Size frame(w, h);
+  if (!SVGhostFraming::withinLimits(_im.size(), frame)) return std::nullopt;
+
+  const SVGhostPosition position = currentPos();
+  const auto placement =
+      SVGhostFraming::place(_im.size(), frame, SVGhostFraming::evenOffset(position.x),
+                            SVGhostFraming::evenOffset(position.y));
+  if (!placement) return std::nullopt;
+
+  const double now = platform::Clock::now();
+  // A clock that starts near zero (a fresh virtual clock) must still get a first shape.
+  if (now >= _lastChange + changeTime_ || g_ghost_.size() != _im.size()) {
+    _lastChange = now;
+    g_ghost_ = SVGhostDeformation::deform(_im, _offsetTot_c, M_,
+                                          SVGhostDeformation::fade(now, bornDate_, deathDate_));
+  }
+
+  // The frame-sized black canvas, cut down to what the shape and its blur can reach: the
+  // blurred pixels are the same, and the rest of the frame stays black.
+  const cv::Rect shapeOnFrame = placement->destinationRect();
+  const int reach = platform::ImageFilters::gaussianBlurReach(kBlurRadius);
+  const cv::Rect region =
+      cv::Rect(shapeOnFrame.x - reach, shapeOnFrame.y - reach, shapeOnFrame.width + 2 * reach,
+               shapeOnFrame.height + 2 * reach) &
+      cv::Rect({0, 0}, frame);
+  cv::Mat_<double> canvas(region.size(), 0.0);
+  g_ghost_(placement->source).copyTo(canvas(shapeOnFrame - region.tl()));
+  return platform::ImageFilters::gaussianBlur(*CIImageFromMat(canvas, region.tl()), kBlurRadius);
 }
 
 void SVGhost::setGravX(const std::deque<double>& gravityX,

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <opencv2/core.hpp>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "ghost/SVGhostPosition.h"
+#include "platform/Image.h"
 
 namespace platform {
 class View;
@@ -38,6 +40,20 @@ class SVGhost {
   std::string getFileName() const;
   // The type's name in the user's language; nothing when the resources lack it.
   std::optional<std::string> getLocalizedType() const;
+
+  // Loads the shape bitmap (gray levels as doubles) and resets the strip offsets. A missing or
+  // unreadable file leaves the shape empty; the next transform tries again.
+  void createForm();
+  // A gray matrix as an 8-bit picture placed at `origin`: values rounded half to even and
+  // saturated to 0..255. Nothing for an empty matrix.
+  static std::optional<platform::Image> CIImageFromMat(const cv::Mat_<double>& m,
+                                                       cv::Point origin = {});
+  // The ghost's picture for a w x h camera frame: its flickering, fading shape around its
+  // place in the frame, blurred. Only the part of the frame the ghost can touch is returned
+  // (the shape grown by the blur's reach, cut to the frame); the rest of the frame is black.
+  // Nothing when the shape is unavailable or outside the size limits, or the ghost lies off
+  // the frame.
+  std::optional<platform::Image> transform(std::int32_t w, std::int32_t h);
 
   // Recomputes `currentPos` from the latest orientation samples, which `lock` guards. Nothing
   // changes unless exactly one gravity-x and one heading sample exist, or when the result
@@ -77,7 +93,25 @@ class SVGhost {
   const std::shared_ptr<platform::View>& imgPoint() const { return imgPoint_; }
   void setImgPoint(std::shared_ptr<platform::View> view) { imgPoint_ = std::move(view); }
 
+  // The shape's working state, read-only.
+  bool isSet() const { return _isSet; }
+  double meanLevel() const { return M_; }
+  const cv::Mat_<double>& shape() const { return _im; }
+  const cv::Mat_<double>& rowOffsets() const { return _offsetTot_l; }
+  const cv::Mat_<double>& stripOffsets() const { return _offsetTot_c; }
+  const cv::Mat_<double>& deformedShape() const { return g_ghost_; }
+  double lastChange() const { return _lastChange; }
+
  private:
+  // The file `createForm` last found unreadable, so that an unchanged broken file is not
+  // decoded (and complained about by the decoder) on every frame.
+  struct UnreadableFile {
+    std::string path;
+    std::uintmax_t size = 0;
+    std::filesystem::file_time_type modified;
+    bool operator==(const UnreadableFile&) const = default;
+  };
+
   double M_ = 0.5;                 // mean gray level of the shape
   double _vRestructuration = 2.0;  // restructuring parameter; no step varies it yet
   cv::Mat_<double> _im;            // shape, gray levels 0..255
@@ -101,6 +135,8 @@ class SVGhost {
   double angle_ = 0;
   double hauteur_ = 0;
   double frequency_ = 0;
+
+  std::optional<UnreadableFile> unreadable_;
 
   mutable std::mutex positionMutex_;  // guards currentPos_ only
   SVGhostPosition currentPos_;
