@@ -24,7 +24,7 @@ QPolygonF toPolygon(const std::vector<platform::Point>& points) {
 
 // A QImage sharing the picture's pixels; valid while the picture lives.
 QImage wrap(const cv::Mat& pixels) {
-  const auto format = pixels.channels() == 4 ? QImage::Format_RGBA8888 : QImage::Format_Grayscale8;
+  const auto format = pixels.channels() == 4 ? QImage::Format_RGBA8888_Premultiplied : QImage::Format_Grayscale8;
   return QImage(pixels.data, pixels.cols, pixels.rows, static_cast<qsizetype>(pixels.step), format);
 }
 

@@ -1,5 +1,6 @@
 #include "backends/qt/QtMediaPlayer.h"
 
+#include <QAudioDevice>
 #include <QMediaDevices>
 #include <QUrl>
 
