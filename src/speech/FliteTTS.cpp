@@ -51,6 +51,20 @@ std::string eightBitText(const std::string& utf8) {
   return units >= 2 ? text : std::string();
 }
 
+// The sound goes through a file of its own, written, loaded whole by the player and removed at
+// once. A file that cannot be made or read gives no player, as a failed load does.
+std::shared_ptr<platform::AudioPlayer> playerThroughFile(const speech::FliteWave& wave,
+                                                         const std::filesystem::path& directory) {
+  std::string error;
+  auto file = speech::SpeechTempFile::create(directory, &error);
+  if (!file) {
+    platform::Log::system("WARNING: speech not played, " + error);
+    return nullptr;
+  }
+  wave.saveRiff(file->fd());
+  return platform::AudioPlayer::create(file->path(), nullptr);
+}
+
 }  // namespace
 
 FliteTTS::Request::Request(FliteTTS& engine) : engine_(engine), lock_(speechState().lock) {}
@@ -129,19 +143,8 @@ void FliteTTS::speakTextLocked(const std::string& text) {
   std::optional<speech::FliteWave> wave = synthesizer.synthesize(eightBitText(text));
   if (!wave) return;
 
-  // The sound goes through a file, written, loaded whole by the player and removed at once.
-  std::string error;
-  auto file = speech::SpeechTempFile::create(
-      state.temporaryDirectory.value_or(speech::SpeechTempFile::defaultDirectory()), &error);
-  if (!file) {
-    platform::Log::system("WARNING: speech not played, " + error);
-    return;
-  }
-  wave->saveRiff(file->fd());
-  if (cancel_) return;
-  // A file the player cannot read leaves the engine without a player, as a failed load does.
-  auto player = platform::AudioPlayer::create(file->path(), nullptr);
-  file->remove();
+  auto player = playerThroughFile(
+      *wave, state.temporaryDirectory.value_or(speech::SpeechTempFile::defaultDirectory()));
   if (!startPlaying(player) || !state.observer) return;
 
   const speech::Prosody prosody = synthesizer.prosody();

@@ -3,9 +3,11 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "platform/AudioPlayer.h"
+#include "platform/Log.h"
 #include "speech/FliteTTS.h"
 
 namespace {
@@ -159,6 +161,23 @@ TEST_F(FliteTTSTest, StopTalkingSilencesTheSoundAndTheNextRequestPlays) {
   EXPECT_FALSE(tts_.cancel());
   EXPECT_TRUE(tts_.audioPlayer()->isPlaying());
   EXPECT_EQ(played().back().text, "NO");
+}
+
+TEST_F(FliteTTSTest, ASpeechFolderThatCannotBeMadeSilencesTheRequestWithAWarning) {
+  tts_.speak("cmu_us_awb", 70, 10, 2.1f, "YES");
+  auto before = tts_.audioPlayer();
+  fs::create_directories(dir_);
+  std::ofstream(dir_ / "plain-file") << "x";
+  FliteTTS::setTemporaryDirectory(dir_ / "plain-file" / "umbrascope");
+  platform::LogCapture log;
+  tts_.speak("cmu_us_awb", 70, 10, 2.1f, "NO");
+  EXPECT_EQ(played().size(), 1u);
+  EXPECT_FALSE(before->isPlaying());
+  EXPECT_EQ(tts_.audioPlayer(), nullptr);
+  ASSERT_EQ(log.systemLines().size(), 1u);
+  EXPECT_EQ(log.systemLines()[0].rfind("WARNING: speech not played, cannot create the folder", 0),
+            0u)
+      << log.systemLines()[0];
 }
 
 TEST_F(FliteTTSTest, StopTalkingDuringSynthesisKeepsThatRequestFromPlaying) {
