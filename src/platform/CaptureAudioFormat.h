@@ -29,8 +29,10 @@ struct AudioStreamDescription {
     AudioStreamDescription d;
     d.mSampleRate = sampleRate;
     d.mFormatID = kAudioFormatLinearPCM;
+    // 8-bit samples are unsigned, as WAV files store them.
     d.mFormatFlags = kAudioFormatFlagIsPacked |
-                     (isFloat ? kAudioFormatFlagIsFloat : kAudioFormatFlagIsSignedInteger);
+                     (isFloat ? kAudioFormatFlagIsFloat
+                              : (bits > 8 ? kAudioFormatFlagIsSignedInteger : 0u));
     d.mChannelsPerFrame = static_cast<std::uint32_t>(channels);
     d.mBitsPerChannel = static_cast<std::uint32_t>(bits);
     d.mBytesPerFrame = static_cast<std::uint32_t>(channels * (bits / 8));

@@ -1,0 +1,38 @@
+#include "backends/headless/HeadlessCaptureDevices.h"
+
+#include "backends/headless/OpenCvCamera.h"
+#include "backends/headless/VirtualRoomCamera.h"
+#include "backends/headless/WavFileMicrophone.h"
+
+namespace headless {
+namespace {
+
+// The same device on every request, as a machine has one default camera.
+platform::CaptureDevice::Factory always(std::shared_ptr<platform::CaptureDevice> device) {
+  if (!device) return nullptr;
+  return [device] { return device; };
+}
+
+}  // namespace
+
+std::shared_ptr<platform::CaptureDevice> cameraFor(const std::string& choice) {
+  if (choice == "none") return nullptr;
+  if (choice.empty() || choice == "virtual") {
+    return std::make_shared<VirtualRoomCamera>(VirtualRoomCamera::defaultPanorama());
+  }
+  return std::make_shared<OpenCvCamera>(choice);
+}
+
+std::shared_ptr<platform::CaptureDevice> microphoneFor(const std::string& choice) {
+  if (choice == "none") return nullptr;
+  if (choice.empty() || choice == "silence") return WavFileMicrophone::silence();
+  return std::make_shared<WavFileMicrophone>(choice);
+}
+
+void installCaptureDevices(const CaptureDeviceOptions& options) {
+  platform::CaptureDevice::setFactory(platform::MediaType::Video, always(cameraFor(options.camera)));
+  platform::CaptureDevice::setFactory(platform::MediaType::Audio,
+                                      always(microphoneFor(options.microphone)));
+}
+
+}  // namespace headless

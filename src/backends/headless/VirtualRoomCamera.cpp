@@ -1,0 +1,97 @@
+#include "backends/headless/VirtualRoomCamera.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "platform/Bundle.h"
+
+namespace headless {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+// Picture pixels per unit of tan(angle) for a 360-pixel-wide portrait picture: the scale at
+// which ghost placement draws a ghost five units away.
+constexpr double kFocalFor360 = 308.3;
+constexpr double kNoiseSigma = 2.0;
+
+}  // namespace
+
+std::filesystem::path VirtualRoomCamera::defaultPanorama() {
+  return platform::Bundle::main().resourcePath() / "room" / "panorama.png";
+}
+
+VirtualRoomCamera::VirtualRoomCamera(std::filesystem::path panorama, platform::VirtualDevice& device)
+    : path_(std::move(panorama)), device_(device) {}
+
+std::optional<std::string> VirtualRoomCamera::open() {
+  if (!panorama_.empty()) return std::nullopt;
+  std::error_code ignored;
+  if (std::filesystem::is_regular_file(path_, ignored)) {
+    panorama_ = cv::imread(path_.string(), cv::IMREAD_COLOR);
+  }
+  if (panorama_.empty()) return "cannot read the room panorama " + path_.string();
+  return std::nullopt;
+}
+
+cv::Mat VirtualRoomCamera::captureFrame(cv::Size size) {
+  if (panorama_.empty()) throw platform::CaptureDeviceError("the room panorama is not loaded");
+  cv::Mat picture = render(size, device_.pose());
+  cv::add(picture, noiseFor(size), picture, cv::noArray(), CV_8UC3);
+  return picture;
+}
+
+cv::Mat VirtualRoomCamera::render(cv::Size size, const platform::VirtualDevice::Pose& pose) {
+  const double pitch = std::asin(std::clamp(pose.gravity.z, -1.0, 1.0));
+  updateView(size, pose.heading, pitch);
+  cv::Mat picture;
+  cv::remap(panorama_, picture, view_.mapXY, view_.mapFraction, cv::INTER_LINEAR, cv::BORDER_WRAP);
+  return picture;
+}
+
+void VirtualRoomCamera::updateView(cv::Size size, double heading, double pitch) {
+  if (view_.size == size && view_.heading == heading && view_.pitch == pitch) return;
+  const double focal = kFocalFor360 * std::min(size.width, size.height) / 360.0;
+  const double cx = size.width / 2.0, cy = size.height / 2.0;
+  const double cosPitch = std::cos(pitch), sinPitch = std::sin(pitch);
+  const double headingRadians = heading * kPi / 180.0;
+  const double columnsPerRadian = panorama_.cols / (2 * kPi);
+  const double rowsPerRadian = panorama_.rows / kPi;
+  cv::Mat mapX(size, CV_32FC1), mapY(size, CV_32FC1);
+  for (int v = 0; v < size.height; ++v) {
+    auto* xs = mapX.ptr<float>(v);
+    auto* ys = mapY.ptr<float>(v);
+    const double up = -(v + 0.5 - cy) / focal;
+    for (int u = 0; u < size.width; ++u) {
+      const double right = (u + 0.5 - cx) / focal;
+      // Tilt the ray (right, up, forward = 1) by the pitch, then turn it by the heading.
+      const double worldUp = up * cosPitch + sinPitch;
+      const double worldForward = cosPitch - up * sinPitch;
+      double azimuth = headingRadians + std::atan2(right, worldForward);
+      azimuth -= 2 * kPi * std::floor(azimuth / (2 * kPi));
+      const double elevation = std::atan2(worldUp, std::hypot(right, worldForward));
+      xs[u] = static_cast<float>(azimuth * columnsPerRadian - 0.5);
+      ys[u] = static_cast<float>((kPi / 2 - elevation) * rowsPerRadian - 0.5);
+    }
+  }
+  cv::convertMaps(mapX, mapY, view_.mapXY, view_.mapFraction, CV_16SC2);
+  view_.size = size;
+  view_.heading = heading;
+  view_.pitch = pitch;
+}
+
+const cv::Mat& VirtualRoomCamera::noiseFor(cv::Size size) {
+  if (noise_[0].size() != size) {
+    // A fixed seed, and never the C library generator, whose draws the app's behaviour counts.
+    cv::RNG rng(0x5eed);
+    for (cv::Mat& pattern : noise_) {
+      pattern.create(size, CV_16SC3);
+      rng.fill(pattern, cv::RNG::NORMAL, 0, kNoiseSigma);
+    }
+  }
+  return noise_[frame_++ % noise_.size()];
+}
+
+}  // namespace headless
