@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include "backends/headless/HeadlessRunner.h"
+#include "platform/Random.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class HeadlessRunnerTest : public ::testing::Test {
+ protected:
+  HeadlessRunnerTest() : root_(fs::temp_directory_path() / ("headless-" + std::to_string(getpid()))) {}
+  ~HeadlessRunnerTest() override { fs::remove_all(root_); }
+
+  std::string run(const std::string& name, unsigned seed, double seconds) {
+    LaunchOptions options;
+    options.headless = true;
+    options.seconds = seconds;
+    options.outDir = root_ / name;
+    options.startDate = 0;
+    platform::Random::seed(seed);
+    headless::HeadlessRunner runner(options, nullptr);
+    headless::RunSummary summary;
+    EXPECT_TRUE(runner.run(&summary));
+    EXPECT_DOUBLE_EQ(summary.virtualSeconds, seconds);
+    std::ifstream in(root_ / name / "events.jsonl");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  fs::path root_;
+};
+
+TEST_F(HeadlessRunnerTest, PlaysTheSplashIntoTheObserverOnVirtualTimeReproducibly) {
+  const std::string first = run("a", 1, 20);
+  bool observerPushed = false;
+  std::istringstream lines(first);
+  for (std::string line; std::getline(lines, line);) {
+    const auto event = nlohmann::json::parse(line);
+    ASSERT_TRUE(event.contains("t"));
+    if (event["event"] == "screen" && event["name"] == "observer") {
+      EXPECT_EQ(event["action"], "push");
+      EXPECT_NEAR(event["t"].get<double>(), 6.4, 0.001);
+      observerPushed = true;
+    }
+  }
+  EXPECT_TRUE(observerPushed);
+  EXPECT_EQ(first, run("b", 1, 20));
+}
+
+TEST_F(HeadlessRunnerTest, RefusesAnOutputFolderItCannotMake) {
+  fs::create_directories(root_);
+  std::ofstream(root_ / "file") << "x";
+  LaunchOptions options;
+  options.outDir = root_ / "file" / "out";
+  headless::HeadlessRunner runner(options, nullptr);
+  EXPECT_FALSE(runner.run(nullptr));
+}
+
+}  // namespace

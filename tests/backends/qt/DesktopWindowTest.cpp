@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+
+#include "app/SVApplication.h"
+#include "backends/qt/DesktopWindow.h"
+#include "platform/Random.h"
+#include "support/SimulatedTime.h"
+
+namespace {
+
+QApplication& qtApplication() {
+  static int argc = 1;
+  static char name[] = "umbrascope_qt_tests";
+  static char* argv[] = {name, nullptr};
+  static QApplication app(argc, argv);
+  return app;
+}
+
+class DesktopWindowTest : public testing_support::SimulatedTimeTest {
+ protected:
+  DesktopWindowTest() { qtApplication(); }
+
+  // Clicks the point of the app's screen (in points) through real mouse events.
+  void click(qtbackend::DesktopWindow& window, platform::Point p) {
+    const double s = std::min(window.width() / 320.0, window.height() / 568.0);
+    const QPointF at((window.width() - 320 * s) / 2 + p.x * s, (window.height() - 568 * s) / 2 + p.y * s);
+    for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent event(type, at, window.mapToGlobal(at), Qt::LeftButton,
+                        type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                        Qt::NoModifier);
+      QApplication::sendEvent(&window, &event);
+    }
+  }
+};
+
+// Counts pixels that differ from the screen's background.
+int litPixels(const QImage& image) {
+  int lit = 0;
+  const QRgb background = image.pixel(0, 0);
+  for (int y = 0; y < image.height(); y += 2) {
+    for (int x = 0; x < image.width(); x += 2) lit += image.pixel(x, y) != background;
+  }
+  return lit;
+}
+
+TEST_F(DesktopWindowTest, LaunchesThroughTheSplashAndAClickOpensSettings) {
+  platform::Random::seed(1);
+  SVApplication app;
+  qtbackend::DesktopWindow window(app.window());
+  window.resize(640, 1136);
+  window.show();
+  app.launch();
+  EXPECT_EQ(app.navigation().topViewController()->screenName(), "splash");
+  const QImage splash = window.grab(1.0);
+  EXPECT_GT(litPixels(splash), 500);
+
+  runUntil(7);
+  ASSERT_EQ(app.navigation().topViewController()->screenName(), "observer");
+  const auto settingsButton = app.navigation().topViewController()->view()->findByName("butSettings");
+  ASSERT_TRUE(settingsButton);
+  click(window, {settingsButton->frame().midX(), settingsButton->frame().midY()});
+  EXPECT_EQ(app.navigation().topViewController()->screenName(), "settings");
+
+  const QImage shot = window.grab(2.0);
+  EXPECT_EQ(shot.size(), QSize(640, 1136));
+  EXPECT_GT(litPixels(shot), 500);
+  QApplication::processEvents();
+  window.close();
+}
+
+}  // namespace
