@@ -16,6 +16,7 @@
 
 #include "app/SVApplication.h"
 #include "backends/qt/DesktopWindow.h"
+#include "backends/qt/QtAudioPlayer.h"
 #include "backends/qt/QSettingsDefaultsStorage.h"
 #include "backends/qt/QtMediaPlayer.h"
 #include "backends/qt/QtRunLoopBridge.h"
@@ -76,6 +77,7 @@ int runDesktop(const LaunchOptions& options, int argc, char** argv) {
     return QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
   });
   qtbackend::QtMediaPlayer::install();
+  qtbackend::QtAudioPlayer::install();
 
   int rc = 0;
   {

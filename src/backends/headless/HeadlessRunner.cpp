@@ -1,11 +1,13 @@
 #include "backends/headless/HeadlessRunner.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 
 #include "app/SVApplication.h"
 #include "backends/headless/EventLog.h"
+#include "backends/headless/RecordingAudioPlayer.h"
 #include "platform/AlertView.h"
 #include "platform/Bundle.h"
 #include "platform/Format.h"
@@ -15,6 +17,8 @@
 #include "platform/Timer.h"
 #include "platform/UrlOpener.h"
 #include "platform/UserDefaults.h"
+#include "platform/WavFile.h"
+#include "speech/FliteTTS.h"
 
 namespace headless {
 namespace {
@@ -27,7 +31,21 @@ constexpr double kAlertReadingTime = 2.0;
 // Keeps the process-wide hooks for the run and takes them away afterwards.
 class Hooks {
  public:
-  Hooks(EventLog& events, platform::NavigationController& navigation) {
+  Hooks(EventLog& events, platform::NavigationController& navigation, const fs::path& out) {
+    FliteTTS::setTemporaryDirectory(out / "tmp");
+    FliteTTS::setRequestObserver([&events, out, count = std::size_t{0}](
+                                             const speech::SpeechRequest& request) mutable {
+      const std::string file = platform::format("speech/%04zd.wav", {count++});
+      std::string error;
+      platform::writeWav16(out / file, request.sampleRate, 1, request.samples, &error);
+      events.write("speech", {{"voice", request.voice},
+                              {"pitch", request.pitch},
+                              {"variance", request.variance},
+                              {"speed", request.speed},
+                              {"text", request.text},
+                              {"duration", std::round(request.duration() * 1e4) / 1e4},
+                              {"file", file}});
+    });
     logToken_ = platform::Log::addSink([&events](platform::LogChannel channel, const std::string& text) {
       if (channel == platform::LogChannel::System) events.write("log", {{"text", text}});
     });
@@ -55,6 +73,7 @@ class Hooks {
     });
   }
   ~Hooks() {
+    FliteTTS::setRequestObserver(nullptr);
     platform::Log::removeSink(logToken_);
     platform::AlertCenter::shared().setObserver({});
     platform::UrlOpener::setHandler(nullptr);
@@ -76,6 +95,7 @@ bool HeadlessRunner::run(RunSummary* summary) {
   const fs::path out = options_.outDir.empty() ? fs::path("out/headless") : options_.outDir;
   std::error_code ec;
   fs::create_directories(out / "snapshots", ec);
+  if (!ec) fs::create_directories(out / "speech", ec);
   if (ec) {
     std::fprintf(stderr, "umbrascope: cannot create the output folder %s: %s\n", out.c_str(),
                  ec.message().c_str());
@@ -92,10 +112,12 @@ bool HeadlessRunner::run(RunSummary* summary) {
       std::make_shared<platform::JsonFileDefaultsStorage>(config / "defaults.json")));
 
   EventLog events(out / "events.jsonl", [&executor] { return executor->now(); });
+  // Every sound is kept instead of played: the speech goes to speech/ as WAV files.
+  const auto sounds = RecordingAudioPlayer::install();
   std::size_t snapshotCount = 0;
   {
     SVApplication app;
-    Hooks hooks(events, app.navigation());
+    Hooks hooks(events, app.navigation(), out);
     auto snapshotTimer = platform::Timer::scheduled(options_.snapshotEvery, true, [&] {
       const std::string name = platform::format("%05zd.png", {snapshotCount});
       if (snapshots_ && snapshots_(*app.window(), executor->now(), out / "snapshots" / name)) {
