@@ -1,7 +1,9 @@
 #include "platform/ImageFilters.h"
 
+#include <algorithm>
 #include <cmath>
 #include <opencv2/imgproc.hpp>
+#include <vector>
 
 namespace platform::ImageFilters {
 namespace {
@@ -13,9 +15,9 @@ constexpr double kLumaBlue = 0.0721;
 constexpr double kSigmasReached = 3.0;
 // Only what is brighter than this grey makes a bloom: a dim room keeps its contrast.
 constexpr double kBloomThreshold = 0.3;
-// The bloom's glow per unit of intensity and of halo: at intensity 10 a halo of a sixth of
+// The bloom's glow per unit of intensity and of halo: at intensity 10 a halo of a quarter
 // white lifts what it covers 63 % of the way to white.
-constexpr double kBloomGainPerIntensity = 0.6;
+constexpr double kBloomGainPerIntensity = 0.4;
 
 // `pixels` with `channels` channels; gray becomes opaque RGBA.
 cv::Mat withChannels(const cv::Mat& pixels, int channels) {
@@ -45,6 +47,28 @@ cv::Mat blurred(const cv::Mat& pixels, double radius) {
   cv::Mat out;
   cv::GaussianBlur(pixels, out, cv::Size(2 * reach + 1, 2 * reach + 1), radius, radius,
                    cv::BORDER_CONSTANT);
+  return out;
+}
+
+// The bloom of one 8-bit channel. The halo is kept in floating point: amplified 8-bit steps
+// would show as rings.
+cv::Mat bloomChannel(const cv::Mat& c, double radius, double intensity) {
+  static const cv::Mat kBrightPass = [] {
+    cv::Mat table(1, 256, CV_32F);
+    for (int v = 0; v < 256; ++v) {
+      table.at<float>(v) =
+          static_cast<float>(std::max(v / 255.0 - kBloomThreshold, 0.0) / (1.0 - kBloomThreshold));
+    }
+    return table;
+  }();
+  cv::Mat bright, glow;
+  cv::LUT(c, kBrightPass, bright);
+  cv::exp(blurred(bright, radius) * (-kBloomGainPerIntensity * intensity), glow);
+
+  // out = c + (1 - e^(-g halo)) (255 - c) = 255 - e^(-g halo) (255 - c)
+  cv::Mat headroom, out;
+  c.convertTo(headroom, glow.type(), -1.0, 255.0);
+  cv::Mat(glow.mul(headroom)).convertTo(out, c.type(), -1.0, 255.0);
   return out;
 }
 
@@ -100,32 +124,13 @@ Image gaussianBlur(const Image& image, double radius) {
 
 Image bloom(const Image& image, double radius, double intensity) {
   if (image.empty()) return image;
-  const cv::Mat& c = image.pixels();
-
-  // The halo is kept in floating point: amplified 8-bit steps would show as rings.
-  static const cv::Mat kBrightPass = [] {
-    cv::Mat table(1, 256, CV_32F);
-    for (int v = 0; v < 256; ++v) {
-      table.at<float>(v) =
-          static_cast<float>(std::max(v / 255.0 - kBloomThreshold, 0.0) / (1.0 - kBloomThreshold));
-    }
-    return table;
-  }();
-  cv::Mat bright, glow;
-  cv::LUT(c, kBrightPass, bright);
-  const cv::Mat halo = blurred(bright, radius);
-  cv::exp(halo * (-kBloomGainPerIntensity * intensity), glow);
-
-  // out = c + (1 - e^(-g halo)) (255 - c) = 255 - e^(-g halo) (255 - c)
-  cv::Mat headroom, out;
-  c.convertTo(headroom, glow.type(), -1.0, 255.0);
-  cv::Mat remaining = glow.mul(headroom);
-  remaining.convertTo(out, c.type(), -1.0, 255.0);
-  if (!image.isGray()) {
-    // The glow lights colours, not coverage.
-    const int alphaOnly[] = {3, 3};
-    cv::mixChannels(&c, 1, &out, 1, alphaOnly, 1);
-  }
+  if (image.isGray()) return Image(bloomChannel(image.pixels(), radius, intensity), image.origin());
+  // Colour channel by channel; the glow lights colours, not coverage, so alpha is kept.
+  std::vector<cv::Mat> planes;
+  cv::split(image.pixels(), planes);
+  for (int c = 0; c < 3; ++c) planes[c] = bloomChannel(planes[c], radius, intensity);
+  cv::Mat out;
+  cv::merge(planes, out);
   return Image(out, image.origin());
 }
 

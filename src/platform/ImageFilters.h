@@ -33,7 +33,7 @@ int gaussianBlurReach(double radius);
 // "CIBloom": a glow around the bright areas, per colour channel c in [0, 1]:
 //   source = max(c - 0.3, 0) / 0.7                   (only what is brighter than dim grey)
 //   halo   = gaussianBlur(source, radius)
-//   glow   = 1 - exp(-0.6 x intensity x halo)        (saturates smoothly: never above 1)
+//   glow   = 1 - exp(-0.4 x intensity x halo)        (saturates smoothly: never above 1)
 //   out    = c + glow x (1 - c)                      (a screen blend: never darker, never
 //                                                     past white)
 // Alpha is kept. Radius 10 spreads the halo about 30 pixels; intensity 10 makes a ghost and a
