@@ -19,7 +19,7 @@ using platform::ScopedRandomScript;
 
 class SVGhostTest : public testing_support::SimulatedTimeTest {};
 
-TEST_F(SVGhostTest, CreationDrawsInTheSpecifiedOrder) {
+TEST_F(SVGhostTest, CreationDrawsInItsFixedOrder) {
   runUntil(100);
   // dist u, angle u, type, form tries (2 is not allowed for "type_ghost", then 1), formId,
   // age, life u.
