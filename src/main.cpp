@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -40,6 +41,14 @@ int runHeadless(const LaunchOptions& options, int argc, char** argv) {
 #ifdef UMBRASCOPE_HAVE_QT
   // Text in snapshots is drawn by Qt, which needs an application object but no display.
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  if (!std::getenv("XDG_RUNTIME_DIR")) {
+    // Qt wants a private runtime folder; a headless run keeps one in its output folder.
+    const auto runtime = (options.outDir.empty() ? std::filesystem::path("out/headless")
+                                                 : options.outDir) / ".runtime";
+    std::filesystem::create_directories(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    setenv("XDG_RUNTIME_DIR", std::filesystem::absolute(runtime).c_str(), 1);
+  }
   QGuiApplication qapp(argc, argv);
   headless::SnapshotWriter snapshots = [](const platform::Window& window, double time,
                                           const std::filesystem::path& png) {
