@@ -48,3 +48,15 @@ void KR_CaptureAudioDataOutput::addBuffer(const cv::Mat_<float>& buffer) {
   auto signal = std::make_shared<KR_Signal>(buffer);
   for (const auto& algo : *_algos) algo->addSignal(signal);
 }
+
+KR_ClassDescription KR_CaptureAudioDataOutput::classDescription() {
+  return {"KR_CaptureAudioDataOutput",
+          "CaptureAudioDataOutput",
+          {"CaptureSampleBufferDelegate"},
+          {{"@", "_algos"}},
+          {},
+          {{"@", "initWithAlgos:", {"@"}},
+           {"v", "captureOutput:didOutputSampleBuffer:fromConnection:", {"@", "@", "@"}},
+           {"v", "addBuffer:", {"^{Mat_<float>}"}}},
+          {}};
+}

@@ -5,6 +5,7 @@
 #include <opencv2/core.hpp>
 
 #include "kr/capture/KR_Algo.h"
+#include "kr/capture/KR_ClassDescription.h"
 #include "platform/CaptureAudioDataOutput.h"
 
 // Turns mono 16-bit microphone buffers into signals and hands each signal to every algo, in
@@ -22,6 +23,9 @@ class KR_CaptureAudioDataOutput : public platform::CaptureAudioDataOutput,
                      platform::CaptureConnection& connection) override;
   // Builds one signal of the samples and sends it to every algo, one after the other.
   void addBuffer(const cv::Mat_<float>& buffer);
+
+  // What the class tells KR_Debug about itself.
+  static KR_ClassDescription classDescription();
 
  private:
   explicit KR_CaptureAudioDataOutput(std::shared_ptr<KR_AlgoList> algos) : _algos(std::move(algos)) {}

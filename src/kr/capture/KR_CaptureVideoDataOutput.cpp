@@ -65,3 +65,15 @@ void KR_CaptureVideoDataOutput::addImage(cv::Mat image) {
     }
   }
 }
+
+KR_ClassDescription KR_CaptureVideoDataOutput::classDescription() {
+  return {"KR_CaptureVideoDataOutput",
+          "CaptureVideoDataOutput",
+          {"CaptureSampleBufferDelegate"},
+          {{"@", "_algos"}, {"@", "_threads"}},
+          {},
+          {{"@", "initWithAlgos:", {"@"}},
+           {"v", "captureOutput:didOutputSampleBuffer:fromConnection:", {"@", "@", "@"}},
+           {"v", "addImage:", {"{Mat}"}}},
+          {}};
+}

@@ -6,6 +6,7 @@
 #include <opencv2/core.hpp>
 
 #include "kr/capture/KR_Algo.h"
+#include "kr/capture/KR_ClassDescription.h"
 #include "platform/CaptureVideoDataOutput.h"
 #include "platform/Executor.h"
 
@@ -26,6 +27,9 @@ class KR_CaptureVideoDataOutput : public platform::CaptureVideoDataOutput,
   // Builds a frame of the picture (four 8-bit channels, or a single 8-bit plane seen as four
   // neighbouring samples per element) and starts the workers of the algos that are free.
   void addImage(cv::Mat image);
+
+  // What the class tells KR_Debug about itself.
+  static KR_ClassDescription classDescription();
 
  private:
   explicit KR_CaptureVideoDataOutput(std::shared_ptr<KR_AlgoList> algos);

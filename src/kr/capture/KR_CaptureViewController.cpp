@@ -186,3 +186,41 @@ void KR_CaptureViewController::notifyControllers(Operation operation) {
   const ControllerList controllers = *_controllers;
   for (const auto& controller : controllers) controller->send(operation);
 }
+
+KR_ClassDescription KR_CaptureViewController::classDescription() {
+  return {"KR_CaptureViewController",
+          "ViewController",
+          {},
+          {{"@", "_algos"},
+           {"@", "_controllers"},
+           {"@", "_preview"},
+           {"@", "_file"},
+           {"B", "_viewDidLoad"},
+           {"B", "_viewDidAppear"},
+           {"@", "_session_preset"},
+           {"i", "_video_orientation"},
+           {"i", "_pixelFormat"},
+           {"@", "captureSession"},
+           {"@", "captureDeviceInputTypeVideo"},
+           {"@", "captureDeviceInputTypeAudio"},
+           {"@", "captureMovieFileOutput"},
+           {"@", "captureVideoPreviewLayer"},
+           {"@", "captureVideoDataOutput"},
+           {"@", "captureAudioDataOutput"}},
+          {},
+          {{"v", "loadView", {}},
+           {"v", "viewDidLoad", {}},
+           {"v", "viewDidAppear:", {"B"}},
+           {"v", "viewWillDisappear:", {"B"}},
+           {"v", "setPreview:", {"@"}},
+           {"v", "addAlgo:", {"@"}},
+           {"v", "addCaptureController:", {"@"}},
+           {"v", "setOutputFile:", {"@"}},
+           {"v", "setDeviceVideo", {}},
+           {"v", "setDeviceAudio", {}},
+           {"v", "start", {}},
+           {"v", "stop", {}},
+           {"v", "cancel", {}},
+           {"v", "_stop", {}}},
+          {}};
+}

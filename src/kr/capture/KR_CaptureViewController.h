@@ -9,6 +9,7 @@
 #include "kr/capture/KR_CaptureAudioDataOutput.h"
 #include "kr/capture/KR_CaptureController.h"
 #include "kr/capture/KR_CaptureVideoDataOutput.h"
+#include "kr/capture/KR_ClassDescription.h"
 #include "kr/capture/KR_File.h"
 #include "platform/CaptureDeviceInput.h"
 #include "platform/CaptureMovieFileOutput.h"
@@ -41,6 +42,9 @@ class KR_CaptureViewController : public platform::ViewController {
   virtual void start();
   virtual void stop();
   virtual void cancel();
+
+  // What the class tells KR_Debug about itself.
+  static KR_ClassDescription classDescription();
 
  protected:
   // Detaches the outputs start attached; the movie output stays in the session, stopped.

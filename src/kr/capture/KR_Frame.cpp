@@ -83,3 +83,22 @@ void KR_Frame::displayStat() {
   const double total = subtotal + displayStatWithSum(display.sum, display.count, "Affichage");
   platform::Log::out(platform::format("\nTotal de %fs : %f/s\n", {total, 1.0 / total}));
 }
+
+KR_ClassDescription KR_Frame::classDescription() {
+  return {"KR_Frame",
+          std::nullopt,
+          {},
+          {{"{Mat_<Vec4b>}", "RGB"}, {"d", "_time"}},
+          {},
+          {{"@", "initWithMat:", {"^{Mat_<Vec4b>}"}},
+           {"@", "initWithMat:AndTime:", {"^{Mat_<Vec4b>}", "d"}},
+           {"d", "getTime", {}},
+           {"v", "setTime:", {"@"}},
+           {"I", "getWidth", {}},
+           {"I", "getHeight", {}},
+           {"c", "getPixelForX:AndY:", {"I", "I"}},
+           {"v", "setPixelForX:AndY::", {"I", "I", "c"}},
+           {"^{Mat_<Vec4b>}", "getRGB", {}},
+           {"@", "getAsUIImage", {}}},
+          {}};
+}

@@ -5,6 +5,7 @@
 
 #include <opencv2/core.hpp>
 
+#include "kr/capture/KR_ClassDescription.h"
 #include "platform/Image.h"
 
 // One camera picture with the moment it was built, and the process-wide timing statistics
@@ -35,6 +36,9 @@ class KR_Frame {
   static double displayStatWithSum(double sum, std::int32_t count, const std::string& label);
   // Prints capture, algorithm, their subtotal, display and the total.
   static void displayStat();
+
+  // What the class tells KR_Debug about itself.
+  static KR_ClassDescription classDescription();
 
  private:
   cv::Mat_<cv::Vec4b> RGB;

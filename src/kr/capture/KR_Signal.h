@@ -2,6 +2,8 @@
 
 #include <opencv2/core.hpp>
 
+#include "kr/capture/KR_ClassDescription.h"
+
 // One block of audio samples as floats at 16-bit scale (-32768 to 32767), with the time it
 // was made.
 class KR_Signal {
@@ -11,6 +13,9 @@ class KR_Signal {
 
   double getTime() const { return _time; }
   const cv::Mat_<float>* getBuffer() const { return &_buffer; }
+
+  // What the class tells KR_Debug about itself.
+  static KR_ClassDescription classDescription();
 
  private:
   double _time;
