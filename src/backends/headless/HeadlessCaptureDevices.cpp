@@ -7,7 +7,6 @@
 namespace headless {
 namespace {
 
-// The same device on every request, as a machine has one default camera.
 platform::CaptureDevice::Factory always(std::shared_ptr<platform::CaptureDevice> device) {
   if (!device) return nullptr;
   return [device] { return device; };
@@ -30,9 +29,13 @@ std::shared_ptr<platform::CaptureDevice> microphoneFor(const std::string& choice
 }
 
 void installCaptureDevices(const CaptureDeviceOptions& options) {
-  platform::CaptureDevice::setFactory(platform::MediaType::Video, always(cameraFor(options.camera)));
-  platform::CaptureDevice::setFactory(platform::MediaType::Audio,
-                                      always(microphoneFor(options.microphone)));
+  installDefaultDevices(cameraFor(options.camera), microphoneFor(options.microphone));
+}
+
+void installDefaultDevices(std::shared_ptr<platform::CaptureDevice> camera,
+                           std::shared_ptr<platform::CaptureDevice> microphone) {
+  platform::CaptureDevice::setFactory(platform::MediaType::Video, always(std::move(camera)));
+  platform::CaptureDevice::setFactory(platform::MediaType::Audio, always(std::move(microphone)));
 }
 
 }  // namespace headless

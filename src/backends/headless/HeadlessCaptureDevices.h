@@ -22,5 +22,9 @@ std::shared_ptr<platform::CaptureDevice> microphoneFor(const std::string& choice
 
 // Makes the chosen devices the default camera and microphone.
 void installCaptureDevices(const CaptureDeviceOptions& options);
+// Makes these the default camera and microphone (nullptr: none), one device on every request
+// as a machine has one default camera.
+void installDefaultDevices(std::shared_ptr<platform::CaptureDevice> camera,
+                           std::shared_ptr<platform::CaptureDevice> microphone);
 
 }  // namespace headless

@@ -49,14 +49,14 @@ bool OpenCvCamera::isCameraDevice(const std::string& source) {
 
 std::optional<std::string> OpenCvCamera::open() {
   if (capture_.isOpened()) return std::nullopt;
+  std::error_code ignored;
   if (isFile_) {
-    std::error_code ignored;
     if (!std::filesystem::is_regular_file(source_, ignored)) return "no video file " + source_;
     capture_.open(source_, cv::CAP_FFMPEG);
-  } else if (isNumber(source_)) {
-    capture_.open(std::stoi(source_), cv::CAP_V4L2);
   } else {
-    capture_.open(source_, cv::CAP_V4L2);
+    const std::string device = isNumber(source_) ? "/dev/video" + source_ : source_;
+    if (!std::filesystem::exists(device, ignored)) return "no camera " + device;
+    capture_.open(device, cv::CAP_V4L2);
   }
   if (!capture_.isOpened()) return "cannot open " + source_;
   const double fps = capture_.get(cv::CAP_PROP_FPS);

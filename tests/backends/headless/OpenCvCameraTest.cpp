@@ -63,7 +63,8 @@ TEST_F(OpenCvCameraTest, PortraitPictureIsTheUprightCentreOfALandscapeSource) {
 
 TEST_F(OpenCvCameraTest, SourcesThatCannotOpenSayWhy) {
   EXPECT_EQ(OpenCvCamera((dir / "none.mp4").string()).open(), "no video file " + (dir / "none.mp4").string());
-  EXPECT_EQ(OpenCvCamera("/dev/video97").open(), "cannot open /dev/video97");
+  EXPECT_EQ(OpenCvCamera("/dev/video97").open(), "no camera /dev/video97");
+  EXPECT_EQ(OpenCvCamera("97").open(), "no camera /dev/video97");
   EXPECT_TRUE(OpenCvCamera::isCameraDevice("0"));
   EXPECT_TRUE(OpenCvCamera::isCameraDevice("/dev/video2"));
   EXPECT_FALSE(OpenCvCamera::isCameraDevice("take 2.mp4"));

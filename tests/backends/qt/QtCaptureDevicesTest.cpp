@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <QApplication>
+#include <QMediaDevices>
+
+#include "backends/qt/QtCaptureDevices.h"
+#include "backends/qt/QtMicrophone.h"
+
+namespace {
+
+using platform::CaptureDevice;
+using platform::MediaType;
+
+class QtCaptureDevicesTest : public ::testing::Test {
+ protected:
+  QtCaptureDevicesTest() {
+    if (!QCoreApplication::instance()) {
+      static int argc = 1;
+      static char name[] = "umbrascope_qt_tests";
+      static char* argv[] = {name, nullptr};
+      new QApplication(argc, argv);  // lives for the whole test program
+    }
+  }
+  ~QtCaptureDevicesTest() override { headless::installDefaultDevices(nullptr, nullptr); }
+
+  static std::string nameOf(MediaType type) {
+    auto device = CaptureDevice::defaultDevice(type);
+    return device ? device->localizedName() : "(none)";
+  }
+};
+
+TEST_F(QtCaptureDevicesTest, MachineWithoutCameraOrMicrophoneGetsTheVirtualRoomAndSilence) {
+  if (!QMediaDevices::defaultAudioInput().isNull()) GTEST_SKIP() << "a microphone exists";
+  if (std::filesystem::exists("/dev/video0")) GTEST_SKIP() << "a camera exists";
+  EXPECT_EQ(qtbackend::QtMicrophone::defaultMicrophone(), nullptr);
+  qtbackend::installCaptureDevices({});
+  EXPECT_EQ(nameOf(MediaType::Video), "Virtual room camera");
+  EXPECT_EQ(nameOf(MediaType::Audio), "Silence");
+}
+
+TEST_F(QtCaptureDevicesTest, ChoicesOnTheCommandLineWin) {
+  qtbackend::installCaptureDevices({"none", "/tmp/question.wav"});
+  EXPECT_EQ(nameOf(MediaType::Video), "(none)");
+  EXPECT_EQ(nameOf(MediaType::Audio), "question.wav");
+}
+
+TEST_F(QtCaptureDevicesTest, DefaultMicrophoneRecordsMono16BitBuffersOf1024Frames) {
+  auto microphone = qtbackend::QtMicrophone::defaultMicrophone();
+  if (!microphone) GTEST_SKIP() << "no microphone on this machine";
+  ASSERT_EQ(microphone->open(), std::nullopt);
+  EXPECT_GT(microphone->deliveryInterval(), 0.0);
+  EXPECT_TRUE(microphone->captureAudio().empty()) << "nothing recorded before delivery begins";
+}
+
+}  // namespace
