@@ -4,23 +4,16 @@
 #include <QMouseEvent>
 
 #include "app/SVApplication.h"
+#include "backends/qt/QtTestApplication.h"
 #include "backends/qt/DesktopWindow.h"
 #include "platform/Random.h"
 #include "support/SimulatedTime.h"
 
 namespace {
 
-QApplication& qtApplication() {
-  static int argc = 1;
-  static char name[] = "umbrascope_qt_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
-}
-
 class DesktopWindowTest : public testing_support::SimulatedTimeTest {
  protected:
-  DesktopWindowTest() { qtApplication(); }
+  DesktopWindowTest() { testing_support::ensureQtApplication(); }
 
   // Clicks the point of the app's screen (in points) through real mouse events.
   void click(qtbackend::DesktopWindow& window, platform::Point p) {

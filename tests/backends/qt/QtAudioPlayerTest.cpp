@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "backends/qt/QtAudioPlayer.h"
+#include "backends/qt/QtTestApplication.h"
 #include "platform/Log.h"
 
 namespace {
@@ -14,12 +15,7 @@ using qtbackend::QtAudioPlayer;
 class QtAudioPlayerTest : public ::testing::Test {
  protected:
   QtAudioPlayerTest() {
-    if (!QCoreApplication::instance()) {
-      static int argc = 1;
-      static char name[] = "umbrascope_qt_tests";
-      static char* argv[] = {name, nullptr};
-      new QApplication(argc, argv);  // lives for the whole test program
-    }
+    testing_support::ensureQtApplication();
   }
   ~QtAudioPlayerTest() override { platform::AudioPlayer::setFactory(nullptr); }
 
