@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/Button.h"
+#include "platform/CollectionView.h"
 #include "platform/NavigationController.h"
 #include "platform/ProgressView.h"
 #include "platform/Slider.h"
@@ -126,6 +127,29 @@ TEST(ProgressViewTest, ValueIsKeptBetweenZeroAndOne) {
   EXPECT_EQ(bar.progress(), 1.0f);
   bar.setProgress(-0.5f);
   EXPECT_EQ(bar.progress(), 0.0f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CollectionViewTest, LaysOutCellsInRowsAndMapsTapsToItems) {
+  platform::CollectionView grid(Rect(0, 0, 200, 200));
+  grid.setItemSize({60, 40});
+  grid.setSpacing(10);
+  grid.setDataSource({[] { return 5; }, [](int) { return std::make_shared<platform::View>(); }});
+  int selected = -1;
+  grid.setDidSelectItem([&](int index) { selected = index; });
+  grid.reloadData();
+  ASSERT_EQ(grid.cells().size(), 5u);
+  EXPECT_EQ(grid.cells()[2]->frame(), Rect(140, 0, 60, 40));
+  EXPECT_EQ(grid.cells()[3]->frame(), Rect(0, 50, 60, 40));
+  grid.touchEnded({75, 60}, true);
+  EXPECT_EQ(selected, 4);
+  grid.touchEnded({65, 5}, true);  // in the spacing
+  EXPECT_EQ(selected, 4);
+  grid.reloadData();
+  EXPECT_EQ(grid.subviews().size(), 5u);
 }
 
 }  // namespace
