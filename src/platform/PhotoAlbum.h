@@ -1,0 +1,30 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+class Image;
+
+// The user's photo album.
+class PhotoAlbum {
+ public:
+  // Values as the platform numbers them: only Authorized (3) lets pictures in.
+  enum class AuthorizationStatus { NotDetermined = 0, Restricted = 1, Denied = 2, Authorized = 3 };
+  // Told on the main thread: nothing, or the description of what went wrong.
+  using Completion = std::function<void(const std::optional<std::string>& errorDescription)>;
+  using Factory = std::function<std::shared_ptr<PhotoAlbum>(std::string* error)>;
+
+  // nullptr, with the reason in `error`, when no backend offers an album.
+  static std::shared_ptr<PhotoAlbum> create(std::string* error);
+  static void setFactory(Factory factory);
+
+  virtual ~PhotoAlbum() = default;
+  virtual AuthorizationStatus authorizationStatus() const = 0;
+  virtual void saveImage(const Image& image, Completion completion) = 0;
+};
+
+}  // namespace platform
