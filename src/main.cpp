@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <cstdlib>
@@ -17,6 +19,7 @@
 
 #include "app/SVApplication.h"
 #include "backends/qt/DesktopWindow.h"
+#include "backends/qt/QtCaptureDevices.h"
 #include "backends/qt/QtAudioPlayer.h"
 #include "backends/qt/QSettingsDefaultsStorage.h"
 #include "backends/qt/QtMediaPlayer.h"
@@ -25,6 +28,7 @@
 #include "platform/RealExecutor.h"
 #include "platform/UrlOpener.h"
 #include "platform/UserDefaults.h"
+#include "platform/VirtualDevice.h"
 #endif
 
 namespace {
@@ -70,6 +74,24 @@ int runHeadless(const LaunchOptions& options, int argc, char** argv) {
 }
 
 #ifdef UMBRASCOPE_HAVE_QT
+// Without motion sensors the arrow keys turn and tilt the device: the room and the ghosts move.
+bool turnVirtualDevice(int key) {
+  auto& device = platform::VirtualDevice::shared();
+  const auto pose = device.pose();
+  const double tilt = std::asin(std::clamp(pose.gravity.z, -1.0, 1.0));
+  switch (key) {
+    case Qt::Key_Left: device.setHeading(std::fmod(pose.heading + 355.0, 360.0)); return true;
+    case Qt::Key_Right: device.setHeading(std::fmod(pose.heading + 5.0, 360.0)); return true;
+    case Qt::Key_Up:
+    case Qt::Key_Down: {
+      const double t = std::clamp(tilt + (key == Qt::Key_Up ? 0.05 : -0.05), -0.6, 0.6);
+      device.setGravity(0, -std::cos(t), std::sin(t));
+      return true;
+    }
+    default: return false;
+  }
+}
+
 int runDesktop(const LaunchOptions& options, int argc, char** argv) {
   QApplication qapp(argc, argv);
   auto executor = std::make_shared<platform::RealExecutor>();
@@ -87,11 +109,13 @@ int runDesktop(const LaunchOptions& options, int argc, char** argv) {
   });
   qtbackend::QtMediaPlayer::install();
   qtbackend::QtAudioPlayer::install();
+  qtbackend::installCaptureDevices({});
 
   int rc = 0;
   {
     SVApplication app;
     qtbackend::DesktopWindow window(app.window());
+    window.setKeyHandler(turnVirtualDevice);
     window.show();
     app.launch();
     rc = QApplication::exec();

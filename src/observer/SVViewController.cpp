@@ -2,62 +2,153 @@
 
 #include "app/ReviewRequest.h"
 #include "app/SVSettingsViewController.h"
+#include "ghost/SVGhostTables.h"
+#include "kr/capture/KR_Frame.h"
+#include "platform/AppEvents.h"
+#include "platform/Bundle.h"
+#include "platform/CaptureSessionPreset.h"
 #include "platform/NavigationController.h"
+#include "platform/Random.h"
 #include "platform/Storyboard.h"
-#include "platform/Theme.h"
+#include "platform/Threads.h"
 
 namespace {
 
-std::shared_ptr<platform::Button> makeButton(platform::View& root, const std::string& name,
-                                             const platform::Rect& frame, const std::string& title) {
-  auto button = std::make_shared<platform::Button>(frame);
-  button->setName(name);
-  button->setTitle(title);
-  root.addSubview(button);
-  return button;
+constexpr const char* kAnnouncementVoice = "cmu_us_awb";
+
+nlohmann::json describe(const SVGhost& ghost) {
+  return {{"id", ghost.id()},           {"type", ghost.type()},
+          {"typeKey", SVGhostTables::kTypes.at(static_cast<std::size_t>(ghost.type())).key}, {"form", ghost.form()},
+          {"formId", ghost.formId()},   {"age", ghost.age()},
+          {"dist", ghost.dist()},       {"angle", ghost.angle()},
+          {"bornDate", ghost.bornDate()}, {"deathDate", ghost.deathDate()},
+          {"frequency", ghost.frequency()}};
 }
 
 }  // namespace
 
-void SVViewController::loadScene(platform::View& root) {
-  root.setBackgroundColor(platform::theme::kBackground);
-  auto label = std::make_shared<platform::Label>(platform::Rect(0, 250, 320, 40));
-  label->setText("Scanning...");
-  label->setAlignment(platform::TextAlignment::Center);
-  label->setTextColor(platform::theme::kAccent);
-  root.addSubview(label);
-  butSettings = makeButton(root, "butSettings", platform::Rect(12, 508, 90, 44), "Settings");
-  butCamera = makeButton(root, "butCamera", platform::Rect(115, 500, 90, 56), "Capture");
-  butSpiritism = makeButton(root, "butSpiritism", platform::Rect(218, 508, 90, 44), "Spirit");
-  std::weak_ptr<SVViewController> weak =
-      std::static_pointer_cast<SVViewController>(shared_from_this());
-  butSettings->addTouchUpInside([weak](platform::Control&) {
-    if (auto self = weak.lock()) self->performSegue("cam2set");
-  });
-  butSpiritism->addTouchUpInside([weak](platform::Control&) {
-    if (auto self = weak.lock()) self->performSegue("cam2spirit");
-  });
+SVViewController::~SVViewController() {
+  for (auto* timer : {&timer_anim, &timer_manageGhostPos, &_manageSoundTimer}) {
+    if (*timer) (*timer)->invalidate();
+  }
 }
 
 void SVViewController::loadView() {
-  platform::ViewController::loadView();
+  KR_CaptureViewController::loadView();
+  localisedDictionary = platform::Bundle::main().localizedInfoDictionary();
   intensity_ = 1.0;
   frequency_ = 0.5;
+  _video_orientation = platform::kVideoOrientationPortrait;
+  _session_preset = platform::CaptureSessionPreset::kMedium;
+  _pixelFormat = static_cast<std::int32_t>(platform::kPixelFormat420YpCbCr8BiPlanarVideoRange);
+  _ghostList = std::make_shared<SVGhostList>();
+  _ghostList->setObserver(self());
+  fliteEngine = std::make_shared<FliteTTS>();
   if (ReviewRequestCountSession()) shouldAskForReview = true;
+}
+
+void SVViewController::viewDidLoad() {
+  KR_CaptureViewController::viewDidLoad();
+  setDeviceVideo();
+  locationManager = std::make_unique<platform::LocationManager>();
+  locationManager->setDesiredAccuracyBest();
+  locationManager->setDelegate(std::static_pointer_cast<platform::LocationManagerDelegate>(self()));
+  locationManager->setHeadingFilter(0.5);
+  motionManager = std::make_unique<platform::MotionManager>();
 }
 
 void SVViewController::viewWillAppear(bool animated) {
   if (auto* navigation = navigationController()) navigation->setNavigationBarHidden(true, animated);
 }
 
+void SVViewController::viewDidAppear(bool animated) {
+  KR_CaptureViewController::viewDidAppear(animated);
+  _ghostList->setInitialNextPop();
+  startCapture();
+  locationManager->startUpdatingHeading();
+  motionQueue = platform::DispatchQueue::serial("motion");
+  std::weak_ptr<SVViewController> weak = weakSelf();
+  motionManager->startDeviceMotionUpdates(motionQueue, [weak](const platform::GravityVector& g) {
+    if (auto screen = weak.lock()) screen->handleGravity(g);
+  });
+  manageSound();
+  startEndlessAnimations();
+  timer_anim = platform::Timer::scheduled(0.33, true, [weak] {
+    if (auto screen = weak.lock()) screen->animat();
+  });
+  timer_manageGhostPos = platform::Timer::scheduled(1.0 / 30, true, [weak] {
+    if (auto screen = weak.lock()) screen->manageGhostPosition();
+  });
+  isDisplay = true;
+}
+
 void SVViewController::viewWillDisappear(bool animated) {
   if (auto* navigation = navigationController()) navigation->setNavigationBarHidden(false, animated);
+  if (avCaptureVideoDataOutput && captureSession) captureSession->removeOutput(avCaptureVideoDataOutput);
+  for (auto* timer : {&timer_anim, &timer_manageGhostPos, &_manageSoundTimer}) {
+    if (*timer) (*timer)->invalidate();
+  }
+  KR_CaptureViewController::stop();
+  isDisplay = false;
+  fliteEngine->stopTalking();
 }
 
 void SVViewController::prepareForSegue(const platform::StoryboardSegue& segue) {
   if (segue.identifier == "cam2set") {
     if (auto settings = std::dynamic_pointer_cast<SVSettingsViewController>(segue.destination)) {
-      settings->parent = std::static_pointer_cast<SVViewController>(shared_from_this());
+      settings->parent = self();
     }
   }
+}
+
+void SVViewController::didReceiveMemoryWarning() {
+  KR_CaptureViewController::didReceiveMemoryWarning();
+  KR_Frame::cleanStats();
+}
+
+void SVViewController::animat() {
+  manageVie();
+  for (auto* bar : {&imgEMF1, &imgEMF2, &imgEMF3, &imgEMF4, &imgEMF5, &imgEMF6}) animatEMF(**bar);
+  animatAiguille();
+  animatFrequency();
+}
+
+void SVViewController::announce(const std::string& text) {
+  fliteEngine->speak(kAnnouncementVoice, 70.0f, 20.0f, 0.8f, text);
+}
+
+void SVViewController::manageVie() {
+  ArrayLock.lock();
+  if (magneticHeading.empty() || gravity_x.empty()) {
+    _ghostList->setInitialNextPop();
+    ArrayLock.unlock();
+    return;
+  }
+  // Placement takes the lock itself, and it is not recursive.
+  ArrayLock.unlock();
+  if (auto ghost = _ghostList->vie()) {
+    ghost->setGravX(gravity_x, gravity_y, gravity_z, magneticHeading, ArrayLock);
+    ghost->setFrequency(frequency_ * platform::Random::uniform());
+    auto dot = std::make_shared<platform::ImageView>(imgGhostPoint->frame());
+    dot->setImage(imgGhostPoint->image());
+    dot->setHighlightedImage(imgGhostPoint->highlightedImage());
+    dot->setHidden(false);
+    dot->setUserInteractionEnabled(false);
+    ghost->setImgPoint(dot);
+    view()->addSubview(dot);
+    platform::AppEvents::record("ghost_born", describe(*ghost));
+    announce("Ghost. signal. acquired.");
+  }
+  _ghostList->checkLive();
+}
+
+void SVViewController::ghostDied(const std::shared_ptr<SVGhost>& ghost) {
+  if (const auto& dot = ghost->imgPoint()) {
+    dot->setHidden(true);
+    dot->removeFromSuperview();
+  }
+  ghost->setImgPoint(nullptr);
+  platform::AppEvents::record("ghost_died", {{"id", ghost->id()}});
+  announce("Signal. lost.");
+  if (shouldAskForReview && ReviewRequestShouldAsk()) ReviewRequestShowAlert();
 }

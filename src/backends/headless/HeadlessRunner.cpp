@@ -7,8 +7,10 @@
 
 #include "app/SVApplication.h"
 #include "backends/headless/EventLog.h"
+#include "backends/headless/HeadlessCaptureDevices.h"
 #include "backends/headless/RecordingAudioPlayer.h"
 #include "platform/AlertView.h"
+#include "platform/AppEvents.h"
 #include "platform/Bundle.h"
 #include "platform/Format.h"
 #include "platform/Log.h"
@@ -17,6 +19,7 @@
 #include "platform/Timer.h"
 #include "platform/UrlOpener.h"
 #include "platform/UserDefaults.h"
+#include "platform/VirtualDevice.h"
 #include "platform/WavFile.h"
 #include "speech/FliteTTS.h"
 
@@ -27,6 +30,9 @@ namespace fs = std::filesystem;
 
 // Alerts stay on screen this long before the headless user answers them.
 constexpr double kAlertReadingTime = 2.0;
+// The headless user turns slowly round the room, so ghosts come into view and go again.
+constexpr double kPanDegreesPerSecond = 6.0;
+constexpr double kPanStep = 0.1;
 
 // Keeps the process-wide hooks for the run and takes them away afterwards.
 class Hooks {
@@ -71,12 +77,16 @@ class Hooks {
       events.write("url", {{"url", url}});
       return true;
     });
+    platform::AppEvents::setRecorder([&events](const std::string& event, const nlohmann::json& fields) {
+      events.write(event, fields);
+    });
   }
   ~Hooks() {
     FliteTTS::setRequestObserver(nullptr);
     platform::Log::removeSink(logToken_);
     platform::AlertCenter::shared().setObserver({});
     platform::UrlOpener::setHandler(nullptr);
+    platform::AppEvents::setRecorder(nullptr);
   }
   Hooks(const Hooks&) = delete;
   Hooks& operator=(const Hooks&) = delete;
@@ -114,6 +124,9 @@ bool HeadlessRunner::run(RunSummary* summary) {
   EventLog events(out / "events.jsonl", [&executor] { return executor->now(); });
   // Every sound is kept instead of played: the speech goes to speech/ as WAV files.
   const auto sounds = RecordingAudioPlayer::install();
+  installCaptureDevices({});
+  platform::VirtualDevice::shared().setGravity(0, -1, 0);
+  platform::VirtualDevice::shared().setHeading(0);
   std::size_t snapshotCount = 0;
   {
     SVApplication app;
@@ -125,9 +138,14 @@ bool HeadlessRunner::run(RunSummary* summary) {
         events.write("snapshot", {{"file", "snapshots/" + name}});
       }
     });
+    auto panTimer = platform::Timer::scheduled(kPanStep, true, [&executor] {
+      platform::VirtualDevice::shared().setHeading(
+          std::fmod(executor->now() * kPanDegreesPerSecond, 360.0));
+    });
     app.launch();
     executor->runUntil(options_.seconds);
     snapshotTimer->invalidate();
+    panTimer->invalidate();
   }
   platform::UserDefaults::setStandard(nullptr);
 

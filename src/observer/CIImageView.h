@@ -1,0 +1,25 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+
+#include "platform/Image.h"
+#include "platform/View.h"
+
+// The live picture: shows the latest composited camera frame stretched to its bounds. The
+// phone draws it through a GL surface; here the window's renderer draws the view tree, so the
+// view keeps the picture and asks for a redraw.
+class CIImageView : public platform::View {
+ public:
+  using View::View;
+
+  void setCoreImage(std::shared_ptr<const platform::Image> image);
+  std::shared_ptr<const platform::Image> coreImage() const;
+  void drawView() { setNeedsDisplay(); }
+
+  void draw(platform::Canvas& canvas) const override;
+
+ private:
+  mutable std::mutex mutex_;  // guards coreImage_: set from the frame path through the main thread
+  std::shared_ptr<const platform::Image> coreImage_;
+};

@@ -1,0 +1,56 @@
+#include <algorithm>
+#include <numbers>
+
+#include "observer/SVViewController.h"
+#include "platform/LayerAnimation.h"
+#include "platform/Random.h"
+
+namespace {
+// Shared by every observer screen of the process: the needle swings on one tick in three.
+int gNeedleCountdown = 0;
+}  // namespace
+
+void SVViewController::animatEMF(platform::ImageView& bar) {
+  const int d = platform::Random::below(20) - 10;
+  const platform::Rect frame = bar.frame();
+  const float m = std::min(58.0f, frame.height());
+  const double t = intensity_ * static_cast<double>(static_cast<float>(d) + m);
+  const int n = static_cast<int>(t);
+  if (t > 0 && n != 0) {
+    bar.setHidden(false);
+    const float screenHeight = view()->frame().height();
+    bar.setFrame(platform::Rect(frame.x(), screenHeight - 21 - static_cast<float>(n), frame.width(),
+                                static_cast<float>(n)));
+  } else {
+    bar.setHidden(true);
+  }
+}
+
+void SVViewController::animatAiguille() {
+  if (gNeedleCountdown > 0) {
+    --gNeedleCountdown;
+    return;
+  }
+  gNeedleCountdown = 2;
+  const float from = static_cast<float>(-std::numbers::pi / 30);
+  const double to = std::numbers::pi / 15 * platform::Random::uniform() - std::numbers::pi / 30;
+  imgAiguille->addAnimation("Spin", platform::LayerAnimation{"transform.rotation", from, to, 1.0, 1});
+}
+
+void SVViewController::animatFrequency() {
+  auto ghost = ghostInfo();
+  if (lblGInfo3->isHidden() || !ghost) return;
+  const double f = std::min(frequency_, ghost->frequency() + 0.01 * platform::Random::uniform() - 0.005);
+  ghost->setFrequency(f > 0 ? f : 0);
+  setGhostInformationFreq(ghost);
+}
+
+void SVViewController::startEndlessAnimations() {
+  imgRadar->setHidden(false);
+  imgRadar->addAnimation("Spin", platform::LayerAnimation{"transform.rotation", 0.0,
+                                                          static_cast<float>(2 * std::numbers::pi),
+                                                          5.5, platform::LayerAnimation::kRepeatForever});
+  const platform::LayerAnimation pulse{"transform", std::nullopt, 1.25, 0.5, 3.4028235e38f, true};
+  imgAutoAdjust->addAnimation("transform", pulse);
+  butGInfoCom->addAnimation("transform", pulse);
+}

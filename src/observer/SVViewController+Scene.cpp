@@ -1,0 +1,127 @@
+#include "observer/SVInstrumentArt.h"
+#include <array>
+
+#include "observer/SVViewController.h"
+#include "platform/Theme.h"
+
+// The observer's scene: the live picture fills the upper three quarters of the screen (the
+// camera's 3:4 portrait picture), the instruments float over it, and a dark console below
+// holds the EMF bars and the buttons.
+
+namespace {
+
+using platform::Rect;
+namespace theme = platform::theme;
+
+constexpr float kPictureHeight = 427;  // 320 points wide at 3:4
+
+template <typename T>
+std::shared_ptr<T> add(platform::View& root, const std::string& name, const Rect& frame) {
+  auto view = std::make_shared<T>(frame);
+  view->setName(name);
+  root.addSubview(view);
+  return view;
+}
+
+std::shared_ptr<platform::ImageView> addPicture(platform::View& root, const std::string& name,
+                                                const Rect& frame, SVInstrumentArt::Picture picture) {
+  auto view = add<platform::ImageView>(root, name, frame);
+  view->setImage(std::move(picture));
+  view->setUserInteractionEnabled(false);
+  return view;
+}
+
+std::shared_ptr<platform::Label> addLabel(platform::View& root, const std::string& name,
+                                          const Rect& frame, float size, const platform::Color& color,
+                                          platform::TextAlignment alignment) {
+  auto label = add<platform::Label>(root, name, frame);
+  label->setFont(platform::Font{size, false, false});
+  label->setTextColor(color);
+  label->setAlignment(alignment);
+  return label;
+}
+
+std::shared_ptr<platform::Button> addIconButton(platform::View& root, const std::string& name,
+                                                const Rect& frame, SVInstrumentArt::Picture icon) {
+  auto button = add<platform::Button>(root, name, frame);
+  button->setBackgroundImage(std::move(icon));
+  button->setBordered(false);
+  return button;
+}
+
+}  // namespace
+
+void SVViewController::loadScene(platform::View& root) {
+  const auto& art = SVInstrumentArt::shared();
+  root.setBackgroundColor(theme::kBackground);
+
+  imgView = add<CIImageView>(root, "imgView", Rect(0, 0, 320, kPictureHeight));
+  imgView->setBackgroundColor(platform::Color::rgb(0.02f, 0.02f, 0.02f));
+  addPicture(root, "viewfinder", Rect(10, 10, 300, kPictureHeight - 20), art.frame);
+  imgPreviewCapture = addPicture(root, "imgPreviewCapture", Rect(0, 0, 1, 1), nullptr);
+  imgPreviewCapture->setHidden(true);
+
+  imgRadar = addPicture(root, "imgRadar", Rect(14, 14, 96, 96), art.radarDisc);
+  imgGhostPoint = addPicture(root, "imgGhostPoint", Rect(56, 56, 12, 12), art.radarDot);
+  imgGhostPoint->setHighlightedImage(art.radarDotHighlighted);
+  imgGhostPoint->setHidden(true);
+
+  addPicture(root, "gauge", Rect(196, 16, 112, 65), art.gauge);
+  imgAiguille = addPicture(root, "imgAiguille", Rect(246, 25, 12, 100), art.needle);
+  imgAutoAdjust = addPicture(root, "imgAutoAdjust", Rect(147, 18, 26, 26), art.autoAdjust);
+  addLabel(root, "autoAdjustCaption", Rect(120, 46, 80, 14), 9, theme::kWarning,
+           platform::TextAlignment::Center)
+      ->setText("AUTO ADJUST");
+
+  imgLeftArrow = addPicture(root, "imgLeftArrow", Rect(8, 180, 40, 70), art.leftArrow);
+  imgRightArrow = addPicture(root, "imgRightArrow", Rect(272, 180, 40, 70), art.rightArrow);
+  imgLeftArrow->setHidden(true);
+  imgRightArrow->setHidden(true);
+
+  imgGInfoBG = addPicture(root, "imgGInfoBG", Rect(50, 296, 220, 84), art.panel);
+  lblGInfo1 = addLabel(root, "lblGInfo1", Rect(64, 302, 170, 24), 17, theme::kAccent,
+                       platform::TextAlignment::Left);
+  lblGInfo1->setFont(platform::Font{17, true, false});
+  lblGInfo2 = addLabel(root, "lblGInfo2", Rect(64, 326, 190, 22), 13, theme::kText,
+                       platform::TextAlignment::Left);
+  lblGInfo3 = addLabel(root, "lblGInfo3", Rect(64, 348, 190, 22), 13, theme::kText,
+                       platform::TextAlignment::Left);
+  lblGInfo3->setFont(platform::Font{13, false, true});
+  butGInfoCom = addIconButton(root, "butGInfoCom", Rect(236, 302, 28, 28), art.infoBadge);
+  hideGhostInformation();
+
+  lblText = addLabel(root, "lblText", Rect(10, 388, 300, 30), 18, theme::kWarning,
+                     platform::TextAlignment::Center);
+  lblText->setFont(platform::Font{18, true, false});
+
+  // The console under the picture.
+  auto console = add<platform::View>(root, "console", Rect(0, kPictureHeight, 320, 568 - kPictureHeight));
+  console->setBackgroundColor(platform::Color::rgb(0.04f, 0.06f, 0.05f));
+  add<platform::View>(root, "consoleEdge", Rect(0, kPictureHeight, 320, 1))
+      ->setBackgroundColor(theme::kAccentDim);
+  addLabel(root, "emfCaption", Rect(12, 549, 70, 14), 10, theme::kTextDim, platform::TextAlignment::Left)
+      ->setText("EMF");
+  const std::array bars{&imgEMF1, &imgEMF2, &imgEMF3, &imgEMF4, &imgEMF5, &imgEMF6};
+  for (std::size_t i = 0; i < bars.size(); ++i) {
+    *bars[i] = addPicture(root, "imgEMF" + std::to_string(i + 1),
+                          Rect(14 + 12.0f * static_cast<float>(i), 507, 9, 40), art.emfBar);
+  }
+
+  butCamera = addIconButton(root, "butCamera", Rect(128, 458, 64, 64), art.cameraButton);
+  addLabel(root, "cameraCaption", Rect(110, 524, 100, 16), 11, theme::kTextDim,
+           platform::TextAlignment::Center)
+      ->setText("CAPTURE");
+  butSpiritism = addIconButton(root, "butSpiritism", Rect(206, 466, 48, 48), art.spiritismButton);
+  butSettings = addIconButton(root, "butSettings", Rect(262, 466, 48, 48), art.settingsButton);
+
+  std::weak_ptr<SVViewController> weak = weakSelf();
+  butCamera->addTouchUpInside([weak](platform::Control& sender) {
+    if (auto screen = weak.lock()) screen->takePicture(sender);
+  });
+  butSettings->addTouchUpInside([weak](platform::Control&) {
+    if (auto screen = weak.lock()) screen->performSegue("cam2set");
+  });
+  butSpiritism->addTouchUpInside([weak](platform::Control&) {
+    if (auto screen = weak.lock()) screen->performSegue("cam2spirit");
+  });
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/CapturePixelBuffer.h"
+#include "platform/Image.h"
+
+namespace platform {
+
+// The picture of a camera pixel buffer as RGBA: BGRA buffers have their channels swapped,
+// 4:2:0 bi-planar ones (video or full range) are converted from YCbCr. An unknown format
+// gives an empty picture.
+Image imageFromPixelBuffer(CapturePixelBuffer& buffer);
+
+}  // namespace platform
