@@ -96,8 +96,9 @@ Point KRGraphView::getGraphCoordForPoint(const ECGraphPoint& point) const {
   const double fy = _frame.y();
   const double fw = _frame.width();
   const double fh = _frame.height();
-  const double x = fx + fw * (point.xValue - _minX) / (_maxX - _minX);
-  const double y = fy - (point.yValue - _maxY) / (_maxY - _minY) * fh;
+  // A range of one value has nothing to spread over: its samples stand in the middle.
+  const double x = _maxX > _minX ? fx + fw * (point.xValue - _minX) / (_maxX - _minX) : fx + fw / 2;
+  const double y = _maxY > _minY ? fy - (point.yValue - _maxY) / (_maxY - _minY) * fh : fy + fh / 2;
   return {static_cast<float>(x), static_cast<float>(y)};
 }
 
@@ -141,6 +142,7 @@ void KRGraphView::drawRect(platform::Canvas& context, const Rect& rect) {
     if (!line || !line->points || line->points->size() < 2) continue;
     counted = true;
     for (const auto& point : *line->points) {
+      if (!point) continue;
       _maxX = std::max(_maxX, point->xValue);
       _maxY = std::max(_maxY, point->yValue);
       _minX = std::min(_minX, point->xValue);
@@ -167,6 +169,7 @@ void KRGraphView::drawLine(const ECGraphLine& line) {
   const Color color = line.color.value_or(lineColor_);
   std::optional<Point> previous;
   for (const auto& sample : *line.points) {
+    if (!sample) continue;
     const Point position = getGraphCoordForPoint(*sample);
     if (previous) drawLineFromPoint(*previous, position, lineWidth_, color);
     previous = position;
@@ -174,10 +177,13 @@ void KRGraphView::drawLine(const ECGraphLine& line) {
 }
 
 void KRGraphView::drawFillLine(platform::Canvas& context, const ECGraphLine& line) const {
-  if (!line.points || line.points->empty()) return;
+  if (!line.points) return;
   std::vector<Point> path;
   path.reserve(line.points->size() + 1);
-  for (const auto& sample : *line.points) path.push_back(getGraphCoordForPoint(*sample));
+  for (const auto& sample : *line.points) {
+    if (sample) path.push_back(getGraphCoordForPoint(*sample));
+  }
+  if (path.empty()) return;
   path.push_back(path.front());
   context.strokePolyline(path, 2.0F, line.color.value_or(Color::clear()));
 }

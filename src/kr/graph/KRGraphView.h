@@ -62,7 +62,8 @@ class KRGraphView : public platform::View {
   // Appends a series whose k-th point is (k, value k); no colour means the line colour.
   void addGraphWithList(const std::list<double>& values, std::optional<platform::Color> color);
 
-  // A sample in view coordinates, by the ranges and plot area of the latest pass.
+  // A sample in view coordinates, by the ranges and plot area of the latest pass; along an
+  // axis whose range is a single value, the middle of the plot area.
   platform::Point getGraphCoordForPoint(const ECGraphPoint& point) const;
   // The graduation step of a range: the smallest power of two not below (max - min) / count;
   // 1 when the range is empty (or not a usable number).

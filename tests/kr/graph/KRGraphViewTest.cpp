@@ -246,6 +246,24 @@ TEST(KRGraphViewTest, WithoutGraduationCountOnlyTheFrameIsDrawn) {
   EXPECT_TRUE(graph->subviews().empty());
 }
 
+TEST(KRGraphViewTest, SingleValueRangesStandInTheMiddle) {
+  auto graph = graphOf(300, 200);
+  graph->setNbGraduation(0);
+  auto line = std::make_shared<ECGraphLine>();
+  line->points.emplace();
+  for (double y : {2.0, 2.0}) {
+    auto point = std::make_shared<ECGraphPoint>();
+    point->xValue = 5;
+    point->yValue = y;
+    line->points->push_back(point);
+  }
+  graph->setLines({line});
+  RecordingCanvas canvas;
+  graph->drawRect(canvas, graph->bounds());
+  ASSERT_FALSE(canvas.strokes.empty());
+  EXPECT_THAT(canvas.strokes[0].points, ElementsAre(Point{150, 100}, Point{150, 100}));
+}
+
 TEST(KRGraphViewTest, DataFarFromZeroStillEndsThePass) {
   auto graph = graphOf(300, 200);
   graph->setGraphWithList({1e12, 1e12 + 1}, std::nullopt);
