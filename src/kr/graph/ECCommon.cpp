@@ -18,25 +18,22 @@ constexpr const char* kDateAndTimeFormat = "yyyy-MM-dd HH:mm:ss";
 // An alert always has a title on screen.
 constexpr const char* kDefaultAlertTitle = "Information";
 
-constexpr std::array<std::pair<const char*, const char*>, 12> kMonths = {{{"Jan", "01"},
-                                                                           {"Feb", "02"},
-                                                                           {"Mar", "03"},
-                                                                           {"Apr", "04"},
-                                                                           {"May", "05"},
-                                                                           {"Jun", "06"},
-                                                                           {"Jul", "07"},
-                                                                           {"Aug", "08"},
-                                                                           {"Sep", "09"},
-                                                                           {"Oct", "10"},
-                                                                           {"Nov", "11"},
-                                                                           {"Dec", "12"}}};
+constexpr std::array<const char*, 12> kMonthNames = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                     "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+// "01" for January.
+std::string monthNumber(std::size_t index) { return platform::format("%02d", {index + 1}); }
 
 // The text cut into UTF-8 characters; a malformed byte is a character of its own.
 std::vector<std::string> characters(const std::string& s) {
   std::vector<std::string> out;
   for (std::size_t i = 0; i < s.size();) {
     const auto lead = static_cast<unsigned char>(s[i]);
-    std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    std::size_t length = lead < 0x80    ? 1
+                         : lead >= 0xF0 ? 4
+                         : lead >= 0xE0 ? 3
+                         : lead >= 0xC0 ? 2
+                                        : 1;
     std::size_t j = i + 1;
     while (j < s.size() && j < i + length && (static_cast<unsigned char>(s[j]) & 0xC0) == 0x80) ++j;
     out.push_back(s.substr(i, j - i));
@@ -86,7 +83,8 @@ std::string ECCommon::sClearNOfS(const std::string& s) { return withoutEvery(s, 
 
 std::string ECCommon::sAddEnterOfS(const std::string& s) { return s + "\r\n"; }
 
-std::string ECCommon::sBetweenW1(const std::string& w1, const std::string& w2, const std::string& s) {
+std::string ECCommon::sBetweenW1(const std::string& w1, const std::string& w2,
+                                 const std::string& s) {
   const std::size_t start = s.find(w1);
   std::size_t end = s.find(w2);
   if (start == std::string::npos || end == std::string::npos) return kNil;
@@ -223,15 +221,15 @@ std::string ECCommon::sAllNumberToWordMiddleOfS(const std::string& s, const std:
 }
 
 std::string ECCommon::sMonthToNumberOfS(const std::string& s) {
-  for (const auto& [name, number] : kMonths) {
-    if (s == name) return number;
+  for (std::size_t m = 0; m < kMonthNames.size(); ++m) {
+    if (s == kMonthNames[m]) return monthNumber(m);
   }
   return s;
 }
 
 std::string ECCommon::sNumberToMonthOfS(const std::string& s) {
-  for (const auto& [name, number] : kMonths) {
-    if (s == number) return name;
+  for (std::size_t m = 0; m < kMonthNames.size(); ++m) {
+    if (s == monthNumber(m)) return kMonthNames[m];
   }
   return s;
 }

@@ -2,11 +2,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "kr/graph/ECDate.h"
 #include "kr/graph/ECTimeZone.h"
@@ -83,7 +82,8 @@ class ECCommon {
                               std::optional<std::string> otherButtonTitle);
   // A black 320 x 480 view at the origin of `view`; the caller keeps it to remove it later.
   static std::shared_ptr<platform::View> vAddCoverViewTo(platform::View& view);
-  static void vRemoveCoverViewFrom(platform::View& view, const std::shared_ptr<platform::View>& cover);
+  static void vRemoveCoverViewFrom(platform::View& view,
+                                   const std::shared_ptr<platform::View>& cover);
 
   // Integer lists.
   // Sorts `values` and answers one of each value.

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <string_view>
 
-
 namespace {
 
 constexpr std::array<std::string_view, 12> kMonthNames = {

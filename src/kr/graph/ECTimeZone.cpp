@@ -9,7 +9,8 @@ namespace {
 constexpr double kReferenceFromUnix = 978307200.0;
 
 std::time_t wholeUnixSeconds(ECDate date) {
-  return static_cast<std::time_t>(std::floor(date.timeIntervalSinceReferenceDate + kReferenceFromUnix));
+  return static_cast<std::time_t>(
+      std::floor(date.timeIntervalSinceReferenceDate + kReferenceFromUnix));
 }
 
 }  // namespace
@@ -24,8 +25,8 @@ std::int32_t ECTimeZone::secondsFromGMT(ECDate date) const {
 
 ECTimeZone::Fields ECTimeZone::fieldsOf(ECDate date) const {
   const std::time_t t = wholeUnixSeconds(date);
-  const double fraction = date.timeIntervalSinceReferenceDate + kReferenceFromUnix -
-                          static_cast<double>(t);
+  const double fraction =
+      date.timeIntervalSinceReferenceDate + kReferenceFromUnix - static_cast<double>(t);
   std::tm tm{};
   if (device_) {
     localtime_r(&t, &tm);
@@ -33,8 +34,12 @@ ECTimeZone::Fields ECTimeZone::fieldsOf(ECDate date) const {
     const std::time_t shifted = t + offset_;
     gmtime_r(&shifted, &tm);
   }
-  return {static_cast<std::int64_t>(tm.tm_year) + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
-          tm.tm_min, tm.tm_sec + fraction};
+  return {static_cast<std::int64_t>(tm.tm_year) + 1900,
+          tm.tm_mon + 1,
+          tm.tm_mday,
+          tm.tm_hour,
+          tm.tm_min,
+          tm.tm_sec + fraction};
 }
 
 ECDate ECTimeZone::dateOf(const Fields& fields) const {

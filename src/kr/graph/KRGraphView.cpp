@@ -230,8 +230,8 @@ void KRGraphView::drawYGraduation(double value) {
 
 void KRGraphView::drawXGraduation(double value) {
   const Point bottom = coordOf(value, _minY);
-  drawLineFromPoint(bottom, {bottom.x, bottom.y - static_cast<float>(graduationSize_)},
-                    axisWidth_, axisColor_);
+  drawLineFromPoint(bottom, {bottom.x, bottom.y - static_cast<float>(graduationSize_)}, axisWidth_,
+                    axisColor_);
   addLabel(Rect(bottom.x - 20.0F, bottom.y + static_cast<float>(fontMarge_), 40.0F,
                 static_cast<float>(offset_ - fontMarge_)),
            value, platform::TextAlignment::Center);

@@ -3,10 +3,9 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <opencv2/core.hpp>
 #include <optional>
 #include <vector>
-
-#include <opencv2/core.hpp>
 
 #include "kr/graph/ECGraphLine.h"
 #include "kr/graph/ECGraphPoint.h"

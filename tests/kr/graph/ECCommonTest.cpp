@@ -1,8 +1,5 @@
-#include "kr/graph/ECCommon.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "kr/graph/ECCommon.h"
 #include "kr/graph/ECDocuments.h"
 #include "platform/Executor.h"
 #include "platform/SimulatedExecutor.h"

@@ -1,9 +1,8 @@
-#include "kr/graph/KRGraphView.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "kr/graph/ECGraphItem.h"
+#include "kr/graph/KRGraphView.h"
 #include "kr/graph/RecordingCanvas.h"
 #include "platform/Label.h"
 #include "platform/ViewRenderer.h"
@@ -75,11 +74,11 @@ TEST(KRGraphViewTest, GraduationStepIsTheSmallestPowerOfTwoNotBelowTheRawStep) {
   struct Case {
     double max, min, count, step;
   };
-  for (const Case& c : {Case{10, 0, 9, 2.0}, Case{1, 0, 9, 0.125}, Case{9, 0, 9, 1.0},
-                        Case{100, 0, 5, 32.0}, Case{3, 0, 9, 0.5}, Case{4, 0, 9, 0.5},
-                        Case{7, 7, 9, 1.0}, Case{-1, -3, 4, 0.5},
-                        // Counts the system never sets still give a usable step.
-                        Case{10, 0, 0, 1.0}, Case{10, 0, -9, 1.0}}) {
+  for (const Case& c :
+       {Case{10, 0, 9, 2.0}, Case{1, 0, 9, 0.125}, Case{9, 0, 9, 1.0}, Case{100, 0, 5, 32.0},
+        Case{3, 0, 9, 0.5}, Case{4, 0, 9, 0.5}, Case{7, 7, 9, 1.0}, Case{-1, -3, 4, 0.5},
+        // Counts the system never sets still give a usable step.
+        Case{10, 0, 0, 1.0}, Case{10, 0, -9, 1.0}}) {
     EXPECT_EQ(KRGraphView::gradForMax(c.max, c.min, c.count), c.step)
         << c.min << ".." << c.max << " / " << c.count;
   }
