@@ -3,12 +3,14 @@
 #include "app/SVInitViewController.h"
 #include "app/SVSettingsViewController.h"
 #include "observer/SVViewController.h"
+#include "sharing/SVShareViewController.h"
 
 SVApplication::SVApplication() : storyboard_(std::make_shared<platform::Storyboard>()) {
   storyboard_->registerScreen("init", [] { return std::make_shared<SVInitViewController>(); });
   storyboard_->registerScreen("cam", [] { return std::make_shared<SVViewController>(); });
   storyboard_->registerScreen("settings",
                               [] { return std::make_shared<SVSettingsViewController>(); });
+  storyboard_->registerScreen("share", [] { return std::make_shared<SVShareViewController>(); });
   storyboard_->registerSegue("cam2set", "settings");
   navigation_ = std::make_shared<platform::NavigationController>(storyboard_->instantiate("init"));
   delegate_.setWindow(std::make_shared<platform::Window>(navigation_));

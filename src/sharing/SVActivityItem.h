@@ -1,0 +1,7 @@
+#pragma once
+
+#include "platform/ActivityItem.h"
+
+// An item of the app's own for its share sheets; each kind makes new instances with a class
+// operation `item()`.
+class SVActivityItem : public platform::ActivityObject {};

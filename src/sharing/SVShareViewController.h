@@ -1,0 +1,92 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/AccountStore.h"
+#include "platform/Button.h"
+#include "platform/CollectionView.h"
+#include "platform/Composer.h"
+#include "platform/Geometry.h"
+#include "platform/ImageView.h"
+#include "platform/Label.h"
+#include "platform/ViewController.h"
+
+class SVGhost;
+
+namespace platform {
+class Image;
+class ShareSheet;
+}
+
+// Shows a picture taken on the observer screen and shares it: the share sheet (a cropped
+// snapshot of the screen with a dated text), direct posts, saving to the photo album, and the
+// follow-us sheet. Results appear in a status label.
+class SVShareViewController : public platform::ViewController {
+ public:
+  // The maker's identity on the social networks, given to the follow-us activities.
+  static constexpr const char* kMakerAppIdKey = "umbrascope-desktop";
+  static constexpr std::int64_t kMakerFacebookPage = 100086420135791;
+  static constexpr std::int64_t kMakerTwitterUser = 1389456270981234567;
+  static constexpr std::int64_t kMakerWeiboUser = 7301234567;
+
+  std::string screenName() const override { return "share"; }
+  void viewDidLoad() override;
+
+  void shareIt(platform::Control& sender);
+  void eventShareFacebook(platform::Control& sender);
+  void eventShareTwitter(platform::Control& sender);
+  void eventShareSinaWeibo(platform::Control& sender);
+  void eventShare(const std::shared_ptr<platform::Composer>& composer);
+  void eventSave(platform::Control& sender);
+  void pressLike(platform::Control& sender);
+  void _pressLike(platform::Control& sender);
+  void hideLikes(platform::Control& sender);
+
+  void loadLikeInterface();
+  void activityDependantMessages(const std::optional<std::string>& activityType, bool completed);
+  void imageDidFinishSaving(const std::optional<std::string>& errorDescription);
+  static std::shared_ptr<const platform::Image> imageByCropping(const platform::Image& image,
+                                                                const platform::Rect& rect);
+  // The rectangle of the screen that the share sheet shares.
+  platform::Rect cropRect() const;
+  // The dated share text.
+  static std::string shareText();
+
+  int numberOfSectionsInCollectionView() const { return 1; }
+  int collectionViewNumberOfItemsInSection(int section) const;
+  std::shared_ptr<platform::View> collectionViewCellForItem(int index) const;
+
+  // Fields, in the order the screen declares them.
+  std::vector<platform::AccountStore::AccountType> a_aGrantedAccountTypes;
+  std::shared_ptr<SVGhost> ghost;
+  std::shared_ptr<platform::ImageView> imgPreviewCapture;
+  std::shared_ptr<const platform::Image> imagePreviewCapture;
+  std::shared_ptr<const platform::Image> image;
+  std::shared_ptr<platform::Button> butFacebook;
+  std::shared_ptr<platform::Button> butTwitter;
+  std::weak_ptr<platform::Button> shareButton;
+  std::weak_ptr<platform::Button> likeButton;
+  std::weak_ptr<platform::ImageView> backImage;
+  std::shared_ptr<platform::Button> butSave;
+  std::shared_ptr<platform::Label> lblSave;
+  std::shared_ptr<platform::View> viewLikes;
+  std::shared_ptr<platform::CollectionView> collectionLikes;
+  std::shared_ptr<platform::Button> butLikesBackground;
+
+  static constexpr double kPanelAnimationDuration = 0.2;
+
+ protected:
+  void loadScene(platform::View& root) override;
+
+ private:
+  // Runs `action` on this screen if it still exists.
+  platform::Control::Action bind(void (SVShareViewController::*action)(platform::Control&));
+  void hideStatusLater(double seconds);
+  static std::string localized(const std::string& key);
+  // Presents a sheet whose result ends in activityDependantMessages().
+  void showShareSheetCompletion(const std::shared_ptr<platform::ShareSheet>& sheet);
+};
