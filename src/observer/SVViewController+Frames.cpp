@@ -1,10 +1,9 @@
 #include "kr/capture/KR_Frame.h"
+#include "observer/SVFrameChain.h"
 #include "observer/SVViewController.h"
 #include "platform/AppEvents.h"
 #include "platform/Clock.h"
-#include "platform/ImageFilters.h"
 #include "platform/Log.h"
-#include "platform/PixelBufferImage.h"
 #include "platform/RunLoop.h"
 #include "platform/Threads.h"
 
@@ -12,6 +11,13 @@ namespace {
 
 nlohmann::json ghostId(const std::shared_ptr<SVGhost>& ghost) {
   return ghost ? nlohmann::json(ghost->id()) : nlohmann::json(nullptr);
+}
+
+// The picture steps' buffers, one set per capture thread: a thread runs one frame at a time,
+// and a queue's frames find their buffers warm.
+SVFrameChain& frameChain() {
+  thread_local SVFrameChain chain;
+  return chain;
 }
 
 }  // namespace
@@ -47,7 +53,8 @@ void SVViewController::captureOutput(platform::CaptureOutput&,
 
   const auto& pixels = sampleBuffer->imageBuffer();
   if (!pixels) return;
-  platform::Image picture = platform::imageFromPixelBuffer(*pixels);
+  SVFrameChain& picture = frameChain();
+  picture.begin(*pixels);
   const int width = pixels->width();
   const int height = pixels->height();
 
@@ -57,7 +64,7 @@ void SVViewController::captureOutput(platform::CaptureOutput&,
     ghost->setGravX(gravity_x, gravity_y, gravity_z, magneticHeading, ArrayLock);
     if (ghost->currentPos().isOut) continue;
     if (auto shape = ghost->transform(width, height)) {
-      picture = platform::ImageFilters::maximumCompositing(picture, *shape);
+      picture.merge(*shape);
       seen = ghost;
     }
   }
@@ -75,9 +82,8 @@ void SVViewController::captureOutput(platform::CaptureOutput&,
   if (previous != seen) platform::AppEvents::record("seen", {{"id", ghostId(seen)}});
   _ghostList->unlock();
 
-  // Grey first, on one channel: everything after the composite is the same on R, G and B.
-  const platform::Image grey = platform::ImageFilters::grayControls(picture, 0.0, 1.0);
-  auto shown = std::make_shared<const platform::Image>(platform::ImageFilters::bloom(grey, 10.0, 10.0));
+  // Grey, then bloom, on one channel: everything after the composite is the same on R, G and B.
+  const auto shown = picture.finish();
   const double composited = platform::Clock::now();
   KR_Frame::addProcessTime(composited - started);
 

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include <opencv2/core.hpp>
+
+#include "observer/SVViewController.h"
+#include "platform/AppEvents.h"
+#include "platform/CaptureDevice.h"
+#include "platform/CaptureVideoDevice.h"
+#include "platform/LocationManager.h"
+#include "platform/MotionManager.h"
+#include "platform/Random.h"
+#include "platform/NavigationController.h"
+#include "platform/Storyboard.h"
+#include "platform/UserDefaults.h"
+#include "platform/VirtualDevice.h"
+#include "speech/FliteTTS.h"
+#include "support/SimulatedTime.h"
+
+namespace testing_support {
+
+// A camera that sees an evenly lit grey wall, slowly (one frame a second by default) so that
+// tests of many virtual minutes stay quick.
+class GreyWallCamera : public platform::CaptureVideoDevice {
+ public:
+  explicit GreyWallCamera(double interval) : interval_(interval) {}
+  std::string localizedName() const override { return "Grey wall"; }
+  double deliveryInterval() const override { return interval_; }
+  cv::Mat captureFrame(cv::Size size) override { return cv::Mat(size, CV_8UC3, cv::Scalar::all(60)); }
+
+ private:
+  double interval_;
+};
+
+struct RecordedEvent {
+  double t;
+  std::string name;
+  nlohmann::json fields;
+};
+
+// An observer screen at the root of a navigation stack, on virtual time, with the grey-wall
+// camera, the virtual device's sensors, and every event and utterance recorded.
+class ObserverTest : public SimulatedTimeTest {
+ protected:
+  explicit ObserverTest(double frameInterval = 1.0) {
+    platform::Random::seed(5);
+    platform::UserDefaults::setStandard(
+        std::make_shared<platform::UserDefaults>(std::make_shared<platform::MemoryDefaultsStorage>()));
+    auto camera = std::make_shared<GreyWallCamera>(frameInterval);
+    platform::CaptureDevice::setFactory(platform::MediaType::Video, [camera] { return camera; });
+    platform::VirtualDevice::shared().setGravity(0, -1, 0);
+    platform::VirtualDevice::shared().setHeading(0);
+    platform::AppEvents::setRecorder([this](const std::string& name, const nlohmann::json& fields) {
+      events.push_back({now(), name, fields});
+    });
+    FliteTTS::setRequestObserver([this](const speech::SpeechRequest& request) {
+      speech.push_back(request);
+    });
+    storyboard.registerScreen("cam", [] { return std::make_shared<SVViewController>(); });
+    storyboard.registerScreen("other", [] { return std::make_shared<platform::ViewController>(); });
+    observer = std::static_pointer_cast<SVViewController>(storyboard.instantiate("cam"));
+    navigation = std::make_shared<platform::NavigationController>(observer);
+  }
+  ~ObserverTest() override {
+    observer->viewWillDisappear(false);
+    platform::AppEvents::setRecorder(nullptr);
+    FliteTTS::setRequestObserver(nullptr);
+    platform::CaptureDevice::setFactory(platform::MediaType::Video, nullptr);
+    platform::LocationManager::setHeadingAvailable(true);
+    platform::MotionManager::setDeviceMotionAvailable(true);
+    platform::UserDefaults::setStandard(nullptr);
+  }
+
+  void show() { navigation->start(); }
+  // Turns the device so that the line of sight points at bearing `angle` of the ghost model
+  // (upright: heading 360 - angle in degrees).
+  static void lookAt(double angle) {
+    const double degrees = std::fmod(720.0 - angle * 180.0 / std::numbers::pi, 360.0);
+    platform::VirtualDevice::shared().setHeading(degrees);
+  }
+  std::shared_ptr<SVGhost> livingGhost() const {
+    const auto& list = observer->ghostList()->aList();
+    return list.empty() ? nullptr : list.front();
+  }
+  std::vector<RecordedEvent> eventsNamed(const std::string& name) const {
+    std::vector<RecordedEvent> found;
+    for (const auto& e : events) {
+      if (e.name == name) found.push_back(e);
+    }
+    return found;
+  }
+  std::vector<std::string> spokenTexts() const {
+    std::vector<std::string> texts;
+    for (const auto& r : speech) texts.push_back(r.text);
+    return texts;
+  }
+
+  platform::Storyboard storyboard;
+  std::shared_ptr<SVViewController> observer;
+  std::shared_ptr<platform::NavigationController> navigation;
+  std::vector<RecordedEvent> events;
+  std::vector<speech::SpeechRequest> speech;
+};
+
+}  // namespace testing_support
