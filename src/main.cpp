@@ -9,6 +9,7 @@
 
 #include "app/LaunchOptions.h"
 #include "backends/headless/HeadlessRunner.h"
+#include "kr/capture/KR_Frame.h"
 #include "platform/Random.h"
 
 #ifdef UMBRASCOPE_HAVE_QT
@@ -20,6 +21,7 @@
 #include "app/SVApplication.h"
 #include "backends/qt/DesktopWindow.h"
 #include "backends/qt/QtCaptureDevices.h"
+#include "backends/qt/QtDeviceSensors.h"
 #include "backends/qt/QtAudioPlayer.h"
 #include "backends/qt/QSettingsDefaultsStorage.h"
 #include "backends/qt/QtMediaPlayer.h"
@@ -66,6 +68,7 @@ int runHeadless(const LaunchOptions& options, int argc, char** argv) {
   headless::HeadlessRunner runner(options, snapshots);
   headless::RunSummary summary;
   if (!runner.run(&summary)) return 1;
+  if (options.frameStats) KR_Frame::displayStat();
   const std::string out = options.outDir.empty() ? "out/headless" : options.outDir.string();
   std::printf("umbrascope: played %.1f virtual seconds in %.2f s: %zu events, %zu snapshots in %s\n",
               summary.virtualSeconds, summary.wallSeconds, summary.events, summary.snapshots,
@@ -74,20 +77,23 @@ int runHeadless(const LaunchOptions& options, int argc, char** argv) {
 }
 
 #ifdef UMBRASCOPE_HAVE_QT
-// Without motion sensors the arrow keys turn and tilt the device: the room and the ghosts move.
-bool turnVirtualDevice(int key) {
+// Without motion sensors the arrow keys and mouse drags turn and tilt the device: the room and
+// the ghosts move together.
+void turnVirtualDevice(double degrees, double tiltRadians) {
   auto& device = platform::VirtualDevice::shared();
   const auto pose = device.pose();
+  device.setHeading(std::fmod(pose.heading + degrees + 360.0, 360.0));
   const double tilt = std::asin(std::clamp(pose.gravity.z, -1.0, 1.0));
+  const double t = std::clamp(tilt + tiltRadians, -0.6, 0.6);
+  device.setGravity(0, -std::cos(t), std::sin(t));
+}
+
+bool turnByKey(int key) {
   switch (key) {
-    case Qt::Key_Left: device.setHeading(std::fmod(pose.heading + 355.0, 360.0)); return true;
-    case Qt::Key_Right: device.setHeading(std::fmod(pose.heading + 5.0, 360.0)); return true;
-    case Qt::Key_Up:
-    case Qt::Key_Down: {
-      const double t = std::clamp(tilt + (key == Qt::Key_Up ? 0.05 : -0.05), -0.6, 0.6);
-      device.setGravity(0, -std::cos(t), std::sin(t));
-      return true;
-    }
+    case Qt::Key_Left: turnVirtualDevice(-5, 0); return true;
+    case Qt::Key_Right: turnVirtualDevice(5, 0); return true;
+    case Qt::Key_Up: turnVirtualDevice(0, 0.05); return true;
+    case Qt::Key_Down: turnVirtualDevice(0, -0.05); return true;
     default: return false;
   }
 }
@@ -110,17 +116,22 @@ int runDesktop(const LaunchOptions& options, int argc, char** argv) {
   qtbackend::QtMediaPlayer::install();
   qtbackend::QtAudioPlayer::install();
   qtbackend::installCaptureDevices({});
+  qtbackend::QtDeviceSensors sensors;
 
   int rc = 0;
   {
     SVApplication app;
     qtbackend::DesktopWindow window(app.window());
-    window.setKeyHandler(turnVirtualDevice);
+    window.setKeyHandler(turnByKey);
+    // Dragging the picture pans the view the way a finger drags a photo sphere.
+    app.window()->setBackgroundDragHandler(
+        [](float dx, float dy) { turnVirtualDevice(-dx * 0.25, dy * 0.004); });
     window.show();
     app.launch();
     rc = QApplication::exec();
   }
   executor->joinBackgroundThreads();
+  if (options.frameStats) KR_Frame::displayStat();
   return rc;
 }
 #endif

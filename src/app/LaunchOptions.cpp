@@ -36,6 +36,7 @@ const char* LaunchOptions::usage() {
          "  --lang en|fr          language of the texts (default: the environment's)\n"
          "  --start-date ISO      absolute date at launch, e.g. 2026-12-13T20:00:00Z\n"
          "  --config-dir DIR      folder of the user defaults (headless default: inside --out)\n"
+         "  --frame-stats         print the camera frame timing statistics when the app ends\n"
          "  --version             show the version and exit\n"
          "  --help                show this text and exit\n";
 }
@@ -55,6 +56,8 @@ LaunchOptions::Result LaunchOptions::parse(const std::vector<std::string>& args)
       options.version = true;
     } else if (arg == "--headless") {
       options.headless = true;
+    } else if (arg == "--frame-stats") {
+      options.frameStats = true;
     } else if (arg == "--seconds" || arg == "--snapshot-every") {
       auto v = value();
       if (!v) return missing();

@@ -18,6 +18,7 @@ struct LaunchOptions {
   std::string language;
   std::optional<double> startDate;  // seconds since 2001-01-01 UTC
   std::filesystem::path configDir;
+  bool frameStats = false;
 
   struct Result;
   static Result parse(const std::vector<std::string>& args);

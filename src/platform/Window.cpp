@@ -112,6 +112,7 @@ void Window::drawAlert(Canvas& canvas, const AlertView& alert) const {
 void Window::touchBegan(Point p) {
   touched_.reset();
   backPressed_ = false;
+  dragFrom_.reset();
   if (auto alert = AlertCenter::shared().topAlert()) {
     const AlertLayout layout = layoutAlert(*alert);
     for (std::size_t i = 0; i < layout.buttons.size(); ++i) {
@@ -129,14 +130,24 @@ void Window::touchBegan(Point p) {
   if (!navigation_->isNavigationBarHidden() && p.y < kBarHeight) return;
   auto root = navigation_->topViewController()->view();
   touched_ = root->hitTest(p);
-  if (touched_) touched_->touchBegan(inView(*touched_, p));
+  if (touched_) {
+    touched_->touchBegan(inView(*touched_, p));
+  } else {
+    dragFrom_ = p;
+  }
 }
 
 void Window::touchMoved(Point p) {
-  if (touched_) touched_->touchMoved(inView(*touched_, p));
+  if (touched_) {
+    touched_->touchMoved(inView(*touched_, p));
+  } else if (dragFrom_) {
+    if (dragHandler_) dragHandler_(p.x - dragFrom_->x, p.y - dragFrom_->y);
+    dragFrom_ = p;
+  }
 }
 
 void Window::touchEnded(Point p) {
+  dragFrom_.reset();
   if (backPressed_) {
     backPressed_ = false;
     if (backButtonRect().contains(p)) goBack();

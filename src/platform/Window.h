@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/AlertView.h"
@@ -27,6 +29,11 @@ class Window {
   void touchEnded(Point p);
   // The back step of the navigation bar; false when there is nowhere to go back to.
   bool goBack();
+  // Told of drags that start on no control (dx, dy in points since the last move): the desktop
+  // turns and tilts the virtual device with them.
+  void setBackgroundDragHandler(std::function<void(float dx, float dy)> handler) {
+    dragHandler_ = std::move(handler);
+  }
 
  private:
   struct AlertLayout {
@@ -44,6 +51,8 @@ class Window {
   std::shared_ptr<NavigationController> navigation_;
   std::shared_ptr<View> touched_;
   bool backPressed_ = false;
+  std::function<void(float, float)> dragHandler_;
+  std::optional<Point> dragFrom_;
 };
 
 }  // namespace platform
