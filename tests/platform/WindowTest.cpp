@@ -101,6 +101,21 @@ TEST_F(WindowTest, TouchesReachButtonsAndSlidersOnlyWhereTheyAre) {
   EXPECT_EQ(trace.size(), 2u);
 }
 
+TEST_F(WindowTest, DragsThatStartOnNoControlTurnTheDevice) {
+  navigation->setNavigationBarHidden(true, false);
+  std::vector<std::pair<float, float>> drags;
+  window->setBackgroundDragHandler([&](float dx, float dy) { drags.emplace_back(dx, dy); });
+  window->touchBegan({200, 400});
+  window->touchMoved({210, 395});
+  window->touchMoved({230, 395});
+  window->touchEnded({230, 395});
+  EXPECT_EQ(drags, (std::vector<std::pair<float, float>>{{10, -5}, {20, 0}}));
+  window->touchBegan({50, 120});  // on the button: a tap, not a drag
+  window->touchMoved({60, 125});
+  window->touchEnded({60, 125});
+  EXPECT_EQ(drags.size(), 2u);
+}
+
 TEST_F(WindowTest, AlertIsModalAndReportsTheChosenButton) {
   struct Delegate : platform::AlertViewDelegate {
     void alertViewDidDismiss(platform::AlertView&, int index) override { chosen = index; }
