@@ -5,6 +5,8 @@
 #include <opencv2/imgproc.hpp>
 #include <vector>
 
+#include "platform/BloomFilter.h"
+
 namespace platform::ImageFilters {
 namespace {
 
@@ -13,12 +15,6 @@ constexpr double kLumaGreen = 0.7154;
 constexpr double kLumaBlue = 0.0721;
 // Pixels the Gaussian's kernel spans per standard deviation on each side.
 constexpr double kSigmasReached = 3.0;
-// Only what is brighter than this grey makes a bloom: a dim room keeps its contrast.
-constexpr double kBloomThreshold = 0.3;
-// The bloom's glow per unit of intensity and of halo: at intensity 10 a halo of a quarter
-// white lifts what it covers 63 % of the way to white.
-constexpr double kBloomGainPerIntensity = 0.4;
-
 // `pixels` with `channels` channels; gray becomes opaque RGBA.
 cv::Mat withChannels(const cv::Mat& pixels, int channels) {
   if (pixels.channels() == channels) return pixels;
@@ -50,26 +46,63 @@ cv::Mat blurred(const cv::Mat& pixels, double radius) {
   return out;
 }
 
-// The bloom of one 8-bit channel. The halo is kept in floating point: amplified 8-bit steps
-// would show as rings.
-cv::Mat bloomChannel(const cv::Mat& c, double radius, double intensity) {
-  static const cv::Mat kBrightPass = [] {
-    cv::Mat table(1, 256, CV_32F);
-    for (int v = 0; v < 256; ++v) {
-      table.at<float>(v) =
-          static_cast<float>(std::max(v / 255.0 - kBloomThreshold, 0.0) / (1.0 - kBloomThreshold));
-    }
-    return table;
-  }();
-  cv::Mat bright, glow;
-  cv::LUT(c, kBrightPass, bright);
-  cv::exp(blurred(bright, radius) * (-kBloomGainPerIntensity * intensity), glow);
+// The luma weights in units of 1 / 10000: the luma x 10000 of an 8-bit RGB pixel is an
+// integer below 2^24, so exact in float.
+constexpr float kLumaRedTimes10000 = static_cast<float>(kLumaRed * 10000);
+constexpr float kLumaGreenTimes10000 = static_cast<float>(kLumaGreen * 10000);
+constexpr float kLumaBlueTimes10000 = static_cast<float>(kLumaBlue * 10000);
 
-  // out = c + (1 - e^(-g halo)) (255 - c) = 255 - e^(-g halo) (255 - c)
-  cv::Mat headroom, out;
-  c.convertTo(headroom, glow.type(), -1.0, 255.0);
-  cv::Mat(glow.mul(headroom)).convertTo(out, c.type(), -1.0, 255.0);
-  return out;
+// Grey of `count` RGBA pixels: contrast x luma + offset, rounded half up and saturated. The
+// luma is summed as an exact integer and scaled once, and half a step of that integer is added
+// below the rounding point, so the pure grey (contrast 1, offset 0) rounds exactly.
+__attribute__((target_clones("avx2", "default"))) void greyPixels(const uchar* rgba, uchar* grey,
+                                                                  int count, float scale,
+                                                                  float bias) {
+  for (int i = 0; i < count; ++i) {
+    const uchar* p = rgba + 4 * i;
+    const float luma = kLumaRedTimes10000 * p[0] + kLumaGreenTimes10000 * p[1] +
+                       kLumaBlueTimes10000 * p[2];
+    grey[i] = static_cast<uchar>(std::clamp((luma + bias) * scale, 0.0f, 255.0f));
+  }
+}
+
+// The grey of RGBA `rgba` into `grey` (CV_8UC1, same size).
+void greyPicture(const cv::Mat& rgba, double brightness, double contrast, cv::Mat& grey) {
+  grey.create(rgba.size(), CV_8UC1);
+  const double offset = 255.0 * ((brightness - 0.5) * contrast + 0.5);
+  if (contrast == 0) {
+    grey.setTo(cv::saturate_cast<uchar>(offset));
+    return;
+  }
+  const auto scale = static_cast<float>(contrast / 10000.0);
+  const auto bias = static_cast<float>((offset + 0.5) * 10000.0 / contrast + 0.5);
+  for (int y = 0; y < rgba.rows; ++y) {
+    greyPixels(rgba.ptr<uchar>(y), grey.ptr<uchar>(y), rgba.cols, scale, bias);
+  }
+}
+
+// The maximum of `target`, whose top-left pixel lies at `origin` of the plane, and
+// `background`, in place over their overlap. A gray background is opaque.
+void maximumInto(cv::Mat& target, cv::Point origin, const Image& background) {
+  const cv::Rect common = cv::Rect(origin, target.size()) & background.extent();
+  if (common.empty()) return;
+  const cv::Mat under = background.pixels()(common - background.origin());
+  cv::Mat over = target(common - origin);
+  if (under.channels() == over.channels()) {
+    cv::max(over, under, over);
+    return;
+  }
+  CV_Assert(under.channels() == 1 && over.channels() == 4);
+  for (int y = 0; y < over.rows; ++y) {
+    const uchar* g = under.ptr<uchar>(y);
+    uchar* p = over.ptr<uchar>(y);
+    for (int x = 0; x < over.cols; ++x, p += 4) {
+      p[0] = std::max(p[0], g[x]);
+      p[1] = std::max(p[1], g[x]);
+      p[2] = std::max(p[2], g[x]);
+      p[3] = 255;
+    }
+  }
 }
 
 }  // namespace
@@ -78,13 +111,12 @@ Image maximumCompositing(const Image& image, const Image& background) {
   if (image.empty()) return image;
   const int channels = std::max(image.pixels().channels(), background.pixels().channels());
   cv::Mat out = withChannels(image.pixels(), channels).clone();
-  const cv::Rect common = image.extent() & background.extent();
-  if (!common.empty()) {
-    const cv::Mat under = withChannels(background.pixels()(common - background.origin()), channels);
-    cv::Mat target = out(common - image.origin());
-    cv::max(target, under, target);
-  }
+  maximumInto(out, image.origin(), background);
   return Image(out, image.origin());
+}
+
+void maximumCompositingInto(cv::Mat& frame, const Image& background) {
+  maximumInto(frame, {0, 0}, background);
 }
 
 Image colorControls(const Image& image, double saturation, double brightness, double contrast) {
@@ -94,6 +126,15 @@ Image colorControls(const Image& image, double saturation, double brightness, do
     // A gray pixel is its own luma: saturation has nothing to act on.
     image.pixels().convertTo(out, CV_8U, contrast, 255.0 * ((brightness - 0.5) * contrast + 0.5));
     return Image(out, image.origin());
+  }
+  if (saturation == 0) {
+    // The grey of grayControls() in R, G and B, alpha kept.
+    greyPicture(image.pixels(), brightness, contrast, out);
+    cv::Mat rgba(out.size(), CV_8UC4);
+    const cv::Mat sources[] = {out, image.pixels()};
+    const int fromTo[] = {0, 0, 0, 1, 0, 2, 4, 3};
+    cv::mixChannels(sources, 2, &rgba, 1, fromTo, 4);
+    return Image(rgba, image.origin());
   }
   cv::Matx<double, 4, 5> m;
   for (int c = 0; c < 3; ++c) {
@@ -107,10 +148,13 @@ Image colorControls(const Image& image, double saturation, double brightness, do
 
 Image grayControls(const Image& image, double brightness, double contrast) {
   if (image.empty() || image.isGray()) return colorControls(image, 0, brightness, contrast);
-  const auto row = controlsRow(0, 0, brightness, contrast);
   cv::Mat out;
-  cv::transform(image.pixels(), out, cv::Matx<double, 1, 5>(row.val));
+  greyPicture(image.pixels(), brightness, contrast, out);
   return Image(out, image.origin());
+}
+
+void grayControlsInto(const cv::Mat& rgba, double brightness, double contrast, cv::Mat& grey) {
+  greyPicture(rgba, brightness, contrast, grey);
 }
 
 int gaussianBlurReach(double radius) {
@@ -124,12 +168,16 @@ Image gaussianBlur(const Image& image, double radius) {
 
 Image bloom(const Image& image, double radius, double intensity) {
   if (image.empty()) return image;
-  if (image.isGray()) return Image(bloomChannel(image.pixels(), radius, intensity), image.origin());
+  BloomFilter filter(radius, intensity);
+  cv::Mat out;
+  if (image.isGray()) {
+    filter.apply(image.pixels(), out);
+    return Image(out, image.origin());
+  }
   // Colour channel by channel; the glow lights colours, not coverage, so alpha is kept.
   std::vector<cv::Mat> planes;
   cv::split(image.pixels(), planes);
-  for (int c = 0; c < 3; ++c) planes[c] = bloomChannel(planes[c], radius, intensity);
-  cv::Mat out;
+  for (int c = 0; c < 3; ++c) filter.apply(planes[c], planes[c]);
   cv::merge(planes, out);
   return Image(out, image.origin());
 }

@@ -11,6 +11,8 @@ namespace platform::ImageFilters {
 // "CIMaximumCompositing": the channel-wise maximum of the picture and the background, so the
 // background only ever brightens the picture. Only the overlap of the two extents is touched.
 Image maximumCompositing(const Image& image, const Image& background);
+// The same in place, on a frame whose top-left pixel is the origin of the plane.
+void maximumCompositingInto(cv::Mat& frame, const Image& background);
 
 // "CIColorControls", with colour values c in [0, 1] and alpha kept as it is:
 //   luma = 0.2125 R + 0.7154 G + 0.0721 B           (Rec. 709 weights)
@@ -21,7 +23,10 @@ Image maximumCompositing(const Image& image, const Image& background);
 // exact for opaque pictures such as camera frames.
 Image colorControls(const Image& image, double saturation, double brightness, double contrast);
 // The same with saturation 0, as one gray channel: what the RGBA form repeats in R, G and B.
+// The luma is rounded half up from its exact value.
 Image grayControls(const Image& image, double brightness, double contrast);
+// The same from an RGBA frame into `grey`, whose buffer is reused when it has the right size.
+void grayControlsInto(const cv::Mat& rgba, double brightness, double contrast, cv::Mat& grey);
 
 // "CIGaussianBlur": a Gaussian of standard deviation `radius` pixels, on 2 ceil(3 radius) + 1
 // taps each way. Light spreading beyond the extent is lost and the plane beyond it is black,
@@ -32,12 +37,14 @@ int gaussianBlurReach(double radius);
 
 // "CIBloom": a glow around the bright areas, per colour channel c in [0, 1]:
 //   source = max(c - 0.3, 0) / 0.7                   (only what is brighter than dim grey)
-//   halo   = gaussianBlur(source, radius)
+//   halo   = a Gaussian of standard deviation `radius` (reaching 4 radius), black beyond
+//            the extent; computed on a coarser grid when the radius allows (BloomFilter)
 //   glow   = 1 - exp(-0.4 x intensity x halo)        (saturates smoothly: never above 1)
 //   out    = c + glow x (1 - c)                      (a screen blend: never darker, never
 //                                                     past white)
 // Alpha is kept. Radius 10 spreads the halo about 30 pixels; intensity 10 makes a ghost and a
-// lamp shine while a dim room keeps its contrast.
+// lamp shine while a dim room keeps its contrast. A chain that blooms every frame keeps a
+// BloomFilter instead, which reuses its buffers.
 Image bloom(const Image& image, double radius, double intensity);
 
 // "CISourceAtopCompositing": the overlay `image` laid over `background`, kept only where the

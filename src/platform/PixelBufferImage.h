@@ -10,4 +10,8 @@ namespace platform {
 // gives an empty picture.
 Image imageFromPixelBuffer(CapturePixelBuffer& buffer);
 
+// The same into `rgba` (CV_8UC4), whose buffer is reused when it has the right size; false,
+// with `rgba` untouched, for an unknown format.
+bool pixelBufferToRGBA(CapturePixelBuffer& buffer, cv::Mat& rgba);
+
 }  // namespace platform
