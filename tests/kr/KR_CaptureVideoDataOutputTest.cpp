@@ -1,3 +1,4 @@
+#include <future>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "platform/CaptureSession.h"
 #include "platform/CaptureSessionPreset.h"
 #include "platform/FakeCaptureDevices.h"
+#include "platform/RealExecutor.h"
 #include "platform/SimulatedExecutor.h"
 #include "support/SimulatedTime.h"
 
@@ -82,6 +84,36 @@ TEST(KR_CaptureVideoDataOutputTest, BusyAlgoMissesTheNextFrameWhileTheOtherGetsI
 
   output->addImage(frameN);  // both finished: a new worker for each
   EXPECT_EQ(executor->workers.size(), 5u);
+}
+
+// Holds every frame until the gate opens.
+class GatedAlgo : public FrameCollector {
+ public:
+  void addFrame(const std::shared_ptr<KR_Frame>& frame) override {
+    gate.wait();
+    FrameCollector::addFrame(frame);
+  }
+  std::shared_future<void> gate;
+};
+
+TEST(KR_CaptureVideoDataOutputThreadsTest, AlgoStuckOnAFrameGetsNoOtherWhileTheRestRunOn) {
+  auto executor = std::make_shared<RealExecutor>();
+  ScopedExecutor installed(executor);
+  std::promise<void> open;
+  auto stuck = std::make_shared<GatedAlgo>();
+  stuck->gate = open.get_future().share();
+  auto free = std::make_shared<FrameCollector>();
+  auto output = KR_CaptureVideoDataOutput::initWithAlgos(listOf({stuck, free}));
+
+  for (int i = 0; i < 20; ++i) output->addImage(cv::Mat(4, 8, CV_8UC4, cv::Scalar::all(i)));
+  open.set_value();
+  output.reset();  // its queue's thread ends with it
+  executor->joinBackgroundThreads();
+
+  ASSERT_EQ(stuck->frames.size(), 1u);
+  EXPECT_EQ(stuck->frames[0]->getPixelForX(0, 0), 0);
+  EXPECT_GE(free->frames.size(), 1u);
+  EXPECT_EQ(free->frames[0], stuck->frames[0]);
 }
 
 class KR_CaptureVideoDataOutputSessionTest : public testing_support::SimulatedTimeTest {

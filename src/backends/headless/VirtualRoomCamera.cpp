@@ -52,34 +52,40 @@ cv::Mat VirtualRoomCamera::render(cv::Size size, const platform::VirtualDevice::
 }
 
 void VirtualRoomCamera::updateView(cv::Size size, double heading, double pitch) {
-  if (view_.size == size && view_.heading == heading && view_.pitch == pitch) return;
-  const double focal = kFocalFor360 * std::min(size.width, size.height) / 360.0;
-  const double cx = size.width / 2.0, cy = size.height / 2.0;
-  const double cosPitch = std::cos(pitch), sinPitch = std::sin(pitch);
-  const double headingRadians = heading * kPi / 180.0;
-  const double columnsPerRadian = panorama_.cols / (2 * kPi);
-  const double rowsPerRadian = panorama_.rows / kPi;
-  cv::Mat mapX(size, CV_32FC1), mapY(size, CV_32FC1);
-  for (int v = 0; v < size.height; ++v) {
-    auto* xs = mapX.ptr<float>(v);
-    auto* ys = mapY.ptr<float>(v);
-    const double up = -(v + 0.5 - cy) / focal;
-    for (int u = 0; u < size.width; ++u) {
-      const double right = (u + 0.5 - cx) / focal;
-      // Tilt the ray (right, up, forward = 1) by the pitch, then turn it by the heading.
-      const double worldUp = up * cosPitch + sinPitch;
-      const double worldForward = cosPitch - up * sinPitch;
-      double azimuth = headingRadians + std::atan2(right, worldForward);
-      azimuth -= 2 * kPi * std::floor(azimuth / (2 * kPi));
-      const double elevation = std::atan2(worldUp, std::hypot(right, worldForward));
-      xs[u] = static_cast<float>(azimuth * columnsPerRadian - 0.5);
-      ys[u] = static_cast<float>((kPi / 2 - elevation) * rowsPerRadian - 0.5);
+  if (view_.size != size || view_.pitch != pitch) {
+    const float focal = static_cast<float>(kFocalFor360 * std::min(size.width, size.height) / 360.0);
+    const float cx = size.width / 2.0f, cy = size.height / 2.0f;
+    const float cosPitch = static_cast<float>(std::cos(pitch)), sinPitch = static_cast<float>(std::sin(pitch));
+    const float columnsPerRadian = static_cast<float>(panorama_.cols / (2 * kPi));
+    const float rowsPerRadian = static_cast<float>(panorama_.rows / kPi);
+    const float zenithRow = static_cast<float>(kPi / 2) * rowsPerRadian - 0.5f;
+    view_.columns.create(size, CV_32FC1);
+    view_.rows.create(size, CV_32FC1);
+    for (int v = 0; v < size.height; ++v) {
+      auto* xs = view_.columns.ptr<float>(v);
+      auto* ys = view_.rows.ptr<float>(v);
+      const float up = -(v + 0.5f - cy) / focal;
+      // Tilt the ray (right, up, forward = 1) by the pitch; the heading turns it later.
+      const float worldUp = up * cosPitch + sinPitch;
+      const float worldForward = cosPitch - up * sinPitch;
+      for (int u = 0; u < size.width; ++u) {
+        const float right = (u + 0.5f - cx) / focal;
+        xs[u] = std::atan2(right, worldForward) * columnsPerRadian - 0.5f;
+        ys[u] = zenithRow - std::atan2(worldUp, std::hypot(right, worldForward)) * rowsPerRadian;
+      }
     }
+    view_.size = size;
+    view_.pitch = pitch;
+    view_.heading = -1;
   }
-  cv::convertMaps(mapX, mapY, view_.mapXY, view_.mapFraction, CV_16SC2);
-  view_.size = size;
+  if (view_.heading == heading) return;
+  const double width = panorama_.cols;
+  cv::Mat columns = view_.columns + heading / 360.0 * width;
+  // Into [0, width): the relative columns lie within half a turn of the heading.
+  cv::subtract(columns, width, columns, columns >= width);
+  cv::add(columns, width, columns, columns < 0);
+  cv::convertMaps(columns, view_.rows, view_.mapXY, view_.mapFraction, CV_16SC2);
   view_.heading = heading;
-  view_.pitch = pitch;
 }
 
 const cv::Mat& VirtualRoomCamera::noiseFor(cv::Size size) {

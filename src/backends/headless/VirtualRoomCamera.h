@@ -36,11 +36,15 @@ class VirtualRoomCamera : public platform::CaptureVideoDevice {
   cv::Mat render(cv::Size size, const platform::VirtualDevice::Pose& pose);
 
  private:
+  // The remap tables of the last view. Turning only shifts the columns, so the tables relative
+  // to the heading are kept per size and pitch and the heading is added when it changes.
   struct View {
     cv::Size size;
-    double heading = -1;
     double pitch = 0;
-    cv::Mat mapXY;  // fixed-point remap tables of the last pose
+    cv::Mat columns;  // panorama column of each pixel, for heading 0 (not wrapped)
+    cv::Mat rows;     // panorama row of each pixel
+    double heading = -1;
+    cv::Mat mapXY;  // fixed-point tables for the current heading
     cv::Mat mapFraction;
   };
 
