@@ -388,6 +388,10 @@ TEST_F(KR_CaptureViewControllerTest, PreviewSetBeforeTheFirstAppearanceIsBuiltTh
   ASSERT_TRUE(picture);
   EXPECT_EQ(picture->pixels().size(), cv::Size(1280, 720));
   EXPECT_EQ(picture->pixels().at<cv::Vec4b>(0, 0), cv::Vec4b(200, 80, 40, 255));
+
+  screen->viewDidAppear(false);
+  ASSERT_EQ(host->subviews().size(), 1u) << "the next appearance replaces the preview";
+  EXPECT_EQ(host->subviews()[0], screen->captureVideoPreviewLayer);
 }
 
 }  // namespace

@@ -38,6 +38,8 @@ void KR_CaptureViewController::viewWillDisappear(bool /*animated*/) { cancel(); 
 void KR_CaptureViewController::setPreview(std::shared_ptr<platform::View> view) {
   _preview = std::move(view);
   if (!_viewDidAppear) return;
+  // Every appearance builds a new preview; the one it replaces would go on taking pictures.
+  if (captureVideoPreviewLayer) captureVideoPreviewLayer->removeFromSuperview();
   captureVideoPreviewLayer = platform::CapturePreviewView::create(captureSession);
   if (!captureVideoPreviewLayer) return;
   Log::system("init preview");
