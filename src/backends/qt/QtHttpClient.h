@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/HttpClient.h"
+
+namespace qtbackend {
+
+// HTTP over QtNetwork. Each request runs its own event loop on the calling thread, so it can
+// be sent from any thread but the GUI one while that one goes on.
+class QtHttpClient : public platform::HttpClient {
+ public:
+  static constexpr int kTimeoutMilliseconds = 30000;
+
+  // Makes QtNetwork the HTTP of the process.
+  static void install();
+
+  platform::HttpResponse send(const platform::HttpRequest& request) override;
+};
+
+}  // namespace qtbackend
