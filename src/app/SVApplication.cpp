@@ -4,6 +4,7 @@
 #include "app/SVSettingsViewController.h"
 #include "observer/SVViewController.h"
 #include "sharing/SVShareViewController.h"
+#include "spiritism/SVSpiritismViewController.h"
 
 SVApplication::SVApplication() : storyboard_(std::make_shared<platform::Storyboard>()) {
   storyboard_->registerScreen("init", [] { return std::make_shared<SVInitViewController>(); });
@@ -11,7 +12,9 @@ SVApplication::SVApplication() : storyboard_(std::make_shared<platform::Storyboa
   storyboard_->registerScreen("settings",
                               [] { return std::make_shared<SVSettingsViewController>(); });
   storyboard_->registerScreen("share", [] { return std::make_shared<SVShareViewController>(); });
+  storyboard_->registerScreen("spirit", [] { return std::make_shared<SVSpiritismViewController>(); });
   storyboard_->registerSegue("cam2set", "settings");
+  storyboard_->registerSegue("cam2spirit", "spirit");
   navigation_ = std::make_shared<platform::NavigationController>(storyboard_->instantiate("init"));
   delegate_.setWindow(std::make_shared<platform::Window>(navigation_));
 }

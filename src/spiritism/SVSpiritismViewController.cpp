@@ -1,0 +1,142 @@
+#include "spiritism/SVSpiritismViewController.h"
+
+#include <cassert>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "app/SVInitViewController.h"
+#include "platform/AppEvents.h"
+#include "platform/Log.h"
+#include "platform/NavigationController.h"
+#include "platform/RunLoop.h"
+#include "platform/Threads.h"
+
+namespace {
+
+constexpr double kLongestRecording = 10.0;
+constexpr double kSilenceListeningStart = 3.0;
+constexpr double kSilenceDelay = 1.0;
+
+}  // namespace
+
+void SVSpiritismViewController::viewDidLoad() {
+  KR_CaptureViewController::viewDidLoad();
+  setDeviceAudio();
+  isRec = false;
+  viewRecMask->setBackgroundColor(platform::Color::white(0.0f, 0.5f));
+  graph->setGraphWithCVMat(cv::Mat_<double>(3, 1, 0.5));
+  graph->setBackgroundColor(platform::Color::clear());
+  graph->setAxisColor(platform::Color::whiteColor());
+  graph->setLineColor(platform::Color::whiteColor());
+  graph->setNbGraduation(5);
+  _orgineRecFrame = viewRecMask->frame();
+  viewResult->setHidden(false);
+  fliteEngine = std::make_shared<FliteTTS>();
+}
+
+void SVSpiritismViewController::pressRec(platform::Control& sender) {
+  if (!platform::RunLoop::isMainThread()) {
+    platform::RunLoop::performOnMain([this, &sender] { pressRec(sender); }, true);
+    return;
+  }
+  if (isAnalysing || isRec) return;
+  _p.clear();
+  isRec = true;
+  startCapture();
+  butRec->setHighlighted(true);
+  viewRecMask->setHidden(false);
+  setFrame(1.0);
+  _autoStopTimer.reset();
+  lblAccurency->setText(std::nullopt);
+  lblPercent->setText(std::nullopt);
+  platform::Log::system("stop10");
+  platform::AppEvents::record("recording", {{"state", "start"}});
+  stop10 = scheduled(kLongestRecording, false, &SVSpiritismViewController::stopCapture);
+  timerAutoStop = scheduled(kSilenceListeningStart, false, &SVSpiritismViewController::autoStop);
+}
+
+void SVSpiritismViewController::autoStop() {
+  _autoStopTimer = scheduled(kSilenceDelay, false, &SVSpiritismViewController::stopCapture);
+}
+
+std::shared_ptr<platform::Timer> SVSpiritismViewController::scheduled(
+    double interval, bool repeats, void (SVSpiritismViewController::*operation)()) {
+  // The timer keeps the screen alive, so a recording or an analysis left behind by the back
+  // button still runs to its end and gives the melody back.
+  auto screen = self();
+  return platform::Timer::scheduled(interval, repeats, [screen, operation] { (*screen.*operation)(); });
+}
+
+void SVSpiritismViewController::startCapture() {
+  if (avCaptureAudioDataOutput) {
+    // The session's running flag as a raw byte, as the capture code has always printed it.
+    const bool running = captureSession && captureSession->isRunning();
+    platform::Log::out(std::string(1, static_cast<char>(running)) + "\n");
+    return;
+  }
+  if (auto splash = splashScreen()) splash->stop();
+  _max = 0;
+  avCaptureAudioDataOutput = platform::CaptureAudioDataOutput::create();
+  sampleBufferCallbackQueue = platform::DispatchQueue::concurrent("spiritism_audio");
+  avCaptureAudioDataOutput->setSampleBufferDelegate(
+      std::static_pointer_cast<platform::CaptureSampleBufferDelegate>(self()),
+      sampleBufferCallbackQueue);
+  if (captureSession && captureSession->canAddOutput(avCaptureAudioDataOutput)) {
+    captureSession->addOutput(avCaptureAudioDataOutput);
+  } else {
+    avCaptureAudioDataOutput.reset();
+    platform::Log::system("ERROR: Capture Audio Data Output cannot be add to capture.");
+  }
+}
+
+void SVSpiritismViewController::captureOutput(
+    platform::CaptureOutput& /*output*/,
+    const std::shared_ptr<platform::CaptureSampleBuffer>& sampleBuffer,
+    platform::CaptureConnection& /*connection*/) {
+  // Buffers that arrive while one is being measured and drawn are dropped.
+  std::unique_lock admitted(lock, std::try_to_lock);
+  if (!admitted.owns_lock()) return;
+  const platform::AudioStreamDescription* desc = sampleBuffer->audioStreamDescription();
+  if (desc == nullptr) return;
+  assert(desc->mFormatID == platform::kAudioFormatLinearPCM);
+  if (desc->mChannelsPerFrame != 1 || desc->mBitsPerChannel != 16) return;
+  // Never read past the bytes the buffer holds, whatever its sample count claims.
+  const std::size_t n =
+      std::min(sampleBuffer->numSamples(), sampleBuffer->dataLength() / sizeof(std::int16_t));
+  std::vector<float> samples(n);
+  const std::uint8_t* data = sampleBuffer->dataPointer();
+  for (std::size_t i = 0; i < n; ++i) {
+    std::int16_t sample;
+    std::memcpy(&sample, data + i * sizeof sample, sizeof sample);
+    samples[i] = static_cast<float>(sample);
+  }
+  addBuffer(cv::Mat_<float>(1, static_cast<int>(n), samples.data()));
+}
+
+void SVSpiritismViewController::stopCapture() {
+  invalidateRecordingTimers();
+  stop();
+  if (avCaptureAudioDataOutput) {
+    if (captureSession) captureSession->removeOutput(avCaptureAudioDataOutput);
+    avCaptureAudioDataOutput.reset();
+  }
+  viewRecMask->setHidden(true);
+  butRec->setHighlighted(false);
+  if (auto splash = splashScreen()) splash->play();
+  isRec = false;
+  platform::AppEvents::record("recording", {{"state", "stop"}, {"levels", _p.size()}});
+  startAnalys();
+}
+
+void SVSpiritismViewController::invalidateRecordingTimers() {
+  for (auto* timer : {&stop10, &timerAutoStop, &_autoStopTimer}) {
+    if (*timer) (*timer)->invalidate();
+  }
+}
+
+std::shared_ptr<SVInitViewController> SVSpiritismViewController::splashScreen() const {
+  auto* navigation = navigationController();
+  if (!navigation) return nullptr;
+  return std::dynamic_pointer_cast<SVInitViewController>(navigation->viewControllers().front());
+}
