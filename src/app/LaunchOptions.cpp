@@ -37,6 +37,9 @@ const char* LaunchOptions::usage() {
          "  --start-date ISO      absolute date at launch, e.g. 2026-12-13T20:00:00Z\n"
          "  --config-dir DIR      folder of the user defaults (headless default: inside --out)\n"
          "  --frame-stats         print the camera frame timing statistics when the app ends\n"
+         "  --scenario FILE       headless: play this scenario (JSON) instead of the demo\n"
+         "  --camera SOURCE       headless: virtual (default), a camera device or a video file\n"
+         "  --mic SOURCE          headless: none, or a WAV file heard from the start\n"
          "  --version             show the version and exit\n"
          "  --help                show this text and exit\n";
 }
@@ -74,6 +77,12 @@ LaunchOptions::Result LaunchOptions::parse(const std::vector<std::string>& args)
         return {std::nullopt, "--seed takes a whole number from 0 to 4294967295, not '" + *v + "'"};
       }
       options.seed = static_cast<unsigned>(*number);
+    } else if (arg == "--scenario" || arg == "--camera" || arg == "--mic") {
+      auto v = value();
+      if (!v || v->empty()) return missing();
+      if (arg == "--scenario") options.scenarioFile = *v;
+      if (arg == "--camera") options.camera = *v;
+      if (arg == "--mic") options.microphone = *v;
     } else if (arg == "--out" || arg == "--config-dir") {
       auto v = value();
       if (!v || v->empty()) return missing();

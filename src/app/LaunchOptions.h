@@ -19,6 +19,9 @@ struct LaunchOptions {
   std::optional<double> startDate;  // seconds since 2001-01-01 UTC
   std::filesystem::path configDir;
   bool frameStats = false;
+  std::filesystem::path scenarioFile;  // empty: the built-in demo
+  std::string camera = "virtual";     // virtual, a device (/dev/video0) or a video file
+  std::string microphone;             // empty: the scenario's; none; or a WAV file
 
   struct Result;
   static Result parse(const std::vector<std::string>& args);

@@ -14,6 +14,18 @@ void Storyboard::registerSegue(const std::string& identifier,
   segues_[identifier] = destinationIdentifier;
 }
 
+std::vector<std::string> Storyboard::screenIdentifiers() const {
+  std::vector<std::string> identifiers;
+  for (const auto& [identifier, factory] : screens_) identifiers.push_back(identifier);
+  return identifiers;
+}
+
+std::vector<std::string> Storyboard::segueIdentifiers() const {
+  std::vector<std::string> identifiers;
+  for (const auto& [identifier, destination] : segues_) identifiers.push_back(identifier);
+  return identifiers;
+}
+
 std::shared_ptr<ViewController> Storyboard::instantiate(const std::string& identifier) {
   auto it = screens_.find(identifier);
   if (it == screens_.end()) {

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/ViewController.h"
 
@@ -24,6 +25,9 @@ class Storyboard {
 
   void registerScreen(const std::string& identifier, Factory factory);
   void registerSegue(const std::string& identifier, const std::string& destinationIdentifier);
+
+  std::vector<std::string> screenIdentifiers() const;
+  std::vector<std::string> segueIdentifiers() const;
 
   // A new screen, or nullptr for an unknown identifier.
   std::shared_ptr<ViewController> instantiate(const std::string& identifier);

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/Geometry.h"
 #include "platform/View.h"
@@ -52,6 +53,9 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   void setStoryboard(Storyboard* storyboard) { storyboard_ = storyboard; }
   // Performs a segue of the storyboard this screen came from.
   void performSegue(const std::string& identifier);
+  // The outlet names of this screen's scene, laid out on a scratch view (use on a fresh
+  // screen: its outlets are connected to the scratch scene).
+  std::vector<std::string> sceneOutletNames();
 
  protected:
   // Builds the scene's views and connects the outlets; called by loadView().

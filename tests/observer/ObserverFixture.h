@@ -18,6 +18,7 @@
 #include "platform/Storyboard.h"
 #include "platform/UserDefaults.h"
 #include "platform/VirtualDevice.h"
+#include "sharing/SVShareViewController.h"
 #include "speech/FliteTTS.h"
 #include "support/SimulatedTime.h"
 
@@ -62,6 +63,7 @@ class ObserverTest : public SimulatedTimeTest {
     });
     storyboard.registerScreen("cam", [] { return std::make_shared<SVViewController>(); });
     storyboard.registerScreen("other", [] { return std::make_shared<platform::ViewController>(); });
+    storyboard.registerScreen("share", [] { return std::make_shared<SVShareViewController>(); });
     observer = std::static_pointer_cast<SVViewController>(storyboard.instantiate("cam"));
     navigation = std::make_shared<platform::NavigationController>(observer);
   }

@@ -112,15 +112,31 @@ TEST_F(SVViewControllerTest, NothingRunsWhileCoveredAndADeathIsAnnouncedOnReturn
   EXPECT_TRUE(observer->isDisplayed());
 }
 
-TEST_F(SVViewControllerTest, TwoTapsBeforeTheNextFrameGiveOnePicture) {
+TEST_F(SVViewControllerTest, TwoTapsBeforeTheNextFrameGiveOnePictureForTheShareScreen) {
   show();
-  runUntil(2);
+  runUntil(5);
+  auto ghost = livingGhost();
+  ASSERT_TRUE(ghost);
+  lookAt(ghost->angle());
+  runFor(2.1);
+  ASSERT_EQ(observer->ghostInfo(), ghost);
   observer->butCamera->tap();
   observer->butCamera->tap();
   EXPECT_TRUE(observer->takePicture());
   runFor(1.1);
   EXPECT_EQ(eventsNamed("picture").size(), 1u);
   EXPECT_FALSE(observer->takePicture());
+  auto share = std::dynamic_pointer_cast<SVShareViewController>(navigation->topViewController());
+  ASSERT_TRUE(share);
+  // The bare composite is what the picture view showed; the shared image has the overlay.
+  EXPECT_EQ(share->imagePreviewCapture, observer->imgView->coreImage());
+  ASSERT_TRUE(share->image);
+  EXPECT_EQ(share->image->pixels().size(), share->imagePreviewCapture->pixels().size());
+  EXPECT_GT(cv::norm(share->image->toRGBA(share->image->extent()),
+                     share->imagePreviewCapture->toRGBA(share->imagePreviewCapture->extent())),
+            0);
+  EXPECT_EQ(share->ghost, ghost);
+  // The observer is covered now: no further frame and no further picture.
   runFor(3);
   EXPECT_EQ(eventsNamed("picture").size(), 1u);
 }

@@ -9,6 +9,8 @@
 #include "backends/headless/EventLog.h"
 #include "backends/headless/HeadlessCaptureDevices.h"
 #include "backends/headless/RecordingAudioPlayer.h"
+#include "backends/headless/Scenario.h"
+#include "backends/headless/ScenarioPlayer.h"
 #include "platform/AlertView.h"
 #include "platform/AppEvents.h"
 #include "platform/Bundle.h"
@@ -30,9 +32,24 @@ namespace fs = std::filesystem;
 
 // Alerts stay on screen this long before the headless user answers them.
 constexpr double kAlertReadingTime = 2.0;
-// The headless user turns slowly round the room, so ghosts come into view and go again.
-constexpr double kPanDegreesPerSecond = 6.0;
-constexpr double kPanStep = 0.1;
+// What a scenario may name: every outlet of every screen, every segue.
+Scenario::Checks scenarioChecks(SVApplication& app) {
+  Scenario::Checks checks;
+  for (const auto& identifier : app.storyboard().screenIdentifiers()) {
+    if (auto screen = app.storyboard().instantiate(identifier)) {
+      for (auto& name : screen->sceneOutletNames()) checks.outlets.insert(std::move(name));
+    }
+  }
+  for (auto& segue : app.storyboard().segueIdentifiers()) checks.segues.insert(std::move(segue));
+  return checks;
+}
+
+// The microphone the options ask for; the scenario's own when they name none.
+std::shared_ptr<platform::CaptureDevice> microphoneFor(const LaunchOptions& options,
+                                                       const std::shared_ptr<ScenarioMicrophone>& own) {
+  if (options.microphone.empty()) return own;
+  return headless::microphoneFor(options.microphone);
+}
 
 // Keeps the process-wide hooks for the run and takes them away afterwards.
 class Hooks {
@@ -112,40 +129,58 @@ bool HeadlessRunner::run(RunSummary* summary) {
     return false;
   }
   const fs::path config = options_.configDir.empty() ? out / "config" : options_.configDir;
+  platform::Bundle::configure(platform::Bundle::defaultResourceDir(), options_.language);
+
+  // The scenario is checked before anything runs.
+  std::optional<Scenario> scenario;
+  {
+    SVApplication inspected;
+    if (options_.scenarioFile.empty()) {
+      scenario = Scenario::defaultScenario(platform::Bundle::main().resourcePath() / "sounds" / "question.wav");
+    } else {
+      auto loaded = Scenario::load(options_.scenarioFile, scenarioChecks(inspected));
+      if (auto* message = std::get_if<std::string>(&loaded)) {
+        std::fprintf(stderr, "umbrascope: scenario %s: %s\n", options_.scenarioFile.c_str(),
+                     message->c_str());
+        return false;
+      }
+      scenario = std::get<Scenario>(std::move(loaded));
+    }
+  }
 
   const double start = options_.startDate.value_or(
       static_cast<double>(std::time(nullptr)) - 978307200.0);
   auto executor = std::make_shared<platform::SimulatedExecutor>(start);
   platform::ScopedExecutor installed(executor);
-  platform::Bundle::configure(platform::Bundle::defaultResourceDir(), options_.language);
   platform::UserDefaults::setStandard(std::make_shared<platform::UserDefaults>(
       std::make_shared<platform::JsonFileDefaultsStorage>(config / "defaults.json")));
 
   EventLog events(out / "events.jsonl", [&executor] { return executor->now(); });
   // Every sound is kept instead of played: the speech goes to speech/ as WAV files.
   const auto sounds = RecordingAudioPlayer::install();
-  installCaptureDevices({});
+  auto microphone = std::make_shared<ScenarioMicrophone>();
+  installDefaultDevices(cameraFor(options_.camera), microphoneFor(options_, microphone));
   platform::VirtualDevice::shared().setGravity(0, -1, 0);
   platform::VirtualDevice::shared().setHeading(0);
   std::size_t snapshotCount = 0;
   {
     SVApplication app;
     Hooks hooks(events, app.navigation(), out);
-    auto snapshotTimer = platform::Timer::scheduled(options_.snapshotEvery, true, [&] {
+    std::function<void()> snapshot;
+    auto snapshotTimer = platform::Timer::scheduled(options_.snapshotEvery, true, [&] { snapshot(); });
+    snapshot = [&] {
       const std::string name = platform::format("%05zd.png", {snapshotCount});
       if (snapshots_ && snapshots_(*app.window(), executor->now(), out / "snapshots" / name)) {
         ++snapshotCount;
         events.write("snapshot", {{"file", "snapshots/" + name}});
       }
-    });
-    auto panTimer = platform::Timer::scheduled(kPanStep, true, [&executor] {
-      platform::VirtualDevice::shared().setHeading(
-          std::fmod(executor->now() * kPanDegreesPerSecond, 360.0));
-    });
+    };
+    for (double t : scenario->snapshots) platform::RunLoop::performAfter(t, snapshot);
+    ScenarioPlayer player(*scenario, app, microphone, events);
+    player.start();
     app.launch();
     executor->runUntil(options_.seconds);
     snapshotTimer->invalidate();
-    panTimer->invalidate();
   }
   platform::UserDefaults::setStandard(nullptr);
 

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
@@ -20,17 +21,25 @@ class HeadlessRunnerTest : public ::testing::Test {
   HeadlessRunnerTest() : root_(fs::temp_directory_path() / ("headless-" + std::to_string(getpid()))) {}
   ~HeadlessRunnerTest() override { fs::remove_all(root_); }
 
+  // Plays in a child process, as the program does: process-wide state such as the ghost
+  // creation counter starts afresh in each run.
   std::string run(const std::string& name, unsigned seed, double seconds) {
-    LaunchOptions options;
-    options.headless = true;
-    options.seconds = seconds;
-    options.outDir = root_ / name;
-    options.startDate = 0;
-    platform::Random::seed(seed);
-    headless::HeadlessRunner runner(options, nullptr);
-    headless::RunSummary summary;
-    EXPECT_TRUE(runner.run(&summary));
-    EXPECT_DOUBLE_EQ(summary.virtualSeconds, seconds);
+    const pid_t child = fork();
+    if (child == 0) {
+      LaunchOptions options;
+      options.headless = true;
+      options.seconds = seconds;
+      options.outDir = root_ / name;
+      options.startDate = 0;
+      platform::Random::seed(seed);
+      headless::HeadlessRunner runner(options, nullptr);
+      headless::RunSummary summary;
+      const bool ok = runner.run(&summary) && summary.virtualSeconds == seconds;
+      _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     std::ifstream in(root_ / name / "events.jsonl");
     std::stringstream text;
     text << in.rdbuf();
@@ -55,6 +64,7 @@ TEST_F(HeadlessRunnerTest, PlaysTheSplashIntoTheObserverOnVirtualTimeReproducibl
   }
   EXPECT_TRUE(observerPushed);
   EXPECT_EQ(first, run("b", 1, 20));
+  EXPECT_NE(first, run("c", 2, 20));
 }
 
 TEST_F(HeadlessRunnerTest, RefusesAnOutputFolderItCannotMake) {

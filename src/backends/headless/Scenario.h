@@ -1,0 +1,55 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace headless {
+
+// What the headless user does, and when: how the device is held and turned, what is pressed,
+// and when a snapshot is taken. Read from a JSON file (see the README) or the built-in default.
+struct Scenario {
+  struct Pan {
+    double from = 0;              // heading at time 0, degrees
+    double degreesPerSecond = 6;  // turning rate
+  };
+  struct Sample {
+    double t = 0;
+    std::optional<double> heading;               // degrees
+    std::optional<std::vector<double>> gravity;  // x, y, z in g
+  };
+  enum class ActionKind { Tap, Segue, Back, Record, Alert, LookAtGhost };
+  struct Action {
+    double t = 0;
+    ActionKind kind = ActionKind::Back;
+    std::string target;             // outlet or segue
+    int index = 0;                  // alert button
+    std::filesystem::path wav;      // microphone file of a recording
+  };
+
+  std::optional<Pan> pan;
+  std::vector<Sample> samples;
+  std::vector<Action> actions;
+  std::vector<double> snapshots;
+
+  // Looks round the room, follows a ghost for a while, takes and saves a picture, asks one
+  // question on the spiritism screen and comes back.
+  static Scenario defaultScenario(const std::filesystem::path& questionWav);
+
+  struct Checks {
+    std::set<std::string> outlets;
+    std::set<std::string> segues;
+  };
+  // The scenario of a file, or a message naming what is wrong with it. Relative WAV paths are
+  // taken from the file's folder.
+  static std::variant<Scenario, std::string> load(const std::filesystem::path& file,
+                                                  const Checks& checks);
+  static std::variant<Scenario, std::string> parse(const std::string& text,
+                                                   const std::filesystem::path& baseDir,
+                                                   const Checks& checks);
+};
+
+}  // namespace headless

@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "backends/headless/EventLog.h"
+#include "backends/headless/HeadlessSharing.h"
+#include "platform/Button.h"
+#include "platform/Image.h"
+#include "sharing/SVShareViewController.h"
+#include "support/SimulatedTime.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class HeadlessSharingTest : public testing_support::SimulatedTimeTest {
+ protected:
+  HeadlessSharingTest()
+      : out_(fs::temp_directory_path() / ("headless-sharing-" + std::to_string(::getpid()))),
+        events_((fs::create_directories(out_), out_ / "events.jsonl"), [this] { return now(); }) {
+    headless::HeadlessSharing::install(events_, out_);
+  }
+  ~HeadlessSharingTest() override {
+    headless::HeadlessSharing::uninstall();
+    fs::remove_all(out_);
+  }
+  std::vector<nlohmann::json> shareEvents() {
+    std::vector<nlohmann::json> found;
+    std::ifstream in(out_ / "events.jsonl");
+    for (std::string line; std::getline(in, line);) {
+      auto event = nlohmann::json::parse(line);
+      if (event["event"] == "share") found.push_back(event);
+    }
+    return found;
+  }
+
+  fs::path out_;
+  headless::EventLog events_;
+};
+
+TEST_F(HeadlessSharingTest, SheetsAndPostsAreRecordedAndSavesLandInPictures) {
+  auto screen = std::make_shared<SVShareViewController>();
+  screen->imagePreviewCapture = std::make_shared<const platform::Image>(cv::Mat(36, 48, CV_8UC1, cv::Scalar(40)));
+  screen->image = std::make_shared<const platform::Image>(cv::Mat(36, 48, CV_8UC4, cv::Scalar(90, 60, 30, 255)));
+  screen->view();
+  platform::Button sender;
+
+  screen->likeButton.lock()->tap();
+  runFor(0.1);
+  screen->eventShareTwitter(sender);
+  runFor(0.1);
+  screen->eventSave(sender);
+  runFor(0.1);
+
+  const auto recorded = shareEvents();
+  ASSERT_EQ(recorded.size(), 2u);
+  EXPECT_EQ(recorded[0]["kind"], "sheet");
+  EXPECT_EQ(recorded[0]["activities"].size(), 3u);
+  EXPECT_EQ(recorded[0]["items"][0], nlohmann::json({{"object", true}}));
+  EXPECT_EQ(recorded[1]["kind"], "post");
+  EXPECT_EQ(recorded[1]["service"], "twitter");
+  EXPECT_EQ(recorded[1]["images"], 1);
+  EXPECT_TRUE(fs::exists(out_ / "pictures" / "Umbrascope_0001.png"));
+  EXPECT_FALSE(screen->lblSave->isHidden());  // the save's message
+}
+
+}  // namespace
