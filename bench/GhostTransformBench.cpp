@@ -1,5 +1,6 @@
-// A ghost's picture for one camera frame: placement on the frame, the 8-bit conversion and the
-// blur of the region it touches, with and without a deformation step (at most 8 a second).
+// A ghost's work for one camera frame: its placement from the device's pose, and its picture
+// (placement on the frame, the 8-bit conversion and the blur of the region it touches), with
+// and without a deformation step (at most 8 a second).
 #include <benchmark/benchmark.h>
 
 #include <deque>
@@ -34,13 +35,27 @@ void benchmarkTransform(benchmark::State& state, bool deformEveryFrame) {
   state.SetLabel(std::to_string(w) + "x" + std::to_string(h));
 }
 
-void BM_GhostTransform(benchmark::State& state) { benchmarkTransform(state, false); }
-BENCHMARK(BM_GhostTransform)->Args({480, 360})->Args({1280, 720})->Unit(benchmark::kMicrosecond);
+void BM_Transform(benchmark::State& state) { benchmarkTransform(state, false); }
+BENCHMARK(BM_Transform)->Args({480, 360})->Args({1280, 720})->Unit(benchmark::kMicrosecond);
 
-void BM_GhostTransformWithDeformation(benchmark::State& state) { benchmarkTransform(state, true); }
-BENCHMARK(BM_GhostTransformWithDeformation)
+void BM_TransformWithDeformation(benchmark::State& state) { benchmarkTransform(state, true); }
+BENCHMARK(BM_TransformWithDeformation)
     ->Args({480, 360})
     ->Args({1280, 720})
     ->Unit(benchmark::kMicrosecond);
+
+void BM_Placement(benchmark::State& state) {
+  auto executor = std::make_shared<platform::SimulatedExecutor>();
+  platform::ScopedExecutor installed(executor);
+  SVGhost ghost;
+  ghost.setAngle(std::numbers::pi + 0.3);
+  std::deque<double> gx{0.1}, gy{-0.9}, gz{0.2}, heading{170};
+  std::mutex lock;
+  for (auto _ : state) {
+    ghost.setGravX(gx, gy, gz, heading, lock);
+    benchmark::DoNotOptimize(ghost.currentPos());
+  }
+}
+BENCHMARK(BM_Placement)->Unit(benchmark::kNanosecond);
 
 }  // namespace

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <opencv2/core/hal/hal.hpp>
+#include <opencv2/core/hal/intrin.hpp>
 #include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -16,25 +19,22 @@ constexpr double kGainPerIntensity = 0.4;
 // The halo's kernel reaches 4 sigma: its tail beyond 3 sigma would still lift a black pixel
 // next to a white area by more than a grey level.
 constexpr double kSigmasReached = 4.0;
-// The coarse grid is chosen so that the halo's sigma spans about this many cells: below it the
-// bilinear read-back would bend the halo by more than a third of a grey level.
+// Cells are used once the halo's sigma spans this many of them; with fewer, the bilinear
+// read-back would bend the halo by more than a grey level of glow.
 constexpr double kCellsPerSigma = 5.0;
-// Steps of the halo table over [0, 1]: one step moves a glow by less than 0.07 grey level.
-constexpr int kHaloSteps = 16384;
-// Black cells around the coarse grid, enough for the read-back of the border pixels.
+// Side of a cell, in pixels, when cells are used.
+constexpr int kCellSide = 2;
+// Black cells around the grid, enough for the read-back of the border pixels.
 constexpr int kMarginCells = 1;
+// Full scale of the 16-bit bright pass.
+constexpr double kBrightScale = 65535.0;
 
-// The centre of the coarse cell under pixel `p`, in cells of the margined grid.
-double cellPosition(int p, int factor) {
-  return (p - (factor - 1) / 2.0) / factor + kMarginCells;
-}
-
-// Variance the coarse grid adds to the halo, in pixels squared: the box average over a cell,
-// and the bilinear read-back averaged over the pixels' places within their cell.
-double coarseGridVariance(int factor) {
-  const double k = factor;
+// Variance the cells add to the halo, in pixels squared: the box average over a cell, and the
+// bilinear read-back averaged over the pixels' places within their cell.
+double cellVariance(int side) {
+  const double k = side;
   double meanDistance = 0, meanSquare = 0;
-  for (int j = 0; j < factor; ++j) {
+  for (int j = 0; j < side; ++j) {
     const double d = (j - (k - 1) / 2) / k;
     meanDistance += std::abs(d) / k;
     meanSquare += d * d / k;
@@ -42,21 +42,38 @@ double coarseGridVariance(int factor) {
   return (k * k - 1) / 12 + k * k * (meanDistance - meanSquare);
 }
 
+// `out` = 255 - e (255 - in), rounded: the screen blend of the glow 1 - e over `in`.
+void screenBlend(const uchar* in, const float* e, uchar* out, int count) {
+  int x = 0;
+  const cv::v_float32x4 white = cv::v_setall_f32(255.0f), whiteAndHalf = cv::v_setall_f32(255.5f);
+  for (; x + 16 <= count; x += 16) {
+    cv::v_uint16x8 halves[2];
+    cv::v_expand(cv::v_load(in + x), halves[0], halves[1]);
+    cv::v_int32x4 levels[4];
+    for (int q = 0; q < 4; ++q) {
+      cv::v_uint32x4 low, high;
+      cv::v_expand(halves[q / 2], low, high);
+      const cv::v_float32x4 c = cv::v_cvt_f32(cv::v_reinterpret_as_s32(q % 2 == 0 ? low : high));
+      levels[q] = cv::v_trunc(whiteAndHalf - cv::v_load(e + x + 4 * q) * (white - c));
+    }
+    cv::v_store(out + x, cv::v_pack_u(cv::v_pack(levels[0], levels[1]),
+                                      cv::v_pack(levels[2], levels[3])));
+  }
+  for (; x < count; ++x) {
+    out[x] = static_cast<uchar>(255.5f - e[x] * static_cast<float>(255 - in[x]));
+  }
+}
+
 }  // namespace
 
 BloomFilter::BloomFilter(double radius, double intensity)
-    : factor_(std::max(1, static_cast<int>(radius / kCellsPerSigma))),
-      coarseSigma_(std::sqrt(std::max(radius * radius - coarseGridVariance(factor_), 0.0)) /
-                   factor_),
-      attenuation_(kHaloSteps + 1) {
+    : factor_(radius >= kCellSide * kCellsPerSigma ? kCellSide : 1),
+      coarseSigma_(std::sqrt(std::max(radius * radius - cellVariance(factor_), 0.0)) / factor_),
+      gain_(static_cast<float>(kGainPerIntensity * intensity)),
+      brightTable_(1, 256, CV_16U) {
   for (int v = 0; v < 256; ++v) {
-    brightPass_[static_cast<std::size_t>(v)] =
-        static_cast<float>(std::max(v / 255.0 - kThreshold, 0.0) / (1.0 - kThreshold));
-  }
-  const double gain = kGainPerIntensity * intensity;
-  for (int i = 0; i <= kHaloSteps; ++i) {
-    attenuation_[static_cast<std::size_t>(i)] =
-        static_cast<float>(std::exp(-gain * i / kHaloSteps));
+    const double bright = std::max(v / 255.0 - kThreshold, 0.0) / (1.0 - kThreshold);
+    brightTable_.at<ushort>(v) = cv::saturate_cast<ushort>(bright * kBrightScale);
   }
 }
 
@@ -70,16 +87,6 @@ void BloomFilter::apply(const cv::Mat& grey, cv::Mat& out) {
   } else {
     cells_.copyTo(halo_);
   }
-
-  const int width = grey.cols;
-  cellOfColumn_.resize(static_cast<std::size_t>(width));
-  weightOfColumn_.resize(static_cast<std::size_t>(width));
-  for (int x = 0; x < width; ++x) {
-    const double position = cellPosition(x, factor_);
-    const double cell = std::floor(position);
-    cellOfColumn_[static_cast<std::size_t>(x)] = static_cast<int>(cell);
-    weightOfColumn_[static_cast<std::size_t>(x)] = static_cast<float>(position - cell);
-  }
   out.create(grey.size(), CV_8UC1);
   cv::parallel_for_(cv::Range(0, grey.rows),
                     [&](const cv::Range& rows) { blendRows(grey, out, rows.start, rows.end); });
@@ -87,48 +94,82 @@ void BloomFilter::apply(const cv::Mat& grey, cv::Mat& out) {
 
 void BloomFilter::averageBrightCells(const cv::Mat& grey) {
   const int k = factor_;
-  const int columns = (grey.cols + k - 1) / k, rows = (grey.rows + k - 1) / k;
-  cells_.create(rows + 2 * kMarginCells, columns + 2 * kMarginCells, CV_32F);
+  const cv::Size cells((grey.cols + k - 1) / k, (grey.rows + k - 1) / k);
+  // Pixels beyond the picture's right and bottom edges count as black.
+  bright_.create(cells.height * k, cells.width * k, CV_16U);
+  bright_.setTo(0);
+  cv::Mat picture = bright_(cv::Rect({0, 0}, grey.size()));
+  cv::LUT(grey, brightTable_, picture);
+  if (k == 1) {
+    averaged_ = bright_;
+  } else {
+    cv::resize(bright_, averaged_, cells, 0, 0, cv::INTER_AREA);
+  }
+  cells_.create(cells.height + 2 * kMarginCells, cells.width + 2 * kMarginCells, CV_32F);
   cells_.setTo(0);
-  rowSums_.resize(static_cast<std::size_t>(columns * k));
-  const float cellShare = 1.0f / static_cast<float>(k * k);
-  for (int cy = 0; cy < rows; ++cy) {
-    // Pixels beyond the picture's right and bottom edges count as black.
-    std::fill(rowSums_.begin(), rowSums_.end(), 0.0f);
-    for (int y = cy * k; y < std::min(cy * k + k, grey.rows); ++y) {
-      const uchar* in = grey.ptr<uchar>(y);
-      for (int x = 0; x < grey.cols; ++x) rowSums_[static_cast<std::size_t>(x)] += brightPass_[in[x]];
-    }
-    float* cell = cells_.ptr<float>(cy + kMarginCells) + kMarginCells;
-    for (int cx = 0; cx < columns; ++cx) {
-      float sum = 0;
-      for (int j = 0; j < k; ++j) sum += rowSums_[static_cast<std::size_t>(cx * k + j)];
-      cell[cx] = sum * cellShare;
-    }
+  cv::Mat inner = cells_(cv::Rect({kMarginCells, kMarginCells}, cells));
+  averaged_.convertTo(inner, CV_32F, 1.0 / kBrightScale);
+}
+
+void BloomFilter::exponentRow(int y, int width, float* cellRow, float* row) const {
+  const int cells = halo_.cols;
+  const float* above;
+  const float* below;
+  float down;
+  if (factor_ == 1) {
+    above = below = halo_.ptr<float>(y + kMarginCells);
+    down = 0;
+  } else {
+    // Pixel rows 2i and 2i + 1 lie a quarter cell above and below the centre of cell row i.
+    const int cellRowIndex = y / 2 + kMarginCells - (y % 2 == 0 ? 1 : 0);
+    above = halo_.ptr<float>(cellRowIndex);
+    below = halo_.ptr<float>(cellRowIndex + 1);
+    down = y % 2 == 0 ? 0.75f : 0.25f;
+  }
+  const float minusGain = -gain_;
+  const cv::v_float32x4 downV = cv::v_setall_f32(down), minusGainV = cv::v_setall_f32(minusGain);
+  int i = 0;
+  for (; i + 4 <= cells; i += 4) {
+    const cv::v_float32x4 a = cv::v_load(above + i), b = cv::v_load(below + i);
+    cv::v_store(cellRow + i, (a + downV * (b - a)) * minusGainV);
+  }
+  for (; i < cells; ++i) cellRow[i] = (above[i] + down * (below[i] - above[i])) * minusGain;
+
+  if (factor_ == 1) {
+    std::copy(cellRow + kMarginCells, cellRow + kMarginCells + width, row);
+    return;
+  }
+  // Pixel 2j lies a quarter cell left of cell j's centre, pixel 2j + 1 a quarter right.
+  const cv::v_float32x4 quarter = cv::v_setall_f32(0.25f), threeQuarters = cv::v_setall_f32(0.75f);
+  const int pairs = (width + 1) / 2;
+  int j = 0;
+  for (; j + 4 <= pairs && 2 * j + 8 <= width; j += 4) {
+    const cv::v_float32x4 left = cv::v_load(cellRow + j);
+    const cv::v_float32x4 centre = cv::v_load(cellRow + j + 1);
+    const cv::v_float32x4 right = cv::v_load(cellRow + j + 2);
+    cv::v_float32x4 even = quarter * left + threeQuarters * centre;
+    cv::v_float32x4 odd = threeQuarters * centre + quarter * right;
+    cv::v_float32x4 first, second;
+    cv::v_zip(even, odd, first, second);
+    cv::v_store(row + 2 * j, first);
+    cv::v_store(row + 2 * j + 4, second);
+  }
+  for (; j < pairs; ++j) {
+    row[2 * j] = 0.25f * cellRow[j] + 0.75f * cellRow[j + 1];
+    if (2 * j + 1 < width) row[2 * j + 1] = 0.75f * cellRow[j + 1] + 0.25f * cellRow[j + 2];
   }
 }
 
 void BloomFilter::blendRows(const cv::Mat& grey, cv::Mat& out, int begin, int end) const {
-  const float haloScale = kHaloSteps;
+  const int width = grey.cols;
+  std::vector<float> cellRow(static_cast<std::size_t>(halo_.cols));
+  std::vector<float> exponent(static_cast<std::size_t>(width));
+  std::vector<float> attenuation(static_cast<std::size_t>(width));
   for (int y = begin; y < end; ++y) {
-    const double position = cellPosition(y, factor_);
-    const int cellRow = static_cast<int>(std::floor(position));
-    const float down = static_cast<float>(position - cellRow);
-    const float* above = halo_.ptr<float>(cellRow);
-    const float* below = halo_.ptr<float>(cellRow + 1);
-    const uchar* in = grey.ptr<uchar>(y);
-    uchar* shown = out.ptr<uchar>(y);
-    for (int x = 0; x < grey.cols; ++x) {
-      const int c = cellOfColumn_[static_cast<std::size_t>(x)];
-      const float across = weightOfColumn_[static_cast<std::size_t>(x)];
-      const float top = above[c] + across * (above[c + 1] - above[c]);
-      const float bottom = below[c] + across * (below[c + 1] - below[c]);
-      const float halo = top + down * (bottom - top);
-      const int step = std::clamp(static_cast<int>(halo * haloScale + 0.5f), 0, kHaloSteps);
-      // out = c + (1 - e^(-g halo)) (255 - c) = 255 - e^(-g halo) (255 - c), rounded
-      const float e = attenuation_[static_cast<std::size_t>(step)];
-      shown[x] = static_cast<uchar>(255.5f - e * static_cast<float>(255 - in[x]));
-    }
+    exponentRow(y, width, cellRow.data(), exponent.data());
+    // e^(-gain halo), on the widest vector unit the machine has.
+    cv::hal::exp32f(exponent.data(), attenuation.data(), width);
+    screenBlend(grey.ptr<uchar>(y), attenuation.data(), out.ptr<uchar>(y), width);
   }
 }
 

@@ -1,0 +1,183 @@
+// The observer's frame chain side by side with its physical floor and with the chain written
+// literally, in one run so that the ratios are free of machine noise:
+//   BM_MemoryFloor       read an NV12 frame and write an RGBA frame of the same size, nothing
+//                        else: what any chain must at least do;
+//   BM_FrameChainLiteral the picture steps as they read (support/FrameChainLiteral.h);
+//   BM_FrameChain        the app's chain as the observer runs it (SVFrameChain).
+// Frames come from a pool of distinct NV12 frames larger than the last-level cache, as a camera
+// delivers fresh frames; one ghost is in view, and virtual time moves on by a camera frame per
+// iteration, so the ghost's shape is re-made every 0.125 s as in the app. "one_thread" runs
+// OpenCV on one thread, "all_threads" lets the chain use every core.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <numbers>
+#include <opencv2/core/utility.hpp>
+#include <opencv2/imgproc.hpp>
+#include <string>
+#include <vector>
+
+#include "ghost/SVGhost.h"
+#include "observer/SVFrameChain.h"
+#include "platform/CapturePixelBuffer.h"
+#include "platform/SimulatedExecutor.h"
+#include "support/FrameChainLiteral.h"
+
+namespace {
+
+using platform::CapturePixelBuffer;
+
+constexpr double kCameraFrameInterval = 1.0 / 30.0;
+// Without a reported last-level cache, a pool this large still leaves any cache behind.
+constexpr std::size_t kFallbackPoolBytes = std::size_t{256} << 20;
+
+std::size_t nv12Bytes(cv::Size size) {
+  return static_cast<std::size_t>(size.area()) * 3 / 2;
+}
+
+// Distinct frames of a camera panning across a room, together larger than the last-level
+// cache. One pool at a time: the benchmarks of one size run one after the other.
+const std::vector<std::shared_ptr<CapturePixelBuffer>>& framePool(cv::Size size) {
+  static cv::Size pooledSize;
+  static std::vector<std::shared_ptr<CapturePixelBuffer>> pool;
+  if (pooledSize == size) return pool;
+  pool.clear();
+  pooledSize = size;
+  const long cache = ::sysconf(_SC_LEVEL3_CACHE_SIZE);
+  const std::size_t target =
+      cache > 0 ? static_cast<std::size_t>(cache) * 5 / 4 : kFallbackPoolBytes;
+  const std::size_t count = std::max<std::size_t>(4, target / nv12Bytes(size) + 1);
+
+  cv::Mat panorama(size.height, size.width * 2, CV_8UC3);
+  cv::RNG rng(1);
+  rng.fill(panorama, cv::RNG::UNIFORM, 10, 80);
+  cv::GaussianBlur(panorama, panorama, cv::Size(0, 0), 3);
+  for (int i = 0; i < 12; ++i) {
+    const cv::Point at(rng.uniform(0, panorama.cols), rng.uniform(0, panorama.rows));
+    cv::circle(panorama, at, rng.uniform(5, 40), cv::Scalar::all(rng.uniform(60, 256)), cv::FILLED);
+  }
+  pool.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const int pan = static_cast<int>(i * 7 % static_cast<std::size_t>(size.width));
+    pool.push_back(CapturePixelBuffer::fromBgr(panorama(cv::Rect({pan, 0}, size)),
+                                               platform::kPixelFormat420YpCbCr8BiPlanarVideoRange));
+  }
+  return pool;
+}
+
+void useThreads(bool all) { cv::setNumThreads(all ? cv::getNumberOfCPUs() : 1); }
+
+void report(benchmark::State& state, cv::Size size) {
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.SetItemsProcessed(state.iterations() * size.area());  // pixels
+}
+
+void memoryFloor(benchmark::State& state, cv::Size size, bool allThreads) {
+  useThreads(allThreads);
+  const auto& pool = framePool(size);
+  cv::Mat rgba(size, CV_8UC4);
+  const std::size_t rgbaBytes = rgba.total() * rgba.elemSize();
+  std::size_t next = 0;
+  for (auto _ : state) {
+    CapturePixelBuffer& frame = *pool[next++ % pool.size()];
+    frame.lockBaseAddress();
+    const std::size_t luma = frame.bytesPerRowOfPlane(0) * static_cast<std::size_t>(frame.heightOfPlane(0));
+    const std::size_t chroma = frame.bytesPerRowOfPlane(1) * static_cast<std::size_t>(frame.heightOfPlane(1));
+    // Every NV12 byte read once, every RGBA byte written once.
+    std::memcpy(rgba.data, frame.baseAddressOfPlane(0), luma);
+    std::memcpy(rgba.data + luma, frame.baseAddressOfPlane(1), chroma);
+    std::memset(rgba.data + luma + chroma, 255, rgbaBytes - luma - chroma);
+    frame.unlockBaseAddress();
+    benchmark::DoNotOptimize(rgba.data);
+    benchmark::ClobberMemory();
+  }
+  report(state, size);
+}
+
+// The observer's pose and one ghost in the middle of the frame.
+class OneGhostInView {
+ public:
+  OneGhostInView() : executor_(std::make_shared<platform::SimulatedExecutor>()), installed_(executor_) {
+    ghost_.setForm(0);
+    ghost_.setFormId(0);
+    ghost_.setDeathDate(ghost_.bornDate() + 1e6);
+    ghost_.setAngle(std::numbers::pi);
+    executor_->runFor(10);  // past the fade-in
+  }
+
+  // The next camera frame's turn: time moves on, the ghost is placed. Its picture, when it has
+  // one.
+  template <typename Merge>
+  void nextFrame(cv::Size size, Merge&& merge) {
+    executor_->runFor(kCameraFrameInterval);
+    std::deque<double> gx{0}, gy{0}, gz{0}, heading{180};
+    ghost_.setGravX(gx, gy, gz, heading, lock_);
+    if (ghost_.currentPos().isOut) return;
+    if (auto picture = ghost_.transform(size.width, size.height)) merge(ghost_, *picture);
+  }
+
+ private:
+  std::shared_ptr<platform::SimulatedExecutor> executor_;
+  platform::ScopedExecutor installed_;
+  std::mutex lock_;
+  SVGhost ghost_;
+};
+
+void frameChain(benchmark::State& state, cv::Size size, bool allThreads) {
+  useThreads(allThreads);
+  const auto& pool = framePool(size);
+  OneGhostInView scene;
+  SVFrameChain chain;
+  // The display keeps the last picture while the next frame goes through.
+  std::shared_ptr<const platform::Image> shown;
+  std::size_t next = 0;
+  for (auto _ : state) {
+    chain.begin(*pool[next++ % pool.size()]);
+    scene.nextFrame(size, [&](const SVGhost&, const platform::Image& picture) { chain.merge(picture); });
+    shown = chain.finish();
+    benchmark::DoNotOptimize(shown.get());
+  }
+  report(state, size);
+}
+
+void frameChainLiteral(benchmark::State& state, cv::Size size, bool allThreads) {
+  useThreads(allThreads);
+  const auto& pool = framePool(size);
+  OneGhostInView scene;
+  std::size_t next = 0;
+  for (auto _ : state) {
+    testing_support::FrameChainLiteral chain;
+    chain.begin(*pool[next++ % pool.size()]);
+    scene.nextFrame(size, [&](const SVGhost& ghost, const platform::Image&) { chain.merge(ghost); });
+    benchmark::DoNotOptimize(chain.finish().data);
+  }
+  report(state, size);
+}
+
+[[maybe_unused]] const bool kRegistered = [] {
+  using Body = void (*)(benchmark::State&, cv::Size, bool);
+  const std::pair<const char*, Body> chains[] = {{"BM_MemoryFloor", memoryFloor},
+                                                 {"BM_FrameChainLiteral", frameChainLiteral},
+                                                 {"BM_FrameChain", frameChain}};
+  for (const cv::Size size : {cv::Size(480, 360), cv::Size(1280, 720), cv::Size(1920, 1080)}) {
+    for (const auto& [name, body] : chains) {
+      for (const bool allThreads : {false, true}) {
+        const std::string full = std::string(name) + "/" + std::to_string(size.width) + "x" +
+                                 std::to_string(size.height) +
+                                 (allThreads ? "/all_threads" : "/one_thread");
+        benchmark::RegisterBenchmark(full.c_str(), body, size, allThreads)
+            ->Unit(benchmark::kMicrosecond)
+            ->UseRealTime();
+      }
+    }
+  }
+  return true;
+}();
+
+}  // namespace
