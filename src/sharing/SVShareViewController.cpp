@@ -178,8 +178,6 @@ std::shared_ptr<platform::View> SVShareViewController::collectionViewCellForItem
   return cell;
 }
 
-// The panel moves at once: the views take their final frame and alpha when the 0.2 s
-// animation starts.
 void SVShareViewController::_pressLike(platform::Control&) {
   platform::AccountStore store;
   a_aGrantedAccountTypes.clear();
@@ -189,17 +187,23 @@ void SVShareViewController::_pressLike(platform::Control&) {
     if (!store.accountsWithAccountType(type).empty()) a_aGrantedAccountTypes.push_back(type);
   }
   collectionLikes->reloadData();
-  const float containerHeight = view()->bounds().height();
-  const Rect panel = viewLikes->frame();
-  viewLikes->setFrame(Rect(panel.x(), containerHeight - panel.height(), panel.width(), panel.height()));
-  butLikesBackground->setAlpha(1);
+  animateLikes(view()->bounds().height() - viewLikes->frame().height(), 1);
 }
 
 void SVShareViewController::hideLikes(platform::Control&) {
-  butLikesBackground->setAlpha(0);
+  const float bottom = viewLikes->superview() ? viewLikes->superview()->frame().height() : viewLikes->frame().y();
+  animateLikes(bottom, 0);
+}
+
+void SVShareViewController::animateLikes(float panelY, float dimming) {
+  // A new slide starts from where the previous one was headed, as on the phone.
+  if (likesAnimation_) likesAnimation_->finish();
   const Rect panel = viewLikes->frame();
-  const float bottom = viewLikes->superview() ? viewLikes->superview()->frame().height() : panel.y();
-  viewLikes->setFrame(Rect(panel.x(), bottom, panel.width(), panel.height()));
+  likesAnimation_ = std::make_unique<SVViewAnimation>(
+      std::vector<SVViewAnimation::Change>{
+          {viewLikes, Rect(panel.x(), panelY, panel.width(), panel.height()), viewLikes->alpha()},
+          {butLikesBackground, butLikesBackground->frame(), dimming}},
+      kPanelAnimationDuration);
 }
 
 void SVShareViewController::pressLike(platform::Control&) {
@@ -234,8 +238,8 @@ void SVShareViewController::showShareSheetCompletion(const std::shared_ptr<platf
   });
 }
 
-platform::Rect SVShareViewController::cropRect() const {
-  const Rect bounds = const_cast<SVShareViewController*>(this)->view()->bounds();
+platform::Rect SVShareViewController::cropRect() {
+  const Rect bounds = view()->bounds();
   if (ghost) {
     platform::Log::system("Ghost in image");
     return Rect(15, 20, bounds.width() - 30, bounds.height() - 40);

@@ -14,6 +14,7 @@
 #include "platform/ImageView.h"
 #include "platform/Label.h"
 #include "platform/ViewController.h"
+#include "sharing/SVViewAnimation.h"
 
 class SVGhost;
 
@@ -52,7 +53,7 @@ class SVShareViewController : public platform::ViewController {
   static std::shared_ptr<const platform::Image> imageByCropping(const platform::Image& image,
                                                                 const platform::Rect& rect);
   // The rectangle of the screen that the share sheet shares.
-  platform::Rect cropRect() const;
+  platform::Rect cropRect();
   // The dated share text.
   static std::string shareText();
 
@@ -83,9 +84,12 @@ class SVShareViewController : public platform::ViewController {
   void loadScene(platform::View& root) override;
 
  private:
+  std::unique_ptr<SVViewAnimation> likesAnimation_;
   // Runs `action` on this screen if it still exists.
   platform::Control::Action bind(void (SVShareViewController::*action)(platform::Control&));
   void hideStatusLater(double seconds);
+  // Slides the like panel to `panelY` while the dimming layer fades to `dimming`.
+  void animateLikes(float panelY, float dimming);
   static std::string localized(const std::string& key);
   // Presents a sheet whose result ends in activityDependantMessages().
   void showShareSheetCompletion(const std::shared_ptr<platform::ShareSheet>& sheet);

@@ -251,12 +251,23 @@ TEST_F(ShareScreenTest, LikePanelListsTheNetworksWithAccountsAndSlidesInAndOut) 
   EXPECT_EQ(screen->a_aGrantedAccountTypes[1].identifier, platform::social::kFacebook);
   ASSERT_EQ(screen->collectionLikes->cells().size(), 2u);
   EXPECT_TRUE(std::dynamic_pointer_cast<SVLikeCell>(screen->collectionLikes->cells()[0]));
+  const double start = now();
+  runUntil(start + 0.1);  // half way: eased, so exactly the middle
+  EXPECT_NEAR(screen->viewLikes->frame().y(), 568 - 85, 1.0);
+  EXPECT_NEAR(screen->butLikesBackground->alpha(), 0.5f, 0.02f);
+  runUntil(start + 0.2);
   EXPECT_EQ(screen->viewLikes->frame(), Rect(0, 568 - 170, 320, 170));
   EXPECT_EQ(screen->butLikesBackground->alpha(), 1);
 
   screen->butLikesBackground->tap();
+  runFor(0.2);
   EXPECT_EQ(screen->viewLikes->frame(), Rect(0, 568, 320, 170));
   EXPECT_EQ(screen->butLikesBackground->alpha(), 0);
+
+  screen->_pressLike(tapTarget());  // hidden again before it is up: ends where it was headed
+  screen->hideLikes(tapTarget());
+  runFor(0.2);
+  EXPECT_EQ(screen->viewLikes->frame(), Rect(0, 568, 320, 170));
 
   writeAccounts(nlohmann::json::object());
   screen->_pressLike(tapTarget());
