@@ -99,14 +99,24 @@ cv::Mat drawBoard() {
   cv::circle(symbols, at(290, 414), 9 * kScale, kGold, cv::FILLED, cv::LINE_AA);
   cv::circle(symbols, at(295, 411), 8 * kScale, cv::Scalar::all(0), cv::FILLED, cv::LINE_AA);
 
-  // A through Z on a flat arch around the button.
+  // A through Z evenly spaced along a flat arch over the button, each letter turned along it.
   const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-  const double first = 200, last = 340;
+  const double cx = 160, cy = 472, rx = 134, ry = 68;
+  const double first = 196 * std::numbers::pi / 180, last = 344 * std::numbers::pi / 180;
+  std::vector<double> arcLength{0};
+  const int samples = 600;
+  for (int i = 1; i <= samples; ++i) {
+    const double a = first + (last - first) * i / samples;
+    arcLength.push_back(arcLength.back() + std::hypot(rx * std::sin(a), ry * std::cos(a)));
+  }
+  std::size_t sample = 0;
   for (std::size_t i = 0; i < letters.size(); ++i) {
-    const double degrees = first + (last - first) * static_cast<double>(i) / (letters.size() - 1);
-    const double a = degrees * std::numbers::pi / 180;
-    const cv::Point place = at(160 + 128 * std::cos(a), 476 + 62 * std::sin(a));
-    centredText(symbols, std::string(1, letters[i]), place, 11, kGold, degrees - 270);
+    const double wanted = arcLength.back() * static_cast<double>(i) / (letters.size() - 1);
+    while (sample + 1 < arcLength.size() && arcLength[sample] < wanted) ++sample;
+    const double a = first + (last - first) * static_cast<double>(sample) / samples;
+    const double tangent = std::atan2(ry * std::cos(a), -rx * std::sin(a)) * 180 / std::numbers::pi;
+    centredText(symbols, std::string(1, letters[i]), at(cx + rx * std::cos(a), cy + ry * std::sin(a)),
+                11, kGold, tangent);
   }
   const cv::Mat glow = glowing(symbols, 2, 0.8);
   cv::Mat dimmed;
