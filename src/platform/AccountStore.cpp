@@ -55,7 +55,9 @@ void AccountStore::load(const std::filesystem::path& file) {
     if (!list.is_array()) continue;
     for (const auto& entry : list) {
       if (!entry.is_object()) continue;
-      accounts_.push_back({network, textField(entry, "username"), textField(entry, "identifier"),
+      accounts_.push_back({network,
+                           textField(entry, "username"),
+                           textField(entry, "identifier"),
                            {textField(entry, "oauthToken")}});
     }
   }

@@ -12,8 +12,8 @@ Composer::Factory gFactory;
 
 }  // namespace
 
-std::shared_ptr<Composer> Composer::composeViewControllerForServiceType(const std::string& serviceType,
-                                                                       std::string* error) {
+std::shared_ptr<Composer> Composer::composeViewControllerForServiceType(
+    const std::string& serviceType, std::string* error) {
   Factory factory;
   {
     std::lock_guard lock(gMutex);

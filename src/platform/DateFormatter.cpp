@@ -3,15 +3,15 @@
 #include <cmath>
 #include <ctime>
 
-
 namespace platform {
 namespace {
 
 // Seconds from the Unix epoch to 2001-01-01 00:00 UTC.
 constexpr double kReferenceDateOffset = 978307200.0;
 
-constexpr const char* kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
-                                   "July",    "August",   "September", "October", "November", "December"};
+constexpr const char* kMonths[] = {"January",   "February", "March",    "April",
+                                   "May",       "June",     "July",     "August",
+                                   "September", "October",  "November", "December"};
 
 std::string field(char letter, std::size_t count, const std::tm& tm) {
   auto number = [count](int value) {
@@ -28,13 +28,20 @@ std::string field(char letter, std::size_t count, const std::tm& tm) {
       if (count >= 4) return kMonths[tm.tm_mon];
       if (count == 3) return std::string(kMonths[tm.tm_mon]).substr(0, 3);
       return number(tm.tm_mon + 1);
-    case 'd': return number(tm.tm_mday);
-    case 'H': return number(tm.tm_hour);
-    case 'h': return number(tm.tm_hour % 12 == 0 ? 12 : tm.tm_hour % 12);
-    case 'm': return number(tm.tm_min);
-    case 's': return number(tm.tm_sec);
-    case 'a': return tm.tm_hour < 12 ? "AM" : "PM";
-    default: return std::string(count, letter);
+    case 'd':
+      return number(tm.tm_mday);
+    case 'H':
+      return number(tm.tm_hour);
+    case 'h':
+      return number(tm.tm_hour % 12 == 0 ? 12 : tm.tm_hour % 12);
+    case 'm':
+      return number(tm.tm_min);
+    case 's':
+      return number(tm.tm_sec);
+    case 'a':
+      return tm.tm_hour < 12 ? "AM" : "PM";
+    default:
+      return std::string(count, letter);
   }
 }
 

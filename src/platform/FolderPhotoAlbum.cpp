@@ -23,7 +23,7 @@ PhotoAlbum::AuthorizationStatus FolderPhotoAlbum::authorizationStatus() const {
   fs::create_directories(folder_, ec);
   if (!fs::is_directory(folder_, ec)) return AuthorizationStatus::Denied;
   return ::access(folder_.c_str(), W_OK | X_OK) == 0 ? AuthorizationStatus::Authorized
-                                                      : AuthorizationStatus::Denied;
+                                                     : AuthorizationStatus::Denied;
 }
 
 void FolderPhotoAlbum::saveImage(const Image& image, Completion completion) {

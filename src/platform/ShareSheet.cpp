@@ -11,9 +11,9 @@ ShareSheet::Factory gFactory;
 
 }  // namespace
 
-std::shared_ptr<ShareSheet> ShareSheet::create(ActivityItems items,
-                                               std::vector<std::shared_ptr<Activity>> applicationActivities,
-                                               std::string* error) {
+std::shared_ptr<ShareSheet> ShareSheet::create(
+    ActivityItems items, std::vector<std::shared_ptr<Activity>> applicationActivities,
+    std::string* error) {
   Factory factory;
   {
     std::lock_guard lock(gMutex);
@@ -31,7 +31,8 @@ void ShareSheet::setFactory(Factory factory) {
   gFactory = std::move(factory);
 }
 
-ShareSheet::ShareSheet(ActivityItems items, std::vector<std::shared_ptr<Activity>> applicationActivities)
+ShareSheet::ShareSheet(ActivityItems items,
+                       std::vector<std::shared_ptr<Activity>> applicationActivities)
     : items_(std::move(items)), activities_(std::move(applicationActivities)) {}
 
 bool ShareSheet::isExcluded(const std::string& activityType) const {

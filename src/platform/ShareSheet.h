@@ -17,15 +17,16 @@ namespace platform {
 // when the user cancelled.
 class ShareSheet {
  public:
-  using Completion = std::function<void(const std::optional<std::string>& activityType, bool completed)>;
+  using Completion =
+      std::function<void(const std::optional<std::string>& activityType, bool completed)>;
   using Factory = std::function<std::shared_ptr<ShareSheet>(
       ActivityItems items, std::vector<std::shared_ptr<Activity>> applicationActivities,
       std::string* error)>;
 
   // nullptr, with the reason in `error`, when no backend offers a share sheet.
-  static std::shared_ptr<ShareSheet> create(ActivityItems items,
-                                            std::vector<std::shared_ptr<Activity>> applicationActivities,
-                                            std::string* error);
+  static std::shared_ptr<ShareSheet> create(
+      ActivityItems items, std::vector<std::shared_ptr<Activity>> applicationActivities,
+      std::string* error);
   static void setFactory(Factory factory);
 
   virtual ~ShareSheet() = default;
@@ -38,7 +39,9 @@ class ShareSheet {
   virtual void present(bool animated, std::function<void()> presented) = 0;
 
   const ActivityItems& items() const { return items_; }
-  const std::vector<std::shared_ptr<Activity>>& applicationActivities() const { return activities_; }
+  const std::vector<std::shared_ptr<Activity>>& applicationActivities() const {
+    return activities_;
+  }
   const std::vector<std::string>& excludedActivityTypes() const { return excluded_; }
   bool isExcluded(const std::string& activityType) const;
   // The app's activities that can perform with the items, in the order given.

@@ -1,5 +1,4 @@
 #include "platform/SocialNetwork.h"
-
 #include "platform/UserDefaults.h"
 
 namespace platform {

@@ -15,9 +15,10 @@ class Image;
 // pictures as base64 PNG, form-encoded and signed with the account.
 class SocialPost {
  public:
-  static std::shared_ptr<SocialRequest> request(const std::string& network, const SocialAccount& account,
-                                                const std::string& text, const std::vector<std::string>& urls,
-                                                const std::vector<std::shared_ptr<const Image>>& images);
+  static std::shared_ptr<SocialRequest> request(
+      const std::string& network, const SocialAccount& account, const std::string& text,
+      const std::vector<std::string>& urls,
+      const std::vector<std::shared_ptr<const Image>>& images);
   // The path of the posting call of each network.
   static std::string path(const std::string& network);
 };

@@ -35,7 +35,8 @@ class SocialRequest : public std::enable_shared_from_this<SocialRequest> {
   // Sends the request on a background thread of its own and tells the handler there.
   void performRequestWithHandler(Handler handler);
 
-  SocialRequest(std::string serviceType, std::string method, std::string url, Parameters parameters);
+  SocialRequest(std::string serviceType, std::string method, std::string url,
+                Parameters parameters);
 
  private:
   std::string serviceType_;

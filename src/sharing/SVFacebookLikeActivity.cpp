@@ -8,7 +8,8 @@
 namespace {
 
 const std::array<std::string, 4> kImageNames = {"Icon_Facebook_pad6_60", "Icon_Facebook_pad7_76",
-                                                "Icon_Facebook_phone6_43", "Icon_Facebook_phone7_60"};
+                                                "Icon_Facebook_phone6_43",
+                                                "Icon_Facebook_phone7_60"};
 
 }  // namespace
 
@@ -29,9 +30,9 @@ std::shared_ptr<const platform::Image> SVFacebookLikeActivity::activityImage() c
 }
 
 void SVFacebookLikeActivity::performActivity() {
-  const bool opened =
-      openApplicationURL(platform::format("fb://profile/%lld", {target_}),
-                         platform::format("https://www.facebook.com/profile.php?id=%lld", {target_}));
+  const bool opened = openApplicationURL(
+      platform::format("fb://profile/%lld", {target_}),
+      platform::format("https://www.facebook.com/profile.php?id=%lld", {target_}));
   activityDidFinish(opened);
 }
 
@@ -39,8 +40,9 @@ void SVFacebookLikeActivity::likeOnAccount(const platform::SocialAccount& accoun
   platform::HttpRequest request;
   request.method = "POST";
   // The username goes into the path, so it must not be able to change it.
-  request.url = platform::SocialEndpoints::apiBase(platform::social::kFacebook) +
-                platform::format("/%@/og.likes", {platform::HttpClient::percentEncode(account.username)});
+  request.url =
+      platform::SocialEndpoints::apiBase(platform::social::kFacebook) +
+      platform::format("/%@/og.likes", {platform::HttpClient::percentEncode(account.username)});
   request.headers.emplace_back("Content-Type", "text/plain");
   request.body = platform::format("access_token=%@", {account.credential.oauthToken}) +
                  platform::format("&object=%lld", {target_});

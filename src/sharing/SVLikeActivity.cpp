@@ -47,7 +47,8 @@ bool SVLikeActivity::canPerformWithActivityItems(const platform::ActivityItems& 
 
 void SVLikeActivity::performActivityWithOptions(const std::map<std::string, std::string>& options) {
   auto store = std::make_shared<platform::AccountStore>();
-  const auto type = store->accountTypeWithAccountTypeIdentifier(ACAccountTypeIdentifier().value_or(""));
+  const auto type =
+      store->accountTypeWithAccountTypeIdentifier(ACAccountTypeIdentifier().value_or(""));
   auto self = std::static_pointer_cast<SVLikeActivity>(shared_from_this());
   // The completion keeps the store, the type and the activity alive until it has run.
   store->requestAccessToAccountsWithType(
@@ -87,15 +88,24 @@ void SVLikeActivity::_activityDidFinish(double completed) { activityDidFinish(co
 
 std::string SVLikeActivity::accountErrorMessage(std::optional<int> code) {
   switch (code.value_or(0)) {
-    case 1: return "Unknown error.";
-    case 2: return "Account wasn't saved because it is missing a required property.";
-    case 3: return "Account wasn't saved because authentication of the supplied credential failed.";
-    case 4: return "Account wasn't saved because the account type is invalid.";
-    case 5: return "Account wasn't added because it already exists.";
-    case 6: return "Account wasn't deleted because it could not be found.";
-    case 7: return "The operation didn't complete because the user denied permission.";
-    case 8: return "The client's access info dictionary has incorrect or missing values.";
-    default: return {};
+    case 1:
+      return "Unknown error.";
+    case 2:
+      return "Account wasn't saved because it is missing a required property.";
+    case 3:
+      return "Account wasn't saved because authentication of the supplied credential failed.";
+    case 4:
+      return "Account wasn't saved because the account type is invalid.";
+    case 5:
+      return "Account wasn't added because it already exists.";
+    case 6:
+      return "Account wasn't deleted because it could not be found.";
+    case 7:
+      return "The operation didn't complete because the user denied permission.";
+    case 8:
+      return "The client's access info dictionary has incorrect or missing values.";
+    default:
+      return {};
   }
 }
 
@@ -125,7 +135,8 @@ std::string SVLikeActivity::titleFor(const std::string& word, const std::string&
   return word;
 }
 
-std::shared_ptr<const platform::Image> SVLikeActivity::imageFor(const std::array<std::string, 4>& names) {
+std::shared_ptr<const platform::Image> SVLikeActivity::imageFor(
+    const std::array<std::string, 4>& names) {
   return SVImageNamed(imageNameFor(names, kDeviceIsPad, kSystemVersion));
 }
 

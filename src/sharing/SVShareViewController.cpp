@@ -75,7 +75,8 @@ void SVShareViewController::loadScene(platform::View& root) {
   lblSave->setHidden(true);
   root.addSubview(lblSave);
 
-  auto share = makeButton(Rect(110, 418, 120, 40), "shareButton", localized("share_button_title"), nullptr);
+  auto share =
+      makeButton(Rect(110, 418, 120, 40), "shareButton", localized("share_button_title"), nullptr);
   share->addTouchUpInside(bind(&SVShareViewController::shareIt));
   root.addSubview(share);
   shareButton = share;
@@ -88,13 +89,16 @@ void SVShareViewController::loadScene(platform::View& root) {
   root.addSubview(back);
   backImage = back;
 
-  butFacebook = makeButton(Rect(20, 24, 52, 52), "butFacebook", "", SVImageNamed("Icon_Facebook_phone7_60"));
+  butFacebook =
+      makeButton(Rect(20, 24, 52, 52), "butFacebook", "", SVImageNamed("Icon_Facebook_phone7_60"));
   butFacebook->addTouchUpInside(bind(&SVShareViewController::eventShareFacebook));
   back->addSubview(butFacebook);
-  butTwitter = makeButton(Rect(88, 24, 52, 52), "butTwitter", "", SVImageNamed("Icon_Twitter_phone7_60"));
+  butTwitter =
+      makeButton(Rect(88, 24, 52, 52), "butTwitter", "", SVImageNamed("Icon_Twitter_phone7_60"));
   butTwitter->addTouchUpInside(bind(&SVShareViewController::eventShareTwitter));
   back->addSubview(butTwitter);
-  auto butSinaWeibo = makeButton(Rect(156, 24, 52, 52), "butSinaWeibo", "", SVImageNamed("Icon_Weibo_phone7_60"));
+  auto butSinaWeibo =
+      makeButton(Rect(156, 24, 52, 52), "butSinaWeibo", "", SVImageNamed("Icon_Weibo_phone7_60"));
   butSinaWeibo->addTouchUpInside(bind(&SVShareViewController::eventShareSinaWeibo));
   back->addSubview(butSinaWeibo);
   butSave = makeButton(Rect(224, 30, 80, 40), "butSave", localized("share_save_title"), nullptr);
@@ -146,25 +150,26 @@ void SVShareViewController::loadLikeInterface() {
   container.addSubview(viewLikes);
 
   // The desktop has no UI toolkit bundle with its own word for it.
-  auto cancel = makeButton(Rect(20, 106, viewLikes->frame().width() - 40, 44), "cancelLikes", "Cancel", nullptr);
+  auto cancel = makeButton(Rect(20, 106, viewLikes->frame().width() - 40, 44), "cancelLikes",
+                           "Cancel", nullptr);
   cancel->addTouchUpInside(bind(&SVShareViewController::hideLikes));
   viewLikes->addSubview(cancel);
 
-  collectionLikes = std::make_shared<platform::CollectionView>(Rect(0, 0, viewLikes->frame().width(), 90));
+  collectionLikes =
+      std::make_shared<platform::CollectionView>(Rect(0, 0, viewLikes->frame().width(), 90));
   collectionLikes->setName("collectionLikes");
   collectionLikes->setItemSize({70, 90});
   collectionLikes->setSpacing(10);
   std::weak_ptr<SVShareViewController> weak =
       std::static_pointer_cast<SVShareViewController>(shared_from_this());
-  collectionLikes->setDataSource(
-      {[weak] {
-         auto self = weak.lock();
-         return self ? self->collectionViewNumberOfItemsInSection(0) : 0;
-       },
-       [weak](int index) {
-         auto self = weak.lock();
-         return self ? self->collectionViewCellForItem(index) : nullptr;
-       }});
+  collectionLikes->setDataSource({[weak] {
+                                    auto self = weak.lock();
+                                    return self ? self->collectionViewNumberOfItemsInSection(0) : 0;
+                                  },
+                                  [weak](int index) {
+                                    auto self = weak.lock();
+                                    return self ? self->collectionViewCellForItem(index) : nullptr;
+                                  }});
   viewLikes->addSubview(collectionLikes);
 }
 
@@ -191,7 +196,8 @@ void SVShareViewController::_pressLike(platform::Control&) {
 }
 
 void SVShareViewController::hideLikes(platform::Control&) {
-  const float bottom = viewLikes->superview() ? viewLikes->superview()->frame().height() : viewLikes->frame().y();
+  const float bottom =
+      viewLikes->superview() ? viewLikes->superview()->frame().height() : viewLikes->frame().y();
   animateLikes(bottom, 0);
 }
 
@@ -207,7 +213,8 @@ void SVShareViewController::animateLikes(float panelY, float dimming) {
 }
 
 void SVShareViewController::pressLike(platform::Control&) {
-  platform::ActivityItems items{std::shared_ptr<const platform::ActivityObject>(SVLikeActivityItem::item())};
+  platform::ActivityItems items{
+      std::shared_ptr<const platform::ActivityObject>(SVLikeActivityItem::item())};
   std::vector<std::shared_ptr<platform::Activity>> activities{
       SVFacebookLikeActivity::activityWithAppIdKey(kMakerAppIdKey, kMakerFacebookPage),
       SVTwitterLikeActivity::activityWithTarget(kMakerTwitterUser),
@@ -218,13 +225,14 @@ void SVShareViewController::pressLike(platform::Control&) {
     platform::Log::system("WARNING: the follow-us sheet cannot be shown: " + error);
     return;
   }
-  sheet->setExcludedActivityTypes({platform::activity_type::kPrint, platform::activity_type::kCopyToPasteboard,
-                                   platform::activity_type::kAssignToContact,
-                                   platform::activity_type::kSaveToCameraRoll});
+  sheet->setExcludedActivityTypes(
+      {platform::activity_type::kPrint, platform::activity_type::kCopyToPasteboard,
+       platform::activity_type::kAssignToContact, platform::activity_type::kSaveToCameraRoll});
   showShareSheetCompletion(sheet);
 }
 
-void SVShareViewController::showShareSheetCompletion(const std::shared_ptr<platform::ShareSheet>& sheet) {
+void SVShareViewController::showShareSheetCompletion(
+    const std::shared_ptr<platform::ShareSheet>& sheet) {
   std::weak_ptr<SVShareViewController> weak =
       std::static_pointer_cast<SVShareViewController>(shared_from_this());
   std::weak_ptr<platform::ShareSheet> weakSheet = sheet;
@@ -258,8 +266,9 @@ void SVShareViewController::shareIt(platform::Control&) {
   auto share = shareButton.lock();
   auto back = backImage.lock();
   auto like = likeButton.lock();
-  for (platform::View* v : {static_cast<platform::View*>(share.get()), static_cast<platform::View*>(back.get()),
-                            static_cast<platform::View*>(lblSave.get()), static_cast<platform::View*>(like.get())}) {
+  for (platform::View* v :
+       {static_cast<platform::View*>(share.get()), static_cast<platform::View*>(back.get()),
+        static_cast<platform::View*>(lblSave.get()), static_cast<platform::View*>(like.get())}) {
     if (v) v->setHidden(true);
   }
   imgPreviewCapture->setImage(image);
@@ -268,8 +277,9 @@ void SVShareViewController::shareIt(platform::Control&) {
   std::string error;
   const auto snapshot = platform::ViewSnapshot::render(*view(), &error);
 
-  for (platform::View* v : {static_cast<platform::View*>(share.get()), static_cast<platform::View*>(back.get()),
-                            static_cast<platform::View*>(like.get())}) {
+  for (platform::View* v :
+       {static_cast<platform::View*>(share.get()), static_cast<platform::View*>(back.get()),
+        static_cast<platform::View*>(like.get())}) {
     if (v) v->setHidden(false);
   }
   imgPreviewCapture->setImage(imagePreviewCapture);
@@ -289,8 +299,8 @@ void SVShareViewController::shareIt(platform::Control&) {
   showShareSheetCompletion(sheet);
 }
 
-std::shared_ptr<const platform::Image> SVShareViewController::imageByCropping(const platform::Image& source,
-                                                                              const platform::Rect& rect) {
+std::shared_ptr<const platform::Image> SVShareViewController::imageByCropping(
+    const platform::Image& source, const platform::Rect& rect) {
   const cv::Rect wanted(static_cast<int>(rect.x()), static_cast<int>(rect.y()),
                         static_cast<int>(rect.width()), static_cast<int>(rect.height()));
   const cv::Rect area = wanted & cv::Rect(cv::Point(), source.pixels().size());
@@ -299,15 +309,18 @@ std::shared_ptr<const platform::Image> SVShareViewController::imageByCropping(co
 }
 
 void SVShareViewController::eventShareFacebook(platform::Control&) {
-  eventShare(platform::Composer::composeViewControllerForServiceType(platform::social::kFacebook, nullptr));
+  eventShare(platform::Composer::composeViewControllerForServiceType(platform::social::kFacebook,
+                                                                     nullptr));
 }
 
 void SVShareViewController::eventShareTwitter(platform::Control&) {
-  eventShare(platform::Composer::composeViewControllerForServiceType(platform::social::kTwitter, nullptr));
+  eventShare(
+      platform::Composer::composeViewControllerForServiceType(platform::social::kTwitter, nullptr));
 }
 
 void SVShareViewController::eventShareSinaWeibo(platform::Control&) {
-  eventShare(platform::Composer::composeViewControllerForServiceType(platform::social::kSinaWeibo, nullptr));
+  eventShare(platform::Composer::composeViewControllerForServiceType(platform::social::kSinaWeibo,
+                                                                     nullptr));
 }
 
 void SVShareViewController::eventShare(const std::shared_ptr<platform::Composer>& composer) {
@@ -317,8 +330,9 @@ void SVShareViewController::eventShare(const std::shared_ptr<platform::Composer>
   const std::string url = localized("partage_url");
   if (!url.empty()) composer->addURL(url);
   composer->setCompletionHandler([](platform::Composer::Result result) {
-    platform::Log::system(result == platform::Composer::Result::Done ? "SLComposeViewControllerResultDone"
-                                                                     : "SLComposeViewControllerResultCancelled");
+    platform::Log::system(result == platform::Composer::Result::Done
+                              ? "SLComposeViewControllerResultDone"
+                              : "SLComposeViewControllerResultCancelled");
   });
   composer->present(true);
 }
@@ -332,15 +346,18 @@ void SVShareViewController::eventSave(platform::Control&) {
   }
   std::weak_ptr<SVShareViewController> weak =
       std::static_pointer_cast<SVShareViewController>(shared_from_this());
-  album->saveImage(image ? *image : platform::Image(), [weak](const std::optional<std::string>& failure) {
-    if (auto self = weak.lock()) self->imageDidFinishSaving(failure);
-  });
+  album->saveImage(image ? *image : platform::Image(),
+                   [weak](const std::optional<std::string>& failure) {
+                     if (auto self = weak.lock()) self->imageDidFinishSaving(failure);
+                   });
 }
 
-void SVShareViewController::imageDidFinishSaving(const std::optional<std::string>& errorDescription) {
+void SVShareViewController::imageDidFinishSaving(
+    const std::optional<std::string>& errorDescription) {
   if (errorDescription) {
-    std::make_shared<platform::AlertView>("Error", *errorDescription, std::weak_ptr<platform::AlertViewDelegate>(),
-                                          "OK", std::vector<std::string>{})
+    std::make_shared<platform::AlertView>("Error", *errorDescription,
+                                          std::weak_ptr<platform::AlertViewDelegate>(), "OK",
+                                          std::vector<std::string>{})
         ->show();
   } else {
     lblSave->setHidden(false);
@@ -349,14 +366,15 @@ void SVShareViewController::imageDidFinishSaving(const std::optional<std::string
   platform::Log::system(platform::format("%@", {orNull(errorDescription)}));
 }
 
-void SVShareViewController::activityDependantMessages(const std::optional<std::string>& activityType,
-                                                      bool completed) {
+void SVShareViewController::activityDependantMessages(
+    const std::optional<std::string>& activityType, bool completed) {
   std::string key = "share_other";
   bool authorized = true;
   if (activityType == std::string(platform::activity_type::kSaveToCameraRoll)) {
     key = "share_camera";
     auto album = platform::PhotoAlbum::create(nullptr);
-    authorized = album && album->authorizationStatus() == platform::PhotoAlbum::AuthorizationStatus::Authorized;
+    authorized = album && album->authorizationStatus() ==
+                              platform::PhotoAlbum::AuthorizationStatus::Authorized;
   }
   if (completed) {
     platform::Log::system("It worked");
@@ -370,10 +388,10 @@ void SVShareViewController::activityDependantMessages(const std::optional<std::s
     hideStatusLater(4.0);
     return;
   }
-  std::make_shared<platform::AlertView>(localized("share_attention"),
-                                        localized(platform::format("%@_%@", {key, "not_authorized"})),
-                                        std::weak_ptr<platform::AlertViewDelegate>(), localized("share_close"),
-                                        std::vector<std::string>{})
+  std::make_shared<platform::AlertView>(
+      localized("share_attention"), localized(platform::format("%@_%@", {key, "not_authorized"})),
+      std::weak_ptr<platform::AlertViewDelegate>(), localized("share_close"),
+      std::vector<std::string>{})
       ->show();
 }
 

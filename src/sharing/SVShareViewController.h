@@ -21,7 +21,7 @@ class SVGhost;
 namespace platform {
 class Image;
 class ShareSheet;
-}
+}  // namespace platform
 
 // Shows a picture taken on the observer screen and shares it: the share sheet (a cropped
 // snapshot of the screen with a dated text), direct posts, saving to the photo album, and the

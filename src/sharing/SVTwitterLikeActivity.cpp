@@ -46,7 +46,8 @@ void SVTwitterLikeActivity::performActivity() {
 void SVTwitterLikeActivity::likeOnAccount(const platform::SocialAccount& account) {
   auto request = platform::SocialRequest::requestForServiceType(
       platform::social::kTwitter, "POST",
-      platform::SocialEndpoints::apiBase(platform::social::kTwitter) + "/1.1/friendships/create.json",
+      platform::SocialEndpoints::apiBase(platform::social::kTwitter) +
+          "/1.1/friendships/create.json",
       {{"user_id", platform::format("%lld", {target_})}, {"follow", "true"}});
   request->setAccount(account);
   auto self = std::static_pointer_cast<SVTwitterLikeActivity>(shared_from_this());

@@ -47,7 +47,8 @@ void SVViewAnimation::step() {
   for (const auto& track : tracks_) {
     const auto& a = track.fromFrame;
     const auto& b = track.to.frame;
-    track.to.view->setFrame(platform::Rect(mix(a.x(), b.x(), t), mix(a.y(), b.y(), t), mix(a.width(), b.width(), t),
+    track.to.view->setFrame(platform::Rect(mix(a.x(), b.x(), t), mix(a.y(), b.y(), t),
+                                           mix(a.width(), b.width(), t),
                                            mix(a.height(), b.height(), t)));
     track.to.view->setAlpha(mix(track.fromAlpha, track.to.alpha, t));
   }

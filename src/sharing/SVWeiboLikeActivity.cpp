@@ -18,12 +18,15 @@ std::string SVWeiboLikeActivity::activityType() const {
   return std::string(kActivityTypePrefix) + ".likeOnWeibo";
 }
 
-std::string SVWeiboLikeActivity::activityTitle() const { return titleFor("Weibo", "like_weibo_title"); }
+std::string SVWeiboLikeActivity::activityTitle() const {
+  return titleFor("Weibo", "like_weibo_title");
+}
 
 std::shared_ptr<const platform::Image> SVWeiboLikeActivity::activityImage() const {
   return imageFor(kImageNames);
 }
 
 void SVWeiboLikeActivity::performActivity() {
-  activityDidFinish(openApplicationURL(std::nullopt, platform::format("http://weibo.com/u/%lld", {target_})));
+  activityDidFinish(
+      openApplicationURL(std::nullopt, platform::format("http://weibo.com/u/%lld", {target_})));
 }

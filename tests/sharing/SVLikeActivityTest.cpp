@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "SharingTestSupport.h"
 #include "platform/RunLoop.h"
 #include "platform/SocialNetwork.h"
 #include "platform/UserDefaults.h"
@@ -7,7 +8,6 @@
 #include "sharing/SVLikeActivityItem.h"
 #include "sharing/SVTwitterLikeActivity.h"
 #include "sharing/SVWeiboLikeActivity.h"
-#include "SharingTestSupport.h"
 
 namespace {
 
@@ -54,14 +54,27 @@ TEST_F(LikeActivityTest, ApplicationAddressFirstWebPageOnlyWhenItDoesNotOpen) {
     bool result;
   };
   const std::vector<Case> cases = {
-      {SVFacebookLikeActivity::activityWithAppIdKey("key", kBigTarget), "fb:",
-       {"fb://profile/100086420135791"}, true},
-      {SVFacebookLikeActivity::activityWithAppIdKey("key", kBigTarget), "https:",
-       {"fb://profile/100086420135791", "https://www.facebook.com/profile.php?id=100086420135791"}, true},
-      {SVTwitterLikeActivity::activityWithTarget(kBigTarget), "twitter:", {"twitter://user?id=100086420135791"}, true},
-      {SVTwitterLikeActivity::activityWithTarget(kBigTarget), "none",
-       {"twitter://user?id=100086420135791", "https://twitter.com/account/redirect_by_id/100086420135791"}, false},
-      {SVWeiboLikeActivity::activityWithTarget(kBigTarget), "http:", {"http://weibo.com/u/100086420135791"}, true},
+      {SVFacebookLikeActivity::activityWithAppIdKey("key", kBigTarget),
+       "fb:",
+       {"fb://profile/100086420135791"},
+       true},
+      {SVFacebookLikeActivity::activityWithAppIdKey("key", kBigTarget),
+       "https:",
+       {"fb://profile/100086420135791", "https://www.facebook.com/profile.php?id=100086420135791"},
+       true},
+      {SVTwitterLikeActivity::activityWithTarget(kBigTarget),
+       "twitter:",
+       {"twitter://user?id=100086420135791"},
+       true},
+      {SVTwitterLikeActivity::activityWithTarget(kBigTarget),
+       "none",
+       {"twitter://user?id=100086420135791",
+        "https://twitter.com/account/redirect_by_id/100086420135791"},
+       false},
+      {SVWeiboLikeActivity::activityWithTarget(kBigTarget),
+       "http:",
+       {"http://weibo.com/u/100086420135791"},
+       true},
       {SVWeiboLikeActivity::activityWithTarget(-5), "none", {"http://weibo.com/u/-5"}, false},
   };
   for (const auto& c : cases) {
@@ -77,13 +90,16 @@ TEST_F(LikeActivityTest, ApplicationAddressFirstWebPageOnlyWhenItDoesNotOpen) {
 }
 
 TEST_F(LikeActivityTest, EligibilityTitlesTypesAndImages) {
-  const platform::ActivityItems withMarker{std::string("text"),
-                                           std::shared_ptr<const platform::ActivityObject>(SVLikeActivityItem::item())};
-  const platform::ActivityItems without{std::string("text"), std::make_shared<const platform::Image>()};
+  const platform::ActivityItems withMarker{
+      std::string("text"),
+      std::shared_ptr<const platform::ActivityObject>(SVLikeActivityItem::item())};
+  const platform::ActivityItems without{std::string("text"),
+                                        std::make_shared<const platform::Image>()};
   auto facebook = SVFacebookLikeActivity::activityWithAppIdKey("key", 1);
   auto twitter = SVTwitterLikeActivity::activityWithTarget(1);
   auto weibo = SVWeiboLikeActivity::activityWithTarget(1);
-  for (platform::Activity* a : {static_cast<platform::Activity*>(facebook.get()), static_cast<platform::Activity*>(twitter.get()),
+  for (platform::Activity* a : {static_cast<platform::Activity*>(facebook.get()),
+                                static_cast<platform::Activity*>(twitter.get()),
                                 static_cast<platform::Activity*>(weibo.get())}) {
     EXPECT_TRUE(a->canPerformWithActivityItems(withMarker)) << a->activityType();
   }
@@ -95,7 +111,7 @@ TEST_F(LikeActivityTest, EligibilityTitlesTypesAndImages) {
   EXPECT_EQ(twitter->activityType(), "net.umbrascope.app.likeOnTwitter");
   EXPECT_EQ(weibo->activityType(), "net.umbrascope.app.likeOnWeibo");
   EXPECT_EQ(twitter->activityTitle(), "Follow on Twitter");  // the localised text
-  EXPECT_EQ(facebook->activityTitle(), "Facebook");           // no text: the word
+  EXPECT_EQ(facebook->activityTitle(), "Facebook");          // no text: the word
   EXPECT_EQ(weibo->activityTitle(), "Weibo");
 }
 
@@ -106,8 +122,9 @@ TEST_F(LikeActivityTest, ImageNameFollowsIdiomAndNumericSystemVersion) {
     const char* version;
     const char* name;
   };
-  for (const Case& c : {Case{false, "6.1", "phone6"}, Case{false, "7.0", "phone7"}, Case{false, "10.0", "phone7"},
-                        Case{false, "6.1.3", "phone6"}, Case{true, "5.0", "pad6"}, Case{true, "7", "pad7"}}) {
+  for (const Case& c :
+       {Case{false, "6.1", "phone6"}, Case{false, "7.0", "phone7"}, Case{false, "10.0", "phone7"},
+        Case{false, "6.1.3", "phone6"}, Case{true, "5.0", "pad6"}, Case{true, "7", "pad7"}}) {
     EXPECT_EQ(SVLikeActivity::imageNameFor(names, c.pad, c.version), c.name) << c.version;
   }
 }
@@ -120,7 +137,8 @@ TEST_F(LikeActivityTest, AccountFlowFailuresLogTheirMessageAndFinishFalse) {
   };
   const std::vector<Case> cases = {
       {std::nullopt, 0600, "No account set"},
-      {nlohmann::json{{"twitter", {account("x", "t")}}}, 0600, "No account set"},  // none of its network
+      {nlohmann::json{{"twitter", {account("x", "t")}}}, 0600,
+       "No account set"},  // none of its network
       {nlohmann::json{{"facebook", {account("x", "t")}}}, 0644,
        "The operation didn't complete because the user denied permission."},
   };
@@ -129,7 +147,8 @@ TEST_F(LikeActivityTest, AccountFlowFailuresLogTheirMessageAndFinishFalse) {
     fs::remove(dir_ / "accounts.json");
     if (c.accounts) writeAccounts(*c.accounts, c.mode);
     auto activity = SVFacebookLikeActivity::activityWithAppIdKey("key", 1);
-    const auto outcome = perform(*activity, [activity] { activity->performActivityWithOptions({}); });
+    const auto outcome =
+        perform(*activity, [activity] { activity->performActivityWithOptions({}); });
     EXPECT_TRUE(log.containsSystemLine(c.line));
     EXPECT_EQ(outcome.reports, 1);
     EXPECT_FALSE(outcome.completed);
@@ -144,7 +163,8 @@ TEST_F(LikeActivityTest, AccountErrorCodesHaveTheirMessages) {
             "Account wasn't saved because authentication of the supplied credential failed.");
   EXPECT_EQ(SVLikeActivity::accountErrorMessage(8),
             "The client's access info dictionary has incorrect or missing values.");
-  for (const std::optional<int> code : {std::optional<int>(0), std::optional<int>(9), std::optional<int>()}) {
+  for (const std::optional<int> code :
+       {std::optional<int>(0), std::optional<int>(9), std::optional<int>()}) {
     EXPECT_EQ(SVLikeActivity::accountErrorMessage(code), "");
   }
 }
@@ -162,11 +182,13 @@ TEST_F(LikeActivityTest, BaseFlowLogsTheAccountWithoutItsTokenAndFinishesTrue) {
   EXPECT_TRUE(log.containsSystemLine("last"));
   EXPECT_TRUE(log.containsSystemLine("id-last"));
   EXPECT_TRUE(log.containsSystemLine("<credential: oauthToken=<redacted>>"));
-  for (const auto& line : log.systemLines()) EXPECT_EQ(line.find("SECRET-TOKEN"), std::string::npos) << line;
+  for (const auto& line : log.systemLines())
+    EXPECT_EQ(line.find("SECRET-TOKEN"), std::string::npos) << line;
 }
 
 TEST_F(LikeActivityTest, FacebookFollowRequestPostsTheTokenAndTargetToTheGraphPath) {
-  platform::UserDefaults::standard().setString(platform::SocialEndpoints::settingKey("facebook"), "http://127.0.0.1:9");
+  platform::UserDefaults::standard().setString(platform::SocialEndpoints::settingKey("facebook"),
+                                               "http://127.0.0.1:9");
   writeAccounts({{"facebook", {account("ann o'neil/..", "SECRET-TOKEN")}}});
   http->response = {500, "", "{\"error\":\"nope\"}", std::string("Internal Server Error")};
   auto activity = SVFacebookLikeActivity::activityWithAppIdKey("key", kBigTarget);
@@ -177,17 +199,20 @@ TEST_F(LikeActivityTest, FacebookFollowRequestPostsTheTokenAndTargetToTheGraphPa
   const auto& request = http->sent[0];
   EXPECT_EQ(request.method, "POST");
   EXPECT_EQ(request.url, "http://127.0.0.1:9/ann%20o%27neil%2F../og.likes");
-  EXPECT_EQ(request.headers, (std::vector<std::pair<std::string, std::string>>{{"Content-Type", "text/plain"}}));
+  EXPECT_EQ(request.headers,
+            (std::vector<std::pair<std::string, std::string>>{{"Content-Type", "text/plain"}}));
   EXPECT_EQ(request.body, "access_token=SECRET-TOKEN&object=100086420135791");
   EXPECT_TRUE(log.containsSystemLine("result : {\"error\":\"nope\"}"));
   EXPECT_EQ(outcome.reports, 1);
   EXPECT_TRUE(outcome.completed);  // whatever the network answered
   EXPECT_TRUE(outcome.onMain);
-  for (const auto& line : log.systemLines()) EXPECT_EQ(line.find("SECRET-TOKEN"), std::string::npos) << line;
+  for (const auto& line : log.systemLines())
+    EXPECT_EQ(line.find("SECRET-TOKEN"), std::string::npos) << line;
 }
 
 TEST_F(LikeActivityTest, TwitterFollowRequestIsASignedPostWithUserIdAndFollow) {
-  platform::UserDefaults::standard().setString(platform::SocialEndpoints::settingKey("twitter"), "http://127.0.0.1:9");
+  platform::UserDefaults::standard().setString(platform::SocialEndpoints::settingKey("twitter"),
+                                               "http://127.0.0.1:9");
   auto activity = SVTwitterLikeActivity::activityWithTarget(kBigTarget);
   const auto outcome = perform(*activity, [activity] {
     activity->likeOnAccount({"twitter", "bob", "id-bob", {"SECRET-TOKEN"}});

@@ -2,6 +2,7 @@
 
 #include <opencv2/imgcodecs.hpp>
 
+#include "SharingTestSupport.h"
 #include "ghost/SVGhost.h"
 #include "platform/Activity.h"
 #include "platform/Button.h"
@@ -12,7 +13,6 @@
 #include "sharing/SVShareViewController.h"
 #include "sharing/SVTwitterLikeActivity.h"
 #include "sharing/SVWeiboLikeActivity.h"
-#include "SharingTestSupport.h"
 
 namespace {
 
@@ -26,8 +26,10 @@ class ShareScreenTest : public SharingTest {
   // and the ghost seen, if any.
   std::shared_ptr<SVShareViewController> makeScreen(bool withGhost) {
     auto screen = std::make_shared<SVShareViewController>();
-    screen->imagePreviewCapture = std::make_shared<const platform::Image>(cv::Mat(360, 480, CV_8UC1, cv::Scalar(40)));
-    screen->image = std::make_shared<const platform::Image>(cv::Mat(360, 480, CV_8UC4, cv::Scalar(90, 60, 30, 255)));
+    screen->imagePreviewCapture =
+        std::make_shared<const platform::Image>(cv::Mat(360, 480, CV_8UC1, cv::Scalar(40)));
+    screen->image = std::make_shared<const platform::Image>(
+        cv::Mat(360, 480, CV_8UC4, cv::Scalar(90, 60, 30, 255)));
     if (withGhost) screen->ghost = std::make_shared<SVGhost>();
     screen->view();
     return screen;
@@ -71,7 +73,8 @@ TEST_F(ShareScreenTest, ShareSheetGetsTheSnapshotCroppedByGhostPresenceWithoutCo
     std::vector<bool> hiddenDuringSnapshot;
     std::shared_ptr<const platform::Image> previewDuringSnapshot;
     onSnapshot = [&](const platform::View&) {
-      hiddenDuringSnapshot = {share->isHidden(), like->isHidden(), back->isHidden(), screen->lblSave->isHidden()};
+      hiddenDuringSnapshot = {share->isHidden(), like->isHidden(), back->isHidden(),
+                              screen->lblSave->isHidden()};
       previewDuringSnapshot = screen->imgPreviewCapture->image();
     };
     screen->lblSave->setHidden(false);  // a message was showing
@@ -104,13 +107,15 @@ TEST_F(ShareScreenTest, ShareSheetGetsTheSnapshotCroppedByGhostPresenceWithoutCo
 
 TEST_F(ShareScreenTest, CroppingKeepsOnlyThePartInsideThePicture) {
   const platform::Image source(snapshotPixels());
-  EXPECT_EQ(SVShareViewController::imageByCropping(source, Rect(300, 500, 50, 100))->pixels().size(),
-            cv::Size(20, 68));
+  EXPECT_EQ(
+      SVShareViewController::imageByCropping(source, Rect(300, 500, 50, 100))->pixels().size(),
+      cv::Size(20, 68));
   EXPECT_TRUE(SVShareViewController::imageByCropping(source, Rect(400, 0, 10, 10))->empty());
 }
 
 TEST_F(ShareScreenTest, AStrayConversionInTheLocalisedShareTextReadsNothing) {
-  setTexts({{"partage_initialText", "On %@: %d ghosts %s %lld"}, {"partage_initialText_DateFormat", "'year' yyyy"}});
+  setTexts({{"partage_initialText", "On %@: %d ghosts %s %lld"},
+            {"partage_initialText_DateFormat", "'year' yyyy"}});
   const std::string text = SVShareViewController::shareText();
   EXPECT_EQ(text.rfind("On year 20", 0), 0u) << text;
   EXPECT_EQ(text.substr(text.find(':')), ": %d ghosts %s %lld");
@@ -123,11 +128,12 @@ TEST_F(ShareScreenTest, SheetResultsShowTheirMessageForFourSeconds) {
     const char* text;
     const char* line;
   };
-  for (const Case& c : {Case{std::nullopt, false, "Not shared", "It didn't work"},
-                        Case{std::string("com.example.mail"), true, "Shared", "It worked"},
-                        Case{std::string(platform::activity_type::kSaveToCameraRoll), true, "Saved", "It worked"},
-                        Case{std::string(platform::activity_type::kSaveToCameraRoll), false, "Not saved",
-                             "It didn't work"}}) {
+  for (const Case& c :
+       {Case{std::nullopt, false, "Not shared", "It didn't work"},
+        Case{std::string("com.example.mail"), true, "Shared", "It worked"},
+        Case{std::string(platform::activity_type::kSaveToCameraRoll), true, "Saved", "It worked"},
+        Case{std::string(platform::activity_type::kSaveToCameraRoll), false, "Not saved",
+             "It didn't work"}}) {
     SCOPED_TRACE(c.text);
     auto screen = makeScreen(false);
     screen->shareIt(tapTarget());
@@ -149,11 +155,13 @@ TEST_F(ShareScreenTest, SavingThroughTheSheetWithoutAccessShowsTheAttentionAlert
   picturesOverride = dir_ / "not-a-folder" / "Umbrascope";
   for (const bool completed : {true, false}) {
     auto screen = makeScreen(false);
-    screen->activityDependantMessages(std::string(platform::activity_type::kSaveToCameraRoll), completed);
+    screen->activityDependantMessages(std::string(platform::activity_type::kSaveToCameraRoll),
+                                      completed);
     auto alert = topAlert();
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->title(), "Attention");
-    EXPECT_EQ(alert->message(), completed ? "Pictures folder locked" : "Pictures folder locked, not saved");
+    EXPECT_EQ(alert->message(),
+              completed ? "Pictures folder locked" : "Pictures folder locked, not saved");
     EXPECT_EQ(alert->buttonTitles(), std::vector<std::string>{"Close"});
     EXPECT_TRUE(screen->lblSave->isHidden());
     platform::AlertCenter::shared().remove(*alert);
@@ -205,9 +213,11 @@ TEST_F(ShareScreenTest, DirectPostsFillTheComposerOfTheirService) {
     const char* service;
     std::string url;
   };
-  for (const Case& c : {Case{&SVShareViewController::eventShareFacebook, platform::social::kFacebook, "https://umbrascope.example/"},
-                        Case{&SVShareViewController::eventShareTwitter, platform::social::kTwitter, ""},
-                        Case{&SVShareViewController::eventShareSinaWeibo, platform::social::kSinaWeibo, "x"}}) {
+  for (const Case& c :
+       {Case{&SVShareViewController::eventShareFacebook, platform::social::kFacebook,
+             "https://umbrascope.example/"},
+        Case{&SVShareViewController::eventShareTwitter, platform::social::kTwitter, ""},
+        Case{&SVShareViewController::eventShareSinaWeibo, platform::social::kSinaWeibo, "x"}}) {
     SCOPED_TRACE(c.service);
     setTexts({{"partage_url", c.url}});
     auto screen = makeScreen(false);
@@ -218,7 +228,8 @@ TEST_F(ShareScreenTest, DirectPostsFillTheComposerOfTheirService) {
     ASSERT_EQ(composer->images().size(), 1u);
     EXPECT_EQ(composer->images()[0], screen->image);
     EXPECT_EQ(composer->initialText().rfind("Ghost seen on 20", 0), 0u);
-    EXPECT_EQ(composer->urls(), c.url.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.url});
+    EXPECT_EQ(composer->urls(),
+              c.url.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.url});
     EXPECT_TRUE(log.containsSystemLine("addImage sucess"));
     composer->complete(platform::Composer::Result::Done);
     EXPECT_TRUE(log.containsSystemLine("SLComposeViewControllerResultDone"));
@@ -291,8 +302,9 @@ TEST_F(ShareScreenTest, LikeButtonOpensTheFollowUsSheetWithTheThreeActivities) {
   EXPECT_EQ(facebook->target(), SVShareViewController::kMakerFacebookPage);
   EXPECT_EQ(facebook->appIdKey(), SVShareViewController::kMakerAppIdKey);
   EXPECT_EQ(sheet->eligibleActivities().size(), 3u);
-  for (const char* type : {platform::activity_type::kPrint, platform::activity_type::kCopyToPasteboard,
-                           platform::activity_type::kAssignToContact, platform::activity_type::kSaveToCameraRoll}) {
+  for (const char* type :
+       {platform::activity_type::kPrint, platform::activity_type::kCopyToPasteboard,
+        platform::activity_type::kAssignToContact, platform::activity_type::kSaveToCameraRoll}) {
     EXPECT_TRUE(sheet->isExcluded(type)) << type;
   }
 

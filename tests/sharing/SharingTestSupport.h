@@ -33,7 +33,8 @@ namespace fs = std::filesystem;
 // A share sheet that shows nothing; the test chooses for the user.
 class FakeShareSheet : public platform::ShareSheet {
  public:
-  FakeShareSheet(platform::ActivityItems items, std::vector<std::shared_ptr<platform::Activity>> activities)
+  FakeShareSheet(platform::ActivityItems items,
+                 std::vector<std::shared_ptr<platform::Activity>> activities)
       : ShareSheet(std::move(items), std::move(activities)) {}
   void present(bool, std::function<void()> presented) override {
     ++presentations;
@@ -71,12 +72,12 @@ class SharingTest : public testing_support::SimulatedTimeTest {
   SharingTest() : dir_(fs::temp_directory_path() / ("sharing-" + std::to_string(getpid()))) {
     fs::create_directories(dir_ / "res" / "locales" / "en");
     setTexts({});
-    platform::ShareSheet::setFactory([this](platform::ActivityItems items,
-                                            std::vector<std::shared_ptr<platform::Activity>> activities,
-                                            std::string*) {
-      sheet = std::make_shared<FakeShareSheet>(std::move(items), std::move(activities));
-      return sheet;
-    });
+    platform::ShareSheet::setFactory(
+        [this](platform::ActivityItems items,
+               std::vector<std::shared_ptr<platform::Activity>> activities, std::string*) {
+          sheet = std::make_shared<FakeShareSheet>(std::move(items), std::move(activities));
+          return sheet;
+        });
     platform::Composer::setFactory([this](const std::string& service, std::string*) {
       if (!composerAvailable) return std::shared_ptr<platform::Composer>();
       composer = std::make_shared<FakeComposer>(service);
@@ -106,25 +107,27 @@ class SharingTest : public testing_support::SimulatedTimeTest {
     platform::HttpClient::setFactory(nullptr);
     platform::AccountStore::setAccountsFile(std::nullopt);
     platform::Bundle::configure(platform::Bundle::defaultResourceDir(), "en");
-    while (auto alert = platform::AlertCenter::shared().topAlert()) platform::AlertCenter::shared().remove(*alert);
+    while (auto alert = platform::AlertCenter::shared().topAlert())
+      platform::AlertCenter::shared().remove(*alert);
     fs::remove_all(dir_);
   }
 
   // The localised texts of the test's resources: a few defaults, replaced or extended by
   // `texts`.
   void setTexts(const std::map<std::string, std::string>& texts) {
-    nlohmann::json info = {{"partage_initialText_DateFormat", "yyyy"},
-                           {"partage_initialText", "Ghost seen on %@"},
-                           {"partage_url", "https://umbrascope.example/"},
-                           {"share_camera", "Saved"},
-                           {"share_camera_fail", "Not saved"},
-                           {"share_other", "Shared"},
-                           {"share_other_fail", "Not shared"},
-                           {"share_camera_not_authorized", "Pictures folder locked"},
-                           {"share_camera_fail_not_authorized", "Pictures folder locked, not saved"},
-                           {"share_attention", "Attention"},
-                           {"share_close", "Close"},
-                           {"like_twitter_title", "Follow on Twitter"}};
+    nlohmann::json info = {
+        {"partage_initialText_DateFormat", "yyyy"},
+        {"partage_initialText", "Ghost seen on %@"},
+        {"partage_url", "https://umbrascope.example/"},
+        {"share_camera", "Saved"},
+        {"share_camera_fail", "Not saved"},
+        {"share_other", "Shared"},
+        {"share_other_fail", "Not shared"},
+        {"share_camera_not_authorized", "Pictures folder locked"},
+        {"share_camera_fail_not_authorized", "Pictures folder locked, not saved"},
+        {"share_attention", "Attention"},
+        {"share_close", "Close"},
+        {"like_twitter_title", "Follow on Twitter"}};
     for (const auto& [key, value] : texts) info[key] = value;
     std::ofstream(dir_ / "res" / "locales" / "en" / "InfoPlist.json") << info.dump();
     platform::Bundle::configure(dir_ / "res", "en");
@@ -144,13 +147,16 @@ class SharingTest : public testing_support::SimulatedTimeTest {
     cv::Mat pixels(568, 320, CV_8UC4);
     for (int y = 0; y < pixels.rows; ++y) {
       for (int x = 0; x < pixels.cols; ++x) {
-        pixels.at<cv::Vec4b>(y, x) = cv::Vec4b(static_cast<uchar>(x % 251), static_cast<uchar>(y % 241), 7, 255);
+        pixels.at<cv::Vec4b>(y, x) =
+            cv::Vec4b(static_cast<uchar>(x % 251), static_cast<uchar>(y % 241), 7, 255);
       }
     }
     return pixels;
   }
 
-  std::shared_ptr<platform::AlertView> topAlert() const { return platform::AlertCenter::shared().topAlert(); }
+  std::shared_ptr<platform::AlertView> topAlert() const {
+    return platform::AlertCenter::shared().topAlert();
+  }
 
   fs::path dir_;
   std::shared_ptr<FakeShareSheet> sheet;

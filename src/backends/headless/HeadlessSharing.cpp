@@ -11,11 +11,12 @@ void HeadlessSharing::install(EventLog& events, const std::filesystem::path& out
   const auto pictures = outDir / "pictures";
   platform::PhotoAlbum::setFactory(
       [pictures](std::string*) { return std::make_shared<platform::FolderPhotoAlbum>(pictures); });
-  platform::ShareSheet::setFactory([&events](platform::ActivityItems items,
-                                             std::vector<std::shared_ptr<platform::Activity>> activities,
-                                             std::string*) {
-    return std::make_shared<RecordingShareSheet>(events, std::move(items), std::move(activities));
-  });
+  platform::ShareSheet::setFactory(
+      [&events](platform::ActivityItems items,
+                std::vector<std::shared_ptr<platform::Activity>> activities, std::string*) {
+        return std::make_shared<RecordingShareSheet>(events, std::move(items),
+                                                     std::move(activities));
+      });
   platform::Composer::setFactory([&events](const std::string& serviceType, std::string*) {
     return std::make_shared<RecordingComposer>(events, serviceType);
   });

@@ -18,8 +18,9 @@ nlohmann::json describe(const platform::ActivityItem& item) {
 
 }  // namespace
 
-RecordingShareSheet::RecordingShareSheet(EventLog& events, platform::ActivityItems items,
-                                         std::vector<std::shared_ptr<platform::Activity>> activities)
+RecordingShareSheet::RecordingShareSheet(
+    EventLog& events, platform::ActivityItems items,
+    std::vector<std::shared_ptr<platform::Activity>> activities)
     : ShareSheet(std::move(items), std::move(activities)), events_(events) {}
 
 void RecordingShareSheet::present(bool, std::function<void()> presented) {
@@ -27,11 +28,14 @@ void RecordingShareSheet::present(bool, std::function<void()> presented) {
   for (const auto& item : this->items()) items.push_back(describe(item));
   nlohmann::json activities = nlohmann::json::array();
   for (const auto& activity : eligibleActivities()) activities.push_back(activity->activityType());
-  events_.write("share", {{"kind", "sheet"}, {"items", items}, {"activities", activities},
+  events_.write("share", {{"kind", "sheet"},
+                          {"items", items},
+                          {"activities", activities},
                           {"excluded", excludedActivityTypes()}});
   if (presented) presented();
   // After the caller has installed its completion handler.
-  platform::RunLoop::performOnMain([self = shared_from_this()] { self->finish(std::nullopt, false); }, false);
+  platform::RunLoop::performOnMain(
+      [self = shared_from_this()] { self->finish(std::nullopt, false); }, false);
 }
 
 }  // namespace headless

@@ -18,9 +18,11 @@
 
 namespace qtbackend {
 
-std::shared_ptr<platform::Composer> QtComposer::create(const std::string& serviceType, std::string* error) {
+std::shared_ptr<platform::Composer> QtComposer::create(const std::string& serviceType,
+                                                       std::string* error) {
   const platform::AccountStore store;
-  const auto accounts = store.accountsWithAccountType(store.accountTypeWithAccountTypeIdentifier(serviceType));
+  const auto accounts =
+      store.accountsWithAccountType(store.accountTypeWithAccountTypeIdentifier(serviceType));
   if (accounts.empty()) {
     if (error) *error = "no " + serviceType + " account";
     return nullptr;
@@ -38,7 +40,8 @@ void QtComposer::present(bool) {
   dialog->setStyleSheet(share_widgets::styleSheet());
   dialog->setWindowTitle(QString::fromStdString(serviceType()));
   auto* layout = new QVBoxLayout(dialog);
-  auto* caption = new QLabel(QString::fromStdString(serviceType() + " — " + account_.username), dialog);
+  auto* caption =
+      new QLabel(QString::fromStdString(serviceType() + " — " + account_.username), dialog);
   caption->setObjectName("caption");
   layout->addWidget(caption);
   if (!images().empty()) {
@@ -64,12 +67,16 @@ void QtComposer::present(bool) {
     post->setEnabled(false);
     cancel->setEnabled(false);
     auto request = platform::SocialPost::request(self->serviceType(), self->account_,
-                                                 text->toPlainText().toStdString(), self->urls(), self->images());
+                                                 text->toPlainText().toStdString(), self->urls(),
+                                                 self->images());
     QPointer<QDialog> guard(dialog);
-    request->performRequestWithHandler([self, guard](const std::string&, const std::optional<platform::HttpResponse>& response,
-                                                     const std::optional<std::string>& error) {
+    request->performRequestWithHandler([self, guard](
+                                           const std::string&,
+                                           const std::optional<platform::HttpResponse>& response,
+                                           const std::optional<std::string>& error) {
       const bool accepted = response && response->statusCode >= 200 && response->statusCode < 300;
-      if (!accepted) platform::Log::system("WARNING: the post was not accepted: " + error.value_or("no answer"));
+      if (!accepted)
+        platform::Log::system("WARNING: the post was not accepted: " + error.value_or("no answer"));
       platform::RunLoop::performOnMain(
           [self, guard, accepted] {
             self->finish(accepted ? Result::Done : Result::Cancelled);

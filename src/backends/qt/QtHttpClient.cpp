@@ -26,9 +26,11 @@ platform::HttpResponse QtHttpClient::send(const platform::HttpRequest& request) 
     networkRequest.setRawHeader(QByteArray::fromStdString(name), QByteArray::fromStdString(value));
   }
   // Redirects could lead a token to another host.
-  networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-  QNetworkReply* reply = manager.sendCustomRequest(networkRequest, QByteArray::fromStdString(request.method),
-                                                   QByteArray::fromStdString(request.body));
+  networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                              QNetworkRequest::ManualRedirectPolicy);
+  QNetworkReply* reply =
+      manager.sendCustomRequest(networkRequest, QByteArray::fromStdString(request.method),
+                                QByteArray::fromStdString(request.body));
   QEventLoop loop;
   QTimer timeout;
   timeout.setSingleShot(true);

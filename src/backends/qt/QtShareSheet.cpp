@@ -26,12 +26,14 @@ namespace type = platform::activity_type;
 
 void QtShareSheet::install() {
   platform::ShareSheet::setFactory([](platform::ActivityItems items,
-                                      std::vector<std::shared_ptr<platform::Activity>> activities, std::string*) {
+                                      std::vector<std::shared_ptr<platform::Activity>> activities,
+                                      std::string*) {
     return std::make_shared<QtShareSheet>(std::move(items), std::move(activities));
   });
 }
 
-QtShareSheet::QtShareSheet(platform::ActivityItems items, std::vector<std::shared_ptr<platform::Activity>> activities)
+QtShareSheet::QtShareSheet(platform::ActivityItems items,
+                           std::vector<std::shared_ptr<platform::Activity>> activities)
     : ShareSheet(std::move(items), std::move(activities)) {}
 
 std::shared_ptr<const platform::Image> QtShareSheet::firstImage() const {
@@ -53,12 +55,15 @@ std::optional<std::string> QtShareSheet::firstText() const {
 std::vector<QtShareSheet::Choice> QtShareSheet::choices() {
   std::vector<Choice> offered;
   auto self = shared_from_this();
-  auto offer = [&](const std::string& activityType, const std::string& title, std::function<void()> run) {
+  auto offer = [&](const std::string& activityType, const std::string& title,
+                   std::function<void()> run) {
     if (!isExcluded(activityType)) offered.push_back({activityType, title, std::move(run)});
   };
   const bool hasImage = firstImage() != nullptr;
-  if (hasImage) offer(type::kSaveToCameraRoll, "Save to Pictures", [self] { self->saveToPictures(); });
-  if (hasImage || firstText()) offer(type::kCopyToPasteboard, "Copy", [self] { self->copyToClipboard(); });
+  if (hasImage)
+    offer(type::kSaveToCameraRoll, "Save to Pictures", [self] { self->saveToPictures(); });
+  if (hasImage || firstText())
+    offer(type::kCopyToPasteboard, "Copy", [self] { self->copyToClipboard(); });
   if (hasImage) offer(type::kOpenInViewer, "Open in viewer", [self] { self->openInViewer(); });
   if (hasImage || firstText()) {
     const platform::AccountStore store;
@@ -70,14 +75,17 @@ std::vector<QtShareSheet::Choice> QtShareSheet::choices() {
                  {type::kPostToTwitter, platform::social::kTwitter, "Post to Twitter"},
                  {type::kPostToWeibo, platform::social::kSinaWeibo, "Post to Weibo"}};
     for (const auto& p : posts) {
-      if (store.accountsWithAccountType(store.accountTypeWithAccountTypeIdentifier(p.network)).empty()) continue;
+      if (store.accountsWithAccountType(store.accountTypeWithAccountTypeIdentifier(p.network))
+              .empty())
+        continue;
       const std::string postType = p.type;
       const std::string network = p.network;
       offer(postType, p.title, [self, postType, network] { self->post(postType, network); });
     }
   }
   for (const auto& activity : eligibleActivities()) {
-    offered.push_back({activity->activityType(), activity->activityTitle(), [self, activity] { self->perform(activity); }});
+    offered.push_back({activity->activityType(), activity->activityTitle(),
+                       [self, activity] { self->perform(activity); }});
   }
   return offered;
 }
@@ -94,7 +102,8 @@ void QtShareSheet::present(bool, std::function<void()> presented) {
     auto* button = new QPushButton(QString::fromStdString(choice.title), dialog);
     for (const auto& activity : applicationActivities()) {
       if (activity->activityType() != choice.type) continue;
-      if (auto icon = activity->activityImage()) button->setIcon(QPixmap::fromImage(share_widgets::toQImage(*icon)));
+      if (auto icon = activity->activityImage())
+        button->setIcon(QPixmap::fromImage(share_widgets::toQImage(*icon)));
     }
     QObject::connect(button, &QPushButton::clicked, dialog, [dialog, run = choice.run] {
       // Accepted, not rejected: a choice is no cancel.
@@ -106,7 +115,8 @@ void QtShareSheet::present(bool, std::function<void()> presented) {
   auto* cancel = new QPushButton("Cancel", dialog);
   QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
   layout->addWidget(cancel);
-  QObject::connect(dialog, &QDialog::rejected, dialog, [self] { self->finish(std::nullopt, false); });
+  QObject::connect(dialog, &QDialog::rejected, dialog,
+                   [self] { self->finish(std::nullopt, false); });
   dialog->open();
   if (presented) presented();
 }
@@ -140,7 +150,8 @@ void QtShareSheet::openInViewer() {
   QTemporaryFile file(QDir::tempPath() + "/umbrascope-share-XXXXXX.png");
   file.setAutoRemove(false);
   if (png && file.open()) {
-    opened = file.write(png->data(), static_cast<qint64>(png->size())) == static_cast<qint64>(png->size());
+    opened = file.write(png->data(), static_cast<qint64>(png->size())) ==
+             static_cast<qint64>(png->size());
     file.close();
     opened = opened && QDesktopServices::openUrl(QUrl::fromLocalFile(file.fileName()));
   }

@@ -16,11 +16,13 @@ namespace qtbackend {
 // the items — save to the Pictures folder, copy to the clipboard, open in the default viewer,
 // post to the networks the user has accounts of — and the app's eligible activities. Closing
 // it without a choice reports no type and not completed.
-class QtShareSheet : public platform::ShareSheet, public std::enable_shared_from_this<QtShareSheet> {
+class QtShareSheet : public platform::ShareSheet,
+                     public std::enable_shared_from_this<QtShareSheet> {
  public:
   static void install();
 
-  QtShareSheet(platform::ActivityItems items, std::vector<std::shared_ptr<platform::Activity>> activities);
+  QtShareSheet(platform::ActivityItems items,
+               std::vector<std::shared_ptr<platform::Activity>> activities);
   void present(bool animated, std::function<void()> presented) override;
 
   struct Choice {

@@ -29,8 +29,8 @@ QString styleSheet() {
              "QPushButton:hover { border-color: %4; }"
              "QPushButton:pressed { background: %6; }"
              "QPlainTextEdit { color: %3; background: %5; border: 1px solid %2; }")
-      .arg(css(theme::kBackground), css(theme::kPanelBorder), css(theme::kText), css(theme::kAccent),
-           css(theme::kPanel), css(theme::kAccentDim));
+      .arg(css(theme::kBackground), css(theme::kPanelBorder), css(theme::kText),
+           css(theme::kAccent), css(theme::kPanel), css(theme::kAccentDim));
 }
 
 QImage toQImage(const platform::Image& image) {

@@ -21,7 +21,8 @@ bool QtUrlOpener::hasHandlerForScheme(const std::string& scheme) {
   if (scheme == "http" || scheme == "https" || scheme == "file" || scheme == "mailto") return true;
   // xdg-open would take any address and fail later, out of sight: ask who handles the scheme.
   QProcess query;
-  query.start("xdg-mime", {"query", "default", QString::fromStdString("x-scheme-handler/" + scheme)});
+  query.start("xdg-mime",
+              {"query", "default", QString::fromStdString("x-scheme-handler/" + scheme)});
   if (!query.waitForFinished(3000)) {
     query.kill();
     query.waitForFinished(1000);

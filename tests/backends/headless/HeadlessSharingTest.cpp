@@ -43,8 +43,10 @@ class HeadlessSharingTest : public testing_support::SimulatedTimeTest {
 
 TEST_F(HeadlessSharingTest, SheetsAndPostsAreRecordedAndSavesLandInPictures) {
   auto screen = std::make_shared<SVShareViewController>();
-  screen->imagePreviewCapture = std::make_shared<const platform::Image>(cv::Mat(36, 48, CV_8UC1, cv::Scalar(40)));
-  screen->image = std::make_shared<const platform::Image>(cv::Mat(36, 48, CV_8UC4, cv::Scalar(90, 60, 30, 255)));
+  screen->imagePreviewCapture =
+      std::make_shared<const platform::Image>(cv::Mat(36, 48, CV_8UC1, cv::Scalar(40)));
+  screen->image = std::make_shared<const platform::Image>(
+      cv::Mat(36, 48, CV_8UC4, cv::Scalar(90, 60, 30, 255)));
   screen->view();
   platform::Button sender;
 

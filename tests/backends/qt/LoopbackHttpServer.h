@@ -24,7 +24,8 @@ class LoopbackHttpServer {
     std::string body;
   };
 
-  LoopbackHttpServer(int status, std::string answer, int limit = 4) : status_(status), answer_(std::move(answer)) {
+  LoopbackHttpServer(int status, std::string answer, int limit = 4)
+      : status_(status), answer_(std::move(answer)) {
     fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -80,7 +81,8 @@ class LoopbackHttpServer {
       for (auto& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
       request.headers[name] = line.substr(line.find(':') + 2);
     }
-    const std::size_t length = request.headers.count("content-length") ? std::stoul(request.headers["content-length"]) : 0;
+    const std::size_t length =
+        request.headers.count("content-length") ? std::stoul(request.headers["content-length"]) : 0;
     request.body = data.substr(headerEnd + 4);
     while (request.body.size() < length) {
       const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
@@ -91,8 +93,11 @@ class LoopbackHttpServer {
       std::lock_guard lock(mutex_);
       received_.push_back(request);
     }
-    const std::string reply = "HTTP/1.1 " + std::to_string(status_) + " Canned\r\nContent-Type: application/json\r\n"
-                              "Content-Length: " + std::to_string(answer_.size()) + "\r\nConnection: close\r\n\r\n" + answer_;
+    const std::string reply = "HTTP/1.1 " + std::to_string(status_) +
+                              " Canned\r\nContent-Type: application/json\r\n"
+                              "Content-Length: " +
+                              std::to_string(answer_.size()) + "\r\nConnection: close\r\n\r\n" +
+                              answer_;
     ::send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
   }
 

@@ -3,12 +3,12 @@
 #include <QApplication>
 #include <QDialog>
 
+#include "LoopbackHttpServer.h"
+#include "QtTestApplication.h"
 #include "backends/qt/QtHttpClient.h"
 #include "backends/qt/QtShareSheet.h"
 #include "backends/qt/QtUrlOpener.h"
 #include "backends/qt/QtViewSnapshot.h"
-#include "LoopbackHttpServer.h"
-#include "QtTestApplication.h"
 #include "platform/AccountStore.h"
 #include "platform/Image.h"
 #include "platform/Log.h"
@@ -41,7 +41,8 @@ class QtSharingTest : public testing_support::SimulatedTimeTest {
     }
   }
   static void pointAt(const LoopbackHttpServer& server, const char* network) {
-    platform::UserDefaults::standard().setString(platform::SocialEndpoints::settingKey(network), server.base());
+    platform::UserDefaults::standard().setString(platform::SocialEndpoints::settingKey(network),
+                                                 server.base());
   }
   // Performs `step` and answers how the activity finished (-1: not at all).
   int finishOf(platform::Activity& activity, const std::function<void()>& step) {
@@ -52,7 +53,8 @@ class QtSharingTest : public testing_support::SimulatedTimeTest {
     return *result;
   }
   void expectNoToken() const {
-    for (const auto& line : log.systemLines()) EXPECT_EQ(line.find("SECRET-TOKEN"), std::string::npos) << line;
+    for (const auto& line : log.systemLines())
+      EXPECT_EQ(line.find("SECRET-TOKEN"), std::string::npos) << line;
   }
 
   platform::LogCapture log;
@@ -96,12 +98,14 @@ TEST_F(QtSharingTest, PostCarriesTextLinksAndPictureSignedWithTheAccount) {
   LoopbackHttpServer server(200, "{}");
   pointAt(server, platform::social::kTwitter);
   auto picture = std::make_shared<const platform::Image>(cv::Mat(2, 3, CV_8UC1, cv::Scalar(9)));
-  auto request = platform::SocialPost::request(platform::social::kTwitter, kAccount, "Boo & co", {"https://x.example/"},
-                                               {picture});
+  auto request = platform::SocialPost::request(platform::social::kTwitter, kAccount, "Boo & co",
+                                               {"https://x.example/"}, {picture});
   int status = 0;
   request->performRequestWithHandler(
       [&status](const std::string&, const std::optional<platform::HttpResponse>& response,
-                const std::optional<std::string>&) { status = response ? response->statusCode : -1; });
+                const std::optional<std::string>&) {
+        status = response ? response->statusCode : -1;
+      });
   runFor(1);
   EXPECT_EQ(status, 200);
   const auto received = server.received();
@@ -109,13 +113,16 @@ TEST_F(QtSharingTest, PostCarriesTextLinksAndPictureSignedWithTheAccount) {
   EXPECT_EQ(received[0].method, "POST");
   EXPECT_EQ(received[0].target, "/1.1/statuses/update_with_media.json");
   EXPECT_EQ(received[0].headers.at("authorization"), "Bearer SECRET-TOKEN");
-  EXPECT_EQ(received[0].body.rfind("status=Boo%20%26%20co%20https%3A%2F%2Fx.example%2F&media=iVBORw0KGgo", 0), 0u)
+  EXPECT_EQ(received[0].body.rfind(
+                "status=Boo%20%26%20co%20https%3A%2F%2Fx.example%2F&media=iVBORw0KGgo", 0),
+            0u)
       << received[0].body;
 }
 
 TEST_F(QtSharingTest, PlainHttpLeavesOnlyForLoopback) {
   qtbackend::QtHttpClient client;
-  const auto response = client.send({"POST", "http://example.com/1.1/friendships/create.json", {}, "secret"});
+  const auto response =
+      client.send({"POST", "http://example.com/1.1/friendships/create.json", {}, "secret"});
   EXPECT_EQ(response.statusCode, 0);
   ASSERT_TRUE(response.error);
   EXPECT_NE(response.error->find("refused"), std::string::npos);
@@ -145,8 +152,9 @@ TEST_F(QtSharingTest, SheetOffersWhatFitsTheItemsAndCancellingReportsNothingChos
   auto picture = std::make_shared<const platform::Image>(cv::Mat(4, 4, CV_8UC1, cv::Scalar(9)));
   auto sheet = std::make_shared<qtbackend::QtShareSheet>(
       platform::ActivityItems{picture, std::string("text")},
-      std::vector<std::shared_ptr<platform::Activity>>{SVFacebookLikeActivity::activityWithAppIdKey("k", 1),
-                                                       SVTwitterLikeActivity::activityWithTarget(1)});
+      std::vector<std::shared_ptr<platform::Activity>>{
+          SVFacebookLikeActivity::activityWithAppIdKey("k", 1),
+          SVTwitterLikeActivity::activityWithTarget(1)});
   sheet->setExcludedActivityTypes({platform::activity_type::kCopyToPasteboard});
   std::vector<std::string> types;
   for (const auto& choice : sheet->choices()) types.push_back(choice.type);
@@ -163,7 +171,8 @@ TEST_F(QtSharingTest, SheetOffersWhatFitsTheItemsAndCancellingReportsNothingChos
     });
   });
   for (auto* widget : QApplication::topLevelWidgets()) {
-    if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isVisible()) dialog->reject();
+    if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isVisible())
+      dialog->reject();
   }
   ASSERT_TRUE(reported);
   EXPECT_FALSE(*reported);
