@@ -1,5 +1,6 @@
 #include "spiritism/SVSpiritismViewController.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstdint>
 #include <cstring>
