@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <opencv2/core.hpp>
+#include <vector>
 
 #include "platform/BloomFilter.h"
 #include "platform/CapturePixelBuffer.h"
@@ -21,14 +22,18 @@ class SVFrameChain {
   void begin(platform::CapturePixelBuffer& pixels);
   // Merges a ghost's picture (gray, placed on the frame) into the frame.
   void merge(const platform::Image& ghost);
-  // Grey and bloom: the picture to show. Its pixels are its own (pictures are never changed
-  // once made, and the display keeps it while later frames go through); every other buffer is
-  // the chain's.
+  // Grey and bloom: the picture to show. Pictures are never changed once made: the display
+  // keeps it while later frames go through, and its buffer is only reused once nobody else
+  // holds it.
   std::shared_ptr<const platform::Image> finish();
 
  private:
+  // A buffer for the next shown picture that nobody but the chain holds, or a new one.
+  cv::Mat& freeShownBuffer();
+
   cv::Mat frame_;
   bool hasFrame_ = false;
   cv::Mat grey_;
   platform::BloomFilter bloom_;
+  std::vector<cv::Mat> shown_;
 };

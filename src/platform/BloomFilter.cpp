@@ -97,7 +97,8 @@ void BloomFilter::averageBrightCells(const cv::Mat& grey) {
   const cv::Size cells((grey.cols + k - 1) / k, (grey.rows + k - 1) / k);
   // Pixels beyond the picture's right and bottom edges count as black.
   bright_.create(cells.height * k, cells.width * k, CV_16U);
-  bright_.setTo(0);
+  bright_.colRange(grey.cols, bright_.cols).setTo(0);
+  bright_.rowRange(grey.rows, bright_.rows).setTo(0);
   cv::Mat picture = bright_(cv::Rect({0, 0}, grey.size()));
   cv::LUT(grey, brightTable_, picture);
   if (k == 1) {
