@@ -360,6 +360,8 @@ void SVShareViewController::imageDidFinishSaving(
                                           std::vector<std::string>{})
         ->show();
   } else {
+    // The label may still hold an earlier sheet's result; a save says it saved.
+    lblSave->setText(localized("share_camera"));
     lblSave->setHidden(false);
     hideStatusLater(2.0);
   }

@@ -170,8 +170,10 @@ TEST_F(ShareScreenTest, SavingThroughTheSheetWithoutAccessShowsTheAttentionAlert
 
 TEST_F(ShareScreenTest, SaveWritesACompletePngIntoThePicturesFolder) {
   auto screen = makeScreen(false);
+  screen->lblSave->setText("Not shared");  // an earlier sheet's result
   screen->eventSave(tapTarget());
   runFor(0);
+  EXPECT_EQ(screen->lblSave->text(), "Saved");
   const auto saved = picturesDir() / "Umbrascope_0001.png";
   ASSERT_TRUE(fs::exists(saved));
   const cv::Mat read = cv::imread(saved.string(), cv::IMREAD_UNCHANGED);
