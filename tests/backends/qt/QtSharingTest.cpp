@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QDialog>
+#include <filesystem>
+#include <fstream>
 
 #include "LoopbackHttpServer.h"
 #include "QtTestApplication.h"
+#include "backends/qt/QtComposer.h"
 #include "backends/qt/QtHttpClient.h"
 #include "backends/qt/QtShareSheet.h"
 #include "backends/qt/QtUrlOpener.h"
@@ -177,6 +181,23 @@ TEST_F(QtSharingTest, SheetOffersWhatFitsTheItemsAndCancellingReportsNothingChos
   ASSERT_TRUE(reported);
   EXPECT_FALSE(*reported);
   EXPECT_FALSE(completed);
+}
+
+TEST_F(QtSharingTest, ComposersExistOnlyForNetworksWithAnAccount) {
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("qt-composer-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "accounts.json")
+      << R"({"twitter": [{"username": "bob", "identifier": "1", "oauthToken": "t"}]})";
+  std::filesystem::permissions(dir / "accounts.json", std::filesystem::perms::owner_read |
+                                                          std::filesystem::perms::owner_write);
+  platform::AccountStore::setAccountsFile(dir / "accounts.json");
+  std::string error;
+  EXPECT_TRUE(qtbackend::QtComposer::create(platform::social::kTwitter, &error));
+  EXPECT_FALSE(qtbackend::QtComposer::create(platform::social::kFacebook, &error));
+  EXPECT_EQ(error, "no facebook account");
+  platform::AccountStore::setAccountsFile(std::nullopt);
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(QtSharingTest, ApplicationSchemesNobodyHandlesAreNotOpened) {
