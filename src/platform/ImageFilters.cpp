@@ -56,31 +56,27 @@ constexpr float kLumaBlueTimes10000 = static_cast<float>(kLumaBlue * 10000);
 // Grey of `count` RGBA pixels: contrast x luma + offset, rounded half up and saturated. The
 // luma is summed as an exact integer and scaled once, and half a step of that integer is added
 // below the rounding point, so the pure grey (contrast 1, offset 0) rounds exactly. Sixteen
-// pixels at a time on the vector unit every x86-64 has.
+// pixels at a time on the vector unit every x86-64 has: one multiply-add of 16-bit pairs gives
+// red and green, another blue, per pixel.
 void greyPixels(const uchar* rgba, uchar* grey, int count, float scale, float bias) {
-  int i = 0;
-  const cv::v_float32x4 red = cv::v_setall_f32(kLumaRedTimes10000);
-  const cv::v_float32x4 green = cv::v_setall_f32(kLumaGreenTimes10000);
-  const cv::v_float32x4 blue = cv::v_setall_f32(kLumaBlueTimes10000);
+  const auto red = static_cast<short>(kLumaRedTimes10000);
+  const auto green = static_cast<short>(kLumaGreenTimes10000);
+  const auto blue = static_cast<short>(kLumaBlueTimes10000);
+  const cv::v_int16x8 weights(red, green, blue, 0, red, green, blue, 0);
   const cv::v_float32x4 biasV = cv::v_setall_f32(bias), scaleV = cv::v_setall_f32(scale);
   const cv::v_float32x4 zero = cv::v_setzero_f32(), white = cv::v_setall_f32(255.0f);
-  // Four lanes of one colour as floats, quarter `q` of sixteen.
-  const auto quarter = [](const cv::v_uint16x8 (&halves)[2], int q) {
-    cv::v_uint32x4 low, high;
-    cv::v_expand(halves[q / 2], low, high);
-    return cv::v_cvt_f32(cv::v_reinterpret_as_s32(q % 2 == 0 ? low : high));
-  };
+  int i = 0;
   for (; i + 16 <= count; i += 16) {
-    cv::v_uint8x16 r, g, b, a;
-    cv::v_load_deinterleave(rgba + 4 * i, r, g, b, a);
-    cv::v_uint16x8 rs[2], gs[2], bs[2];
-    cv::v_expand(r, rs[0], rs[1]);
-    cv::v_expand(g, gs[0], gs[1]);
-    cv::v_expand(b, bs[0], bs[1]);
     cv::v_int32x4 levels[4];
     for (int q = 0; q < 4; ++q) {
-      const cv::v_float32x4 luma =
-          red * quarter(rs, q) + green * quarter(gs, q) + blue * quarter(bs, q);
+      cv::v_uint16x8 first, second;  // two pixels each
+      cv::v_expand(cv::v_load(rgba + 4 * (i + 4 * q)), first, second);
+      const cv::v_int32x4 a = cv::v_dotprod(cv::v_reinterpret_as_s16(first), weights);
+      const cv::v_int32x4 b = cv::v_dotprod(cv::v_reinterpret_as_s16(second), weights);
+      cv::v_int32x4 ab0, ab1, redGreen, blueParts;
+      cv::v_zip(a, b, ab0, ab1);
+      cv::v_zip(ab0, ab1, redGreen, blueParts);
+      const cv::v_float32x4 luma = cv::v_cvt_f32(redGreen + blueParts);
       levels[q] = cv::v_trunc(cv::v_min(cv::v_max((luma + biasV) * scaleV, zero), white));
     }
     cv::v_store(grey + i, cv::v_pack_u(cv::v_pack(levels[0], levels[1]),

@@ -65,6 +65,32 @@ TEST(ImageFiltersTest, ColorControlsWithoutSaturationGivesTheLumaGrey) {
   }
 }
 
+TEST(ImageFiltersTest, GreyIsTheExactLumaRoundedHalfUp) {
+  // Random pixels, then every pixel whose luma lies exactly halfway between two levels; an odd
+  // width so that both the vector path and the per-pixel tail are taken.
+  std::vector<cv::Vec4b> pixels;
+  cv::RNG rng(5);
+  for (int i = 0; i < 1000; ++i) {
+    pixels.emplace_back(rng.uniform(0, 256), rng.uniform(0, 256), rng.uniform(0, 256), 255);
+  }
+  for (int r = 0; r < 256; r += 3) {
+    for (int g = 0; g < 256; ++g) {
+      for (int b = 0; b < 256; ++b) {
+        if ((2125 * r + 7154 * g + 721 * b) % 10000 == 5000) pixels.emplace_back(r, g, b, 255);
+      }
+    }
+  }
+  if (pixels.size() % 2 == 0) pixels.pop_back();
+  const Image frame(cv::Mat(pixels, true).reshape(4, 1));
+  const cv::Mat grey = filters::grayControls(frame, 0.0, 1.0).pixels();
+  ASSERT_EQ(grey.cols, static_cast<int>(pixels.size()));
+  for (std::size_t i = 0; i < pixels.size(); ++i) {
+    const auto& p = pixels[i];
+    const int expected = (2125 * p[0] + 7154 * p[1] + 721 * p[2] + 5000) / 10000;
+    ASSERT_EQ(grey.at<uchar>(0, static_cast<int>(i)), expected) << p;
+  }
+}
+
 TEST(ImageFiltersTest, ColorControlsAppliesBrightnessContrastAndSaturation) {
   struct Case {
     double saturation, brightness, contrast;
