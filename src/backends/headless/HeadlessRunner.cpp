@@ -8,6 +8,7 @@
 #include "app/SVApplication.h"
 #include "backends/headless/EventLog.h"
 #include "backends/headless/HeadlessCaptureDevices.h"
+#include "backends/headless/HeadlessSharing.h"
 #include "backends/headless/RecordingAudioPlayer.h"
 #include "backends/headless/Scenario.h"
 #include "backends/headless/ScenarioPlayer.h"
@@ -97,6 +98,7 @@ class Hooks {
     platform::AppEvents::setRecorder([&events](const std::string& event, const nlohmann::json& fields) {
       events.write(event, fields);
     });
+    HeadlessSharing::install(events, out);
   }
   ~Hooks() {
     FliteTTS::setRequestObserver(nullptr);
@@ -104,6 +106,7 @@ class Hooks {
     platform::AlertCenter::shared().setObserver({});
     platform::UrlOpener::setHandler(nullptr);
     platform::AppEvents::setRecorder(nullptr);
+    HeadlessSharing::uninstall();
   }
   Hooks(const Hooks&) = delete;
   Hooks& operator=(const Hooks&) = delete;
