@@ -14,9 +14,7 @@
 
 #ifdef UMBRASCOPE_HAVE_QT
 #include <QApplication>
-#include <QDesktopServices>
 #include <QGuiApplication>
-#include <QUrl>
 
 #include "app/SVApplication.h"
 #include "backends/qt/DesktopWindow.h"
@@ -26,9 +24,10 @@
 #include "backends/qt/QSettingsDefaultsStorage.h"
 #include "backends/qt/QtMediaPlayer.h"
 #include "backends/qt/QtRunLoopBridge.h"
+#include "backends/qt/QtSharing.h"
+#include "backends/qt/QtViewSnapshot.h"
 #include "platform/Bundle.h"
 #include "platform/RealExecutor.h"
-#include "platform/UrlOpener.h"
 #include "platform/UserDefaults.h"
 #include "platform/VirtualDevice.h"
 #endif
@@ -56,6 +55,7 @@ int runHeadless(const LaunchOptions& options, int argc, char** argv) {
     setenv("XDG_RUNTIME_DIR", std::filesystem::absolute(runtime).c_str(), 1);
   }
   QGuiApplication qapp(argc, argv);
+  qtbackend::QtViewSnapshot::install();
   headless::SnapshotWriter snapshots = [](const platform::Window& window, double time,
                                           const std::filesystem::path& png) {
     return qtbackend::renderWindow(window, time, 2.0).save(QString::fromStdString(png.string()));
@@ -110,9 +110,7 @@ int runDesktop(const LaunchOptions& options, int argc, char** argv) {
           : std::make_shared<qtbackend::QSettingsDefaultsStorage>(
                 QString::fromStdString((options.configDir / "defaults.ini").string()));
   platform::UserDefaults::setStandard(std::make_shared<platform::UserDefaults>(storage));
-  platform::UrlOpener::setHandler([](const std::string& url) {
-    return QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
-  });
+  qtbackend::QtSharing::install(options.configDir);
   qtbackend::QtMediaPlayer::install();
   qtbackend::QtAudioPlayer::install();
   qtbackend::installCaptureDevices({});
