@@ -26,8 +26,45 @@ constexpr double kCellsPerSigma = 5.0;
 constexpr int kCellSide = 2;
 // Black cells around the grid, enough for the read-back of the border pixels.
 constexpr int kMarginCells = 1;
-// Full scale of the 16-bit bright pass.
-constexpr double kBrightScale = 65535.0;
+// The bright pass max(v / 255 - threshold, 0) / (1 - threshold) of an 8-bit level v is
+// max(2 v - 153, 0) / 357: an integer over a constant, summed exactly over a cell.
+constexpr int kDoubledThreshold = static_cast<int>(2 * 255 * kThreshold + 0.5);
+constexpr int kBrightFullScale = 2 * 255 - kDoubledThreshold;
+
+// The summed bright pass of cells of two pixel rows `top` and `bottom` (`bottom` may be null:
+// black), `width` pixels, into `cells` (the cell sums times `unit`).
+void sumBrightPairs(const uchar* top, const uchar* bottom, int width, float unit, float* cells) {
+  int x = 0;
+  const cv::v_uint16x8 threshold = cv::v_setall_u16(kDoubledThreshold);
+  const cv::v_int16x8 ones = cv::v_setall_s16(1);
+  const cv::v_float32x4 unitV = cv::v_setall_f32(unit);
+  // Bright pass of 16 pixels as two halves, saturated at 0.
+  const auto bright = [&](const uchar* row, cv::v_uint16x8& low, cv::v_uint16x8& high) {
+    cv::v_expand(cv::v_load(row), low, high);
+    low = (low + low) - threshold;
+    high = (high + high) - threshold;
+  };
+  if (bottom) {
+    for (; x + 16 <= width; x += 16) {
+      cv::v_uint16x8 a0, a1, b0, b1;
+      bright(top + x, a0, a1);
+      bright(bottom + x, b0, b1);
+      // Pixel pairs summed by one multiply-add each; the sums stay far below 2^15.
+      const cv::v_int32x4 low = cv::v_dotprod(cv::v_reinterpret_as_s16(a0 + b0), ones);
+      const cv::v_int32x4 high = cv::v_dotprod(cv::v_reinterpret_as_s16(a1 + b1), ones);
+      cv::v_store(cells + x / 2, cv::v_cvt_f32(low) * unitV);
+      cv::v_store(cells + x / 2 + 4, cv::v_cvt_f32(high) * unitV);
+    }
+  }
+  const auto level = [](const uchar* row, int i) {
+    return std::max(2 * row[i] - kDoubledThreshold, 0);
+  };
+  for (; x < width; x += 2) {
+    int sum = level(top, x) + (x + 1 < width ? level(top, x + 1) : 0);
+    if (bottom) sum += level(bottom, x) + (x + 1 < width ? level(bottom, x + 1) : 0);
+    cells[x / 2] = static_cast<float>(sum) * unit;
+  }
+}
 
 // Variance the cells add to the halo, in pixels squared: the box average over a cell, and the
 // bilinear read-back averaged over the pixels' places within their cell.
@@ -69,13 +106,7 @@ void screenBlend(const uchar* in, const float* e, uchar* out, int count) {
 BloomFilter::BloomFilter(double radius, double intensity)
     : factor_(radius >= kCellSide * kCellsPerSigma ? kCellSide : 1),
       coarseSigma_(std::sqrt(std::max(radius * radius - cellVariance(factor_), 0.0)) / factor_),
-      gain_(static_cast<float>(kGainPerIntensity * intensity)),
-      brightTable_(1, 256, CV_16U) {
-  for (int v = 0; v < 256; ++v) {
-    const double bright = std::max(v / 255.0 - kThreshold, 0.0) / (1.0 - kThreshold);
-    brightTable_.at<ushort>(v) = cv::saturate_cast<ushort>(bright * kBrightScale);
-  }
-}
+      gain_(static_cast<float>(kGainPerIntensity * intensity)) {}
 
 void BloomFilter::apply(const cv::Mat& grey, cv::Mat& out) {
   CV_Assert(grey.type() == CV_8UC1);
@@ -95,21 +126,22 @@ void BloomFilter::apply(const cv::Mat& grey, cv::Mat& out) {
 void BloomFilter::averageBrightCells(const cv::Mat& grey) {
   const int k = factor_;
   const cv::Size cells((grey.cols + k - 1) / k, (grey.rows + k - 1) / k);
-  // Pixels beyond the picture's right and bottom edges count as black.
-  bright_.create(cells.height * k, cells.width * k, CV_16U);
-  bright_.colRange(grey.cols, bright_.cols).setTo(0);
-  bright_.rowRange(grey.rows, bright_.rows).setTo(0);
-  cv::Mat picture = bright_(cv::Rect({0, 0}, grey.size()));
-  cv::LUT(grey, brightTable_, picture);
-  if (k == 1) {
-    averaged_ = bright_;
-  } else {
-    cv::resize(bright_, averaged_, cells, 0, 0, cv::INTER_AREA);
-  }
   cells_.create(cells.height + 2 * kMarginCells, cells.width + 2 * kMarginCells, CV_32F);
   cells_.setTo(0);
-  cv::Mat inner = cells_(cv::Rect({kMarginCells, kMarginCells}, cells));
-  averaged_.convertTo(inner, CV_32F, 1.0 / kBrightScale);
+  // Pixels beyond the picture's right and bottom edges count as black.
+  const float unit = 1.0f / static_cast<float>(kBrightFullScale * k * k);
+  for (int cy = 0; cy < cells.height; ++cy) {
+    float* row = cells_.ptr<float>(cy + kMarginCells) + kMarginCells;
+    const uchar* top = grey.ptr<uchar>(cy * k);
+    if (k == 1) {
+      for (int x = 0; x < grey.cols; ++x) {
+        row[x] = static_cast<float>(std::max(2 * top[x] - kDoubledThreshold, 0)) * unit;
+      }
+    } else {
+      const uchar* bottom = cy * k + 1 < grey.rows ? grey.ptr<uchar>(cy * k + 1) : nullptr;
+      sumBrightPairs(top, bottom, grey.cols, unit, row);
+    }
+  }
 }
 
 void BloomFilter::exponentRow(int y, int width, float* cellRow, float* row) const {

@@ -31,10 +31,7 @@ class BloomFilter {
   int factor_;
   double coarseSigma_;
   float gain_;
-  cv::Mat brightTable_;  // bright pass of each 8-bit level, 16-bit fixed point
-  cv::Mat bright_;       // bright pass of the picture, padded to whole cells
-  cv::Mat averaged_;     // bright pass per cell, 16-bit fixed point
-  cv::Mat cells_;        // bright pass per cell with the black margin, then its halo
+  cv::Mat cells_;  // bright pass per cell, with the black margin
   cv::Mat halo_;
 };
 
