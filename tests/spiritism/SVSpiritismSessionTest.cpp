@@ -39,7 +39,8 @@ class SVSpiritismSessionTest : public testing_support::SimulatedTimeTest {
     platform::UserDefaults::setStandard(
         std::make_shared<platform::UserDefaults>(std::make_shared<platform::MemoryDefaultsStorage>()));
     platform::CaptureDevice::setFactory(platform::MediaType::Audio, [this] { return microphone; });
-    platform::AppEvents::setRecorder([this](const std::string& name, const nlohmann::json& fields) {
+    platform::AppEvents::setRecorder([this](const std::string& name, const nlohmann::json& fields,
+                                            const std::shared_ptr<const platform::Image>&) {
       if (name == "recording" || name == "answer") events.push_back({now(), name, fields});
     });
     FliteTTS::setRequestObserver([this](const speech::SpeechRequest& r) { spoken.push_back(r.text); });
@@ -108,7 +109,6 @@ TEST_F(SVSpiritismSessionTest, TheRecordingStopsAfterASecondOfSilenceBetweenFour
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     events.clear();
-    spoken.clear();
     auto screen = open(c.loudness);
     ASSERT_TRUE(screen);
     const double pressed = now();
