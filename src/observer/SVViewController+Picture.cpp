@@ -52,6 +52,7 @@ void SVViewController::pictureTook(std::shared_ptr<const platform::Image> image)
                          : image;
   share->ghost = ghostInfo();
   platform::AppEvents::record(
-      "picture", {{"ghost", share->ghost ? nlohmann::json(share->ghost->id()) : nlohmann::json(nullptr)}});
+      "picture", {{"ghost", share->ghost ? nlohmann::json(share->ghost->id()) : nlohmann::json(nullptr)}},
+      share->image);
   navigationController()->pushViewController(share, true);
 }

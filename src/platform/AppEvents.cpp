@@ -10,13 +10,14 @@ AppEvents::Recorder gRecorder;
 
 }  // namespace
 
-void AppEvents::record(const std::string& event, const nlohmann::json& fields) {
+void AppEvents::record(const std::string& event, const nlohmann::json& fields,
+                       const std::shared_ptr<const Image>& picture) {
   Recorder recorder;
   {
     std::lock_guard lock(gMutex);
     recorder = gRecorder;
   }
-  if (recorder) recorder(event, fields);
+  if (recorder) recorder(event, fields, picture);
 }
 
 bool AppEvents::isRecording() {

@@ -55,7 +55,8 @@ class ObserverTest : public SimulatedTimeTest {
     platform::CaptureDevice::setFactory(platform::MediaType::Video, [camera] { return camera; });
     platform::VirtualDevice::shared().setGravity(0, -1, 0);
     platform::VirtualDevice::shared().setHeading(0);
-    platform::AppEvents::setRecorder([this](const std::string& name, const nlohmann::json& fields) {
+    platform::AppEvents::setRecorder([this](const std::string& name, const nlohmann::json& fields,
+                                            const std::shared_ptr<const platform::Image>&) {
       events.push_back({now(), name, fields});
     });
     FliteTTS::setRequestObserver([this](const speech::SpeechRequest& request) {

@@ -47,7 +47,8 @@ class SVAnswerAnalysisTest : public testing_support::SimulatedTimeTest {
  protected:
   SVAnswerAnalysisTest() {
     platform::CaptureDevice::setFactory(platform::MediaType::Audio, nullptr);
-    platform::AppEvents::setRecorder([this](const std::string& name, const nlohmann::json& fields) {
+    platform::AppEvents::setRecorder([this](const std::string& name, const nlohmann::json& fields,
+                                            const std::shared_ptr<const platform::Image>&) {
       if (name == "answer") answers.push_back(fields);
     });
     FliteTTS::setRequestObserver([this](const speech::SpeechRequest& r) { speech.push_back(r); });

@@ -1,6 +1,8 @@
 #include "backends/headless/HeadlessRunner.h"
 
 #include <chrono>
+
+#include <opencv2/imgcodecs.hpp>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -16,6 +18,7 @@
 #include "platform/AppEvents.h"
 #include "platform/Bundle.h"
 #include "platform/Format.h"
+#include "platform/Image.h"
 #include "platform/Log.h"
 #include "platform/RunLoop.h"
 #include "platform/SimulatedExecutor.h"
@@ -95,8 +98,16 @@ class Hooks {
       events.write("url", {{"url", url}});
       return true;
     });
-    platform::AppEvents::setRecorder([&events](const std::string& event, const nlohmann::json& fields) {
-      events.write(event, fields);
+    platform::AppEvents::setRecorder([&events, out, taken = std::size_t{0}](
+                                         const std::string& event, const nlohmann::json& fields,
+                                         const std::shared_ptr<const platform::Image>& picture) mutable {
+      nlohmann::json written = fields;
+      if (picture && !picture->empty()) {
+        // What the user photographed, as it went to the share screen.
+        const std::string file = platform::format("pictures/taken_%04zd.png", {++taken});
+        if (cv::imwrite((out / file).string(), picture->toRGBA(picture->extent()))) written["file"] = file;
+      }
+      events.write(event, written);
     });
     HeadlessSharing::install(events, out);
   }
@@ -126,6 +137,7 @@ bool HeadlessRunner::run(RunSummary* summary) {
   std::error_code ec;
   fs::create_directories(out / "snapshots", ec);
   if (!ec) fs::create_directories(out / "speech", ec);
+  if (!ec) fs::create_directories(out / "pictures", ec);
   if (ec) {
     std::fprintf(stderr, "umbrascope: cannot create the output folder %s: %s\n", out.c_str(),
                  ec.message().c_str());
