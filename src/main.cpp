@@ -70,9 +70,12 @@ int runHeadless(const LaunchOptions& options, int argc, char** argv) {
   if (!runner.run(&summary)) return 1;
   if (options.frameStats) KR_Frame::displayStat();
   const std::string out = options.outDir.empty() ? "out/headless" : options.outDir.string();
-  std::printf("umbrascope: played %.1f virtual seconds in %.2f s: %zu events, %zu snapshots in %s\n",
-              summary.virtualSeconds, summary.wallSeconds, summary.events, summary.snapshots,
-              out.c_str());
+  std::printf(
+      "umbrascope: played %.1f virtual seconds in %.2f s of wall time\n"
+      "  %zu ghosts, %zu words, %zu answers, %zu pictures; %zu snapshots, %zu events\n"
+      "  output in %s (events.jsonl, snapshots/, speech/, pictures/)\n",
+      summary.virtualSeconds, summary.wallSeconds, summary.ghosts, summary.words, summary.answers,
+      summary.pictures, summary.snapshots, summary.events, out.c_str());
   return 0;
 }
 

@@ -17,6 +17,13 @@ void EventLog::write(const std::string& event, nlohmann::json fields) {
   out_ << line.dump() << '\n';
   out_.flush();
   ++count_;
+  ++counts_[event];
+}
+
+std::size_t EventLog::count(const std::string& event) const {
+  std::lock_guard lock(mutex_);
+  auto it = counts_.find(event);
+  return it == counts_.end() ? 0 : it->second;
 }
 
 }  // namespace headless

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 
@@ -18,12 +19,15 @@ class EventLog {
 
   void write(const std::string& event, nlohmann::json fields = nlohmann::json::object());
   std::size_t count() const { return count_; }
+  // How many events of one kind were written.
+  std::size_t count(const std::string& event) const;
 
  private:
-  std::mutex mutex_;
+  mutable std::mutex mutex_;  // guards the file and the counts
   std::ofstream out_;
   std::function<double()> clock_;
   std::size_t count_ = 0;
+  std::map<std::string, std::size_t> counts_;
 };
 
 }  // namespace headless

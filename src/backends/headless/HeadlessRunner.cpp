@@ -202,6 +202,10 @@ bool HeadlessRunner::run(RunSummary* summary) {
   if (summary) {
     summary->events = events.count();
     summary->snapshots = snapshotCount;
+    summary->ghosts = events.count("ghost_born");
+    summary->words = events.count("word");
+    summary->answers = events.count("answer");
+    summary->pictures = events.count("picture");
     summary->virtualSeconds = executor->now();
     summary->wallSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();

@@ -17,6 +17,10 @@ using SnapshotWriter =
 struct RunSummary {
   std::size_t events = 0;
   std::size_t snapshots = 0;
+  std::size_t ghosts = 0;
+  std::size_t words = 0;
+  std::size_t answers = 0;
+  std::size_t pictures = 0;
   double virtualSeconds = 0;
   double wallSeconds = 0;
 };

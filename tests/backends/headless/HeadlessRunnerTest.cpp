@@ -77,3 +77,25 @@ TEST_F(HeadlessRunnerTest, RefusesAnOutputFolderItCannotMake) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HeadlessExamplesTest, EveryExampleScenarioIsAccepted) {
+  const auto examples = std::filesystem::path(UMBRASCOPE_TEST_DATA_DIR).parent_path().parent_path() / "examples";
+  int checked = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(examples)) {
+    if (entry.path().extension() != ".json") continue;
+    LaunchOptions options;
+    options.headless = true;
+    options.seconds = 1;
+    options.scenarioFile = entry.path();
+    options.outDir = std::filesystem::temp_directory_path() / ("example-" + std::to_string(getpid()));
+    headless::HeadlessRunner runner(options, nullptr);
+    EXPECT_TRUE(runner.run(nullptr)) << entry.path();
+    std::filesystem::remove_all(options.outDir);
+    ++checked;
+  }
+  EXPECT_GE(checked, 2);
+}
+
+}  // namespace
