@@ -1,11 +1,24 @@
 #include "backends/headless/RecordingShareSheet.h"
 
+#include <mutex>
+#include <optional>
+#include <utility>
+
 #include "backends/headless/EventLog.h"
 #include "platform/Image.h"
 #include "platform/RunLoop.h"
 
 namespace headless {
 namespace {
+
+std::mutex gChoiceMutex;
+std::optional<std::string> gNextChoice;  // guarded by gChoiceMutex
+
+std::optional<std::string> takeChoice() {
+  std::lock_guard lock(gChoiceMutex);
+  return std::exchange(gNextChoice, std::nullopt);
+}
+
 
 nlohmann::json describe(const platform::ActivityItem& item) {
   if (const auto* image = std::get_if<std::shared_ptr<const platform::Image>>(&item)) {
@@ -33,9 +46,28 @@ void RecordingShareSheet::present(bool, std::function<void()> presented) {
                           {"activities", activities},
                           {"excluded", excludedActivityTypes()}});
   if (presented) presented();
+  std::shared_ptr<platform::Activity> chosen;
+  if (auto choice = takeChoice()) {
+    for (const auto& activity : eligibleActivities()) {
+      if (activity->activityType() == *choice) chosen = activity;
+    }
+    events_.write("share", {{"kind", "choice"}, {"activity", *choice}, {"ok", chosen != nullptr}});
+  }
   // After the caller has installed its completion handler.
   platform::RunLoop::performOnMain(
-      [self = shared_from_this()] { self->finish(std::nullopt, false); }, false);
+      [self = shared_from_this(), chosen] {
+        if (chosen) {
+          self->perform(chosen);
+        } else {
+          self->finish(std::nullopt, false);
+        }
+      },
+      false);
+}
+
+void RecordingShareSheet::chooseNext(std::string activityType) {
+  std::lock_guard lock(gChoiceMutex);
+  gNextChoice = std::move(activityType);
 }
 
 }  // namespace headless

@@ -10,13 +10,17 @@ namespace headless {
 class EventLog;
 
 // The share sheet of headless runs: writes a "share" event with what it was asked to offer,
-// and, as nobody is there to choose, reports a cancel (no type, not completed) right after.
+// then performs the application activity a scenario chose for it, or, when nobody chose,
+// reports a cancel (no type, not completed) right after.
 class RecordingShareSheet : public platform::ShareSheet,
                             public std::enable_shared_from_this<RecordingShareSheet> {
  public:
   RecordingShareSheet(EventLog& events, platform::ActivityItems items,
                       std::vector<std::shared_ptr<platform::Activity>> activities);
   void present(bool animated, std::function<void()> presented) override;
+
+  // The activity type the next sheet shown will choose (once).
+  static void chooseNext(std::string activityType);
 
  private:
   EventLog& events_;

@@ -13,7 +13,7 @@ namespace {
 
 using nlohmann::json;
 
-constexpr const char* kActionKeys[] = {"tap", "segue", "back", "record", "alert", "lookAtGhost"};
+constexpr const char* kActionKeys[] = {"tap", "segue", "back", "record", "share", "alert", "lookAtGhost"};
 
 // Thrown inside parsing only; load/parse turn it into the message.
 struct Refusal {
@@ -94,7 +94,7 @@ Scenario::Action parseAction(const json& action, const std::string& where,
     if (key == "t") continue;
     if (std::find(std::begin(kActionKeys), std::end(kActionKeys), key) == std::end(kActionKeys)) {
       refuse(where + ": unknown action '" + key +
-             "' (expected one of tap, segue, back, record, alert, lookAtGhost)");
+             "' (expected one of tap, segue, back, record, share, alert, lookAtGhost)");
     }
     if (!kind.empty()) refuse(where + " has two actions ('" + kind + "' and '" + key + "')");
     kind = key;
@@ -122,6 +122,9 @@ Scenario::Action parseAction(const json& action, const std::string& where,
       refuse(field + ": cannot read WAV file '" + value.get<std::string>() + "': " +
              (error.empty() ? "no such file" : error));
     }
+  } else if (kind == "share") {
+    parsed.kind = Scenario::ActionKind::Share;
+    parsed.target = text(value, field);
   } else {
     if (!value.is_number_integer() || value.get<int>() < 0) {
       refuse(field + " must be a button index (0, 1, 2...)");

@@ -21,11 +21,11 @@ struct Scenario {
     std::optional<double> heading;               // degrees
     std::optional<std::vector<double>> gravity;  // x, y, z in g
   };
-  enum class ActionKind { Tap, Segue, Back, Record, Alert, LookAtGhost };
+  enum class ActionKind { Tap, Segue, Back, Record, Share, Alert, LookAtGhost };
   struct Action {
     double t = 0;
     ActionKind kind = ActionKind::Back;
-    std::string target;             // outlet or segue
+    std::string target;             // outlet, segue, or the activity a share sheet chooses
     int index = 0;                  // alert button
     std::filesystem::path wav;      // microphone file of a recording
   };

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "backends/headless/RecordingShareSheet.h"
 #include "observer/SVViewController.h"
 #include "platform/AlertView.h"
 #include "platform/Button.h"
@@ -21,6 +22,7 @@ const char* kindName(Scenario::ActionKind kind) {
     case Scenario::ActionKind::Segue: return "segue";
     case Scenario::ActionKind::Back: return "back";
     case Scenario::ActionKind::Record: return "record";
+    case Scenario::ActionKind::Share: return "share";
     case Scenario::ActionKind::Alert: return "alert";
     case Scenario::ActionKind::LookAtGhost: return "lookAtGhost";
   }
@@ -122,6 +124,9 @@ void ScenarioPlayer::perform(const Scenario::Action& action) {
       }
       break;
     }
+    case Scenario::ActionKind::Share:
+      RecordingShareSheet::chooseNext(action.target);
+      break;
     case Scenario::ActionKind::Alert: {
       fields["index"] = action.index;
       auto alert = platform::AlertCenter::shared().topAlert();

@@ -7,6 +7,8 @@
 
 #include "backends/headless/EventLog.h"
 #include "backends/headless/HeadlessSharing.h"
+#include "backends/headless/RecordingShareSheet.h"
+#include "platform/ShareSheet.h"
 #include "platform/Button.h"
 #include "platform/Image.h"
 #include "sharing/SVShareViewController.h"
@@ -67,6 +69,49 @@ TEST_F(HeadlessSharingTest, SheetsAndPostsAreRecordedAndSavesLandInPictures) {
   EXPECT_EQ(recorded[1]["images"], 1);
   EXPECT_TRUE(fs::exists(out_ / "pictures" / "Umbrascope_0001.png"));
   EXPECT_FALSE(screen->lblSave->isHidden());  // the save's message
+}
+
+}  // namespace
+
+namespace {
+
+// An activity that only notes that it was performed.
+class NotingActivity : public platform::Activity {
+ public:
+  std::string activityType() const override { return "test.noting"; }
+  std::string activityTitle() const override { return "Note"; }
+  std::shared_ptr<const platform::Image> activityImage() const override { return nullptr; }
+  bool canPerformWithActivityItems(const platform::ActivityItems&) const override { return true; }
+  void performActivity() override {
+    performed = true;
+    activityDidFinish(true);
+  }
+  bool performed = false;
+};
+
+TEST_F(HeadlessSharingTest, AScenarioChoiceIsPerformedByTheNextSheetOnly) {
+  auto activity = std::make_shared<NotingActivity>();
+  std::vector<std::pair<std::optional<std::string>, bool>> finished;
+  auto show = [&] {
+    std::string error;
+    auto sheet = platform::ShareSheet::create({}, {activity}, &error);
+    ASSERT_TRUE(sheet) << error;
+    sheet->setCompletionHandler([&](const std::optional<std::string>& type, bool completed) {
+      finished.emplace_back(type, completed);
+    });
+    sheet->present(false, nullptr);
+    runFor(0.1);
+  };
+  headless::RecordingShareSheet::chooseNext("test.noting");
+  show();
+  EXPECT_TRUE(activity->performed);
+  show();  // nobody chose this time: cancelled
+  ASSERT_EQ(finished.size(), 2u);
+  EXPECT_EQ(finished[0], (std::pair<std::optional<std::string>, bool>{"test.noting", true}));
+  EXPECT_EQ(finished[1], (std::pair<std::optional<std::string>, bool>{std::nullopt, false}));
+  headless::RecordingShareSheet::chooseNext("test.unknown");
+  show();
+  EXPECT_EQ(shareEvents().back()["ok"], false);
 }
 
 }  // namespace

@@ -38,7 +38,8 @@ TEST_F(ScenarioTest, ReadsSensorsActionsAndSnapshots) {
                 "samples": [{"t": 5, "heading": 180}, {"t": 6, "gravity": [0, -0.9, 0.1]}]},
     "actions": [{"t": 10, "tap": "butCamera"}, {"t": 12, "segue": "cam2spirit"},
                 {"t": 13, "record": "question.wav"}, {"t": 20, "alert": 1},
-                {"t": 21, "lookAtGhost": true}, {"t": 30, "back": true}],
+                {"t": 21, "lookAtGhost": true}, {"t": 22, "share": "com.example.follow"},
+                {"t": 30, "back": true}],
     "snapshots": [1, 2.5]
   })");
   ASSERT_TRUE(std::holds_alternative<Scenario>(result)) << std::get<std::string>(result);
@@ -49,7 +50,9 @@ TEST_F(ScenarioTest, ReadsSensorsActionsAndSnapshots) {
   ASSERT_EQ(s.samples.size(), 2u);
   EXPECT_EQ(s.samples[0].heading, 180);
   EXPECT_FALSE(s.samples[1].heading);
-  ASSERT_EQ(s.actions.size(), 6u);
+  ASSERT_EQ(s.actions.size(), 7u);
+  EXPECT_EQ(s.actions[5].kind, Scenario::ActionKind::Share);
+  EXPECT_EQ(s.actions[5].target, "com.example.follow");
   EXPECT_EQ(s.actions[0].kind, Scenario::ActionKind::Tap);
   EXPECT_EQ(s.actions[0].target, "butCamera");
   EXPECT_EQ(s.actions[2].wav, dir_ / "question.wav");
@@ -63,7 +66,7 @@ TEST_F(ScenarioTest, MalformedScenariosAreRefusedNamingTheField) {
       {R"([1, 2])", "the scenario must be a JSON object"},
       {R"({"action": []})", "unknown field 'action' (expected sensors, actions, snapshots)"},
       {R"({"actions": [{"t": 1, "dance": true}]})",
-       "actions[0]: unknown action 'dance' (expected one of tap, segue, back, record, alert, lookAtGhost)"},
+       "actions[0]: unknown action 'dance' (expected one of tap, segue, back, record, share, alert, lookAtGhost)"},
       {R"({"actions": [{"t": 1, "tap": "butNothing"}]})", "actions[0].tap: unknown outlet 'butNothing'"},
       {R"({"actions": [{"t": 1, "segue": "cam2moon"}]})", "actions[0].segue: unknown segue 'cam2moon'"},
       {R"({"actions": [{"t": 5, "back": true}, {"t": 4, "back": true}]})",
