@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <atomic>
+#include <csignal>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +16,7 @@
 
 #ifdef UMBRASCOPE_HAVE_QT
 #include <QApplication>
+#include <QTimer>
 #include <QGuiApplication>
 
 #include "app/SVApplication.h"
@@ -101,8 +104,18 @@ bool turnByKey(int key) {
   }
 }
 
+std::atomic<bool> gQuitRequested{false};
+
 int runDesktop(const LaunchOptions& options, int argc, char** argv) {
   QApplication qapp(argc, argv);
+  // Ctrl+C and a polite kill close the window the normal way, so nothing is cut off mid-write.
+  std::signal(SIGINT, [](int) { gQuitRequested = true; });
+  std::signal(SIGTERM, [](int) { gQuitRequested = true; });
+  QTimer quitWatch;
+  QObject::connect(&quitWatch, &QTimer::timeout, [] {
+    if (gQuitRequested) QApplication::quit();
+  });
+  quitWatch.start(100);
   auto executor = std::make_shared<platform::RealExecutor>();
   platform::Executor::install(executor);
   qtbackend::QtRunLoopBridge bridge(executor);
