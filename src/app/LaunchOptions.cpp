@@ -40,6 +40,7 @@ const char* LaunchOptions::usage() {
          "  --scenario FILE       headless: play this scenario (JSON) instead of the demo\n"
          "  --camera SOURCE       headless: virtual (default), a camera device or a video file\n"
          "  --mic SOURCE          headless: none, or a WAV file heard from the start\n"
+         "  --speech-out DIR      headless: write each utterance there (default OUT/speech)\n"
          "  --version             show the version and exit\n"
          "  --help                show this text and exit\n";
 }
@@ -83,10 +84,10 @@ LaunchOptions::Result LaunchOptions::parse(const std::vector<std::string>& args)
       if (arg == "--scenario") options.scenarioFile = *v;
       if (arg == "--camera") options.camera = *v;
       if (arg == "--mic") options.microphone = *v;
-    } else if (arg == "--out" || arg == "--config-dir") {
+    } else if (arg == "--out" || arg == "--config-dir" || arg == "--speech-out") {
       auto v = value();
       if (!v || v->empty()) return missing();
-      (arg == "--out" ? options.outDir : options.configDir) = *v;
+      (arg == "--out" ? options.outDir : arg == "--config-dir" ? options.configDir : options.speechOut) = *v;
     } else if (arg == "--lang") {
       auto v = value();
       if (!v) return missing();

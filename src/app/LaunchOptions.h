@@ -22,6 +22,7 @@ struct LaunchOptions {
   std::filesystem::path scenarioFile;  // empty: the built-in demo
   std::string camera = "virtual";     // virtual, a device (/dev/video0) or a video file
   std::string microphone;             // empty: the scenario's; none; or a WAV file
+  std::filesystem::path speechOut;     // where each utterance is written (default <out>/speech)
 
   struct Result;
   static Result parse(const std::vector<std::string>& args);

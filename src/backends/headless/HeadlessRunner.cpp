@@ -58,13 +58,18 @@ std::shared_ptr<platform::CaptureDevice> microphoneFor(const LaunchOptions& opti
 // Keeps the process-wide hooks for the run and takes them away afterwards.
 class Hooks {
  public:
-  Hooks(EventLog& events, platform::NavigationController& navigation, const fs::path& out) {
+  Hooks(EventLog& events, platform::NavigationController& navigation, const fs::path& out,
+        const fs::path& speechOut) {
     FliteTTS::setTemporaryDirectory(out / "tmp");
-    FliteTTS::setRequestObserver([&events, out, count = std::size_t{0}](
+    FliteTTS::setRequestObserver([&events, out, speechOut, count = std::size_t{0}](
                                              const speech::SpeechRequest& request) mutable {
-      const std::string file = platform::format("speech/%04zd.wav", {count++});
+      const fs::path path = speechOut / platform::format("%04zd.wav", {count++});
       std::string error;
-      platform::writeWav16(out / file, request.sampleRate, 1, request.samples, &error);
+      platform::writeWav16(path, request.sampleRate, 1, request.samples, &error);
+      // Inside the output folder, paths in events are relative to it.
+      const auto relative = path.lexically_relative(out);
+      const std::string file =
+          !relative.empty() && *relative.begin() != ".." ? relative.string() : path.string();
       events.write("speech", {{"voice", request.voice},
                               {"pitch", request.pitch},
                               {"variance", request.variance},
@@ -136,7 +141,8 @@ bool HeadlessRunner::run(RunSummary* summary) {
   const fs::path out = options_.outDir.empty() ? fs::path("out/headless") : options_.outDir;
   std::error_code ec;
   fs::create_directories(out / "snapshots", ec);
-  if (!ec) fs::create_directories(out / "speech", ec);
+  const fs::path speechOut = options_.speechOut.empty() ? out / "speech" : options_.speechOut;
+  if (!ec) fs::create_directories(speechOut, ec);
   if (!ec) fs::create_directories(out / "pictures", ec);
   if (ec) {
     std::fprintf(stderr, "umbrascope: cannot create the output folder %s: %s\n", out.c_str(),
@@ -180,7 +186,7 @@ bool HeadlessRunner::run(RunSummary* summary) {
   std::size_t snapshotCount = 0;
   {
     SVApplication app;
-    Hooks hooks(events, app.navigation(), out);
+    Hooks hooks(events, app.navigation(), out, speechOut);
     std::function<void()> snapshot;
     auto snapshotTimer = platform::Timer::scheduled(options_.snapshotEvery, true, [&] { snapshot(); });
     snapshot = [&] {
