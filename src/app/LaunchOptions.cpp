@@ -6,9 +6,9 @@
 #include <iomanip>
 #include <sstream>
 
-namespace {
+#include "platform/Clock.h"
 
-constexpr double kReferenceDateOffset = 978307200.0;  // 1970 -> 2001
+namespace {
 
 std::optional<double> parseNumber(const std::string& text) {
   if (text.empty()) return std::nullopt;
@@ -121,5 +121,5 @@ std::optional<double> parseIsoDate(const std::string& text) {
   if (in.peek() != EOF) return std::nullopt;
   const std::time_t seconds = timegm(&tm);
   if (seconds == static_cast<std::time_t>(-1)) return std::nullopt;
-  return static_cast<double>(seconds) - kReferenceDateOffset;
+  return static_cast<double>(seconds) - platform::kReferenceDateOffset;
 }

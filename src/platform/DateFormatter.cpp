@@ -3,11 +3,10 @@
 #include <cmath>
 #include <ctime>
 
+#include "platform/Clock.h"
+
 namespace platform {
 namespace {
-
-// Seconds from the Unix epoch to 2001-01-01 00:00 UTC.
-constexpr double kReferenceDateOffset = 978307200.0;
 
 constexpr const char* kMonths[] = {"January",   "February", "March",    "April",
                                    "May",       "June",     "July",     "August",

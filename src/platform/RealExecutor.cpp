@@ -7,11 +7,10 @@
 #include <deque>
 #include <future>
 
+#include "platform/Clock.h"
+
 namespace platform {
 namespace {
-
-// Seconds between 1970-01-01 and 2001-01-01, the reference date of absolute time.
-constexpr double kReferenceDateOffset = 978307200.0;
 
 thread_local std::string tCurrentName;
 

@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -150,7 +151,8 @@ class KR_CaptureViewControllerTest : public testing_support::SimulatedTimeTest {
 
   std::string fileUrl(const std::string& name) { return "file://" + (dir / name).string(); }
 
-  fs::path dir = fs::temp_directory_path() / "umbrascope-kr-capture-test";
+  // One folder per test process: ctest runs this fixture's tests side by side.
+  fs::path dir = fs::temp_directory_path() / ("umbrascope-kr-capture-test-" + std::to_string(::getpid()));
   std::shared_ptr<testing_support::FakeCamera> camera = std::make_shared<testing_support::FakeCamera>();
   std::shared_ptr<testing_support::FakeMicrophone> microphone =
       std::make_shared<testing_support::FakeMicrophone>();

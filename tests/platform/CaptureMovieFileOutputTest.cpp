@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <opencv2/videoio.hpp>
@@ -45,7 +46,8 @@ class CaptureMovieFileOutputTest : public testing_support::SimulatedTimeTest {
   }
   ~CaptureMovieFileOutputTest() override { fs::remove_all(dir); }
 
-  fs::path dir = fs::temp_directory_path() / "umbrascope-movie-output-test";
+  // One folder per test process: ctest runs this fixture's tests side by side.
+  fs::path dir = fs::temp_directory_path() / ("umbrascope-movie-output-test-" + std::to_string(::getpid()));
   std::shared_ptr<CaptureSession> session = CaptureSession::create();
   std::shared_ptr<CaptureMovieFileOutput> movie = CaptureMovieFileOutput::create();
   std::shared_ptr<RecordingLog> delegate = std::make_shared<RecordingLog>();

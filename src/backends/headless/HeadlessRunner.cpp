@@ -1,11 +1,11 @@
 #include "backends/headless/HeadlessRunner.h"
 
 #include <chrono>
-
-#include <opencv2/imgcodecs.hpp>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+
+#include <opencv2/imgcodecs.hpp>
 
 #include "app/SVApplication.h"
 #include "backends/headless/EventLog.h"
@@ -17,6 +17,7 @@
 #include "platform/AlertView.h"
 #include "platform/AppEvents.h"
 #include "platform/Bundle.h"
+#include "platform/Clock.h"
 #include "platform/Format.h"
 #include "platform/Image.h"
 #include "platform/Log.h"
@@ -36,6 +37,7 @@ namespace fs = std::filesystem;
 
 // Alerts stay on screen this long before the headless user answers them.
 constexpr double kAlertReadingTime = 2.0;
+
 // What a scenario may name: every outlet of every screen, every segue.
 Scenario::Checks scenarioChecks(SVApplication& app) {
   Scenario::Checks checks;
@@ -53,6 +55,21 @@ std::shared_ptr<platform::CaptureDevice> microphoneFor(const LaunchOptions& opti
                                                        const std::shared_ptr<ScenarioMicrophone>& own) {
   if (options.microphone.empty()) return own;
   return headless::microphoneFor(options.microphone);
+}
+
+// The scenario to play, checked before anything runs; nothing (after saying why) when the
+// file is refused.
+std::optional<Scenario> loadScenario(const LaunchOptions& options) {
+  if (options.scenarioFile.empty()) {
+    return Scenario::defaultScenario(platform::Bundle::main().resourcePath() / "sounds" / "question.wav");
+  }
+  SVApplication inspected;
+  auto loaded = Scenario::load(options.scenarioFile, scenarioChecks(inspected));
+  if (auto* message = std::get_if<std::string>(&loaded)) {
+    std::fprintf(stderr, "umbrascope: scenario %s: %s\n", options.scenarioFile.c_str(), message->c_str());
+    return std::nullopt;
+  }
+  return std::get<Scenario>(std::move(loaded));
 }
 
 // Keeps the process-wide hooks for the run and takes them away afterwards.
@@ -152,25 +169,11 @@ bool HeadlessRunner::run(RunSummary* summary) {
   const fs::path config = options_.configDir.empty() ? out / "config" : options_.configDir;
   platform::Bundle::configure(platform::Bundle::defaultResourceDir(), options_.language);
 
-  // The scenario is checked before anything runs.
-  std::optional<Scenario> scenario;
-  {
-    SVApplication inspected;
-    if (options_.scenarioFile.empty()) {
-      scenario = Scenario::defaultScenario(platform::Bundle::main().resourcePath() / "sounds" / "question.wav");
-    } else {
-      auto loaded = Scenario::load(options_.scenarioFile, scenarioChecks(inspected));
-      if (auto* message = std::get_if<std::string>(&loaded)) {
-        std::fprintf(stderr, "umbrascope: scenario %s: %s\n", options_.scenarioFile.c_str(),
-                     message->c_str());
-        return false;
-      }
-      scenario = std::get<Scenario>(std::move(loaded));
-    }
-  }
+  const auto scenario = loadScenario(options_);
+  if (!scenario) return false;
 
   const double start = options_.startDate.value_or(
-      static_cast<double>(std::time(nullptr)) - 978307200.0);
+      static_cast<double>(std::time(nullptr)) - platform::kReferenceDateOffset);
   auto executor = std::make_shared<platform::SimulatedExecutor>(start);
   platform::ScopedExecutor installed(executor);
   platform::UserDefaults::setStandard(std::make_shared<platform::UserDefaults>(

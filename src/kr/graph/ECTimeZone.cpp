@@ -3,14 +3,13 @@
 #include <cmath>
 #include <ctime>
 
-namespace {
+#include "platform/Clock.h"
 
-// Seconds from the Unix epoch to 2001-01-01 00:00 UTC, where dates count from.
-constexpr double kReferenceFromUnix = 978307200.0;
+namespace {
 
 std::time_t wholeUnixSeconds(ECDate date) {
   return static_cast<std::time_t>(
-      std::floor(date.timeIntervalSinceReferenceDate + kReferenceFromUnix));
+      std::floor(date.timeIntervalSinceReferenceDate + platform::kReferenceDateOffset));
 }
 
 }  // namespace
@@ -26,7 +25,7 @@ std::int32_t ECTimeZone::secondsFromGMT(ECDate date) const {
 ECTimeZone::Fields ECTimeZone::fieldsOf(ECDate date) const {
   const std::time_t t = wholeUnixSeconds(date);
   const double fraction =
-      date.timeIntervalSinceReferenceDate + kReferenceFromUnix - static_cast<double>(t);
+      date.timeIntervalSinceReferenceDate + platform::kReferenceDateOffset - static_cast<double>(t);
   std::tm tm{};
   if (device_) {
     localtime_r(&t, &tm);
@@ -58,5 +57,5 @@ ECDate ECTimeZone::dateOf(const Fields& fields) const {
   } else {
     t = timegm(&tm) - offset_;
   }
-  return {static_cast<double>(t) - kReferenceFromUnix + (fields.second - whole)};
+  return {static_cast<double>(t) - platform::kReferenceDateOffset + (fields.second - whole)};
 }

@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <opencv2/videoio.hpp>
@@ -31,7 +32,8 @@ class OpenCvCameraTest : public testing_support::SimulatedTimeTest {
     return picture.at<cv::Vec3b>(picture.rows / 2, picture.cols / 2)[1];
   }
 
-  fs::path dir = fs::temp_directory_path() / "umbrascope-opencv-camera-test";
+  // One folder per test process: ctest runs this fixture's tests side by side.
+  fs::path dir = fs::temp_directory_path() / ("umbrascope-opencv-camera-test-" + std::to_string(::getpid()));
   fs::path film = dir / "film.avi";
 };
 

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <opencv2/imgcodecs.hpp>
@@ -55,7 +56,8 @@ class VirtualRoomCameraTest : public testing_support::SimulatedTimeTest {
     return at.y;
   }
 
-  fs::path dir = fs::temp_directory_path() / "umbrascope-virtual-room-test";
+  // One folder per test process: ctest runs this fixture's tests side by side.
+  fs::path dir = fs::temp_directory_path() / ("umbrascope-virtual-room-test-" + std::to_string(::getpid()));
   VirtualDevice device;
 };
 

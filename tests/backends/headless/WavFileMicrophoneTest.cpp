@@ -1,6 +1,7 @@
 #include <cstring>
 #include <filesystem>
 #include <vector>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,8 @@ class WavFileMicrophoneTest : public testing_support::SimulatedTimeTest {
     return value;
   }
 
-  fs::path dir = fs::temp_directory_path() / "umbrascope-wav-microphone-test";
+  // One folder per test process: ctest runs this fixture's tests side by side.
+  fs::path dir = fs::temp_directory_path() / ("umbrascope-wav-microphone-test-" + std::to_string(::getpid()));
 };
 
 TEST_F(WavFileMicrophoneTest, PlaysBuffersOf1024FramesAtClockSpeedThenSilence) {

@@ -4,6 +4,8 @@
 #include <QMediaDevices>
 #include <thread>
 
+#include <unistd.h>
+
 #include "backends/qt/QtAudioPlayer.h"
 #include "backends/qt/QtTestApplication.h"
 #include "platform/Log.h"
@@ -33,7 +35,7 @@ TEST_F(QtAudioPlayerTest, WithoutAnOutputDeviceSoundIsOffWithOneLogLine) {
   // This machine has no audio output; a desktop with one gets QtAudioPlayers instead.
   if (!QMediaDevices::defaultAudioOutput().isNull()) GTEST_SKIP() << "an audio output exists";
   QtAudioPlayer::install();
-  const auto dir = std::filesystem::temp_directory_path() / "qt-audio-test.wav";
+  const auto dir = std::filesystem::temp_directory_path() / ("qt-audio-test-" + std::to_string(::getpid()) + ".wav");
   ASSERT_TRUE(platform::writeWav16(dir, 16000, 1, std::vector<std::int16_t>(1600), nullptr));
   platform::LogCapture log;
   for (int i = 0; i < 3; ++i) {
