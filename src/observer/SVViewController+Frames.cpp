@@ -58,7 +58,8 @@ void SVViewController::captureOutput(platform::CaptureOutput&,
   const int width = pixels->width();
   const int height = pixels->height();
 
-  _ghostList->lock();
+  // The population's lock/unlock, held through a guard so nothing can leave it taken.
+  std::unique_lock population(*_ghostList);
   std::shared_ptr<SVGhost> seen;
   for (const auto& ghost : _ghostList->aList()) {
     ghost->setGravX(gravity_x, gravity_y, gravity_z, magneticHeading, ArrayLock);
@@ -80,7 +81,7 @@ void SVViewController::captureOutput(platform::CaptureOutput&,
     }, false);
   }
   if (previous != seen) platform::AppEvents::record("seen", {{"id", ghostId(seen)}});
-  _ghostList->unlock();
+  population.unlock();
 
   // Grey, then bloom, on one channel: everything after the composite is the same on R, G and B.
   const auto shown = picture.finish();

@@ -19,7 +19,7 @@ void SVViewController::manageSound() {
 
 void SVViewController::_manageSound() {
   std::optional<std::string> word;
-  _ghostList->lock();
+  std::unique_lock population(*_ghostList);
   const auto ghost = ghostInfo();
   if (ghost && ghost->hasVoice()) {
     auto choice = SVGhostSound::getNext(ghost->isFriendly());
@@ -36,7 +36,7 @@ void SVViewController::_manageSound() {
       if (auto screen = weak.lock()) screen->_manageSound(written);
     }, false);
   }
-  _ghostList->unlock();
+  population.unlock();
   if (word && isDisplay) fliteEngine->speak("cmu_us_awb", 0.0f, 0.0f, 8.0f, *word);
 }
 
