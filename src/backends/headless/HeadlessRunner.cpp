@@ -14,6 +14,7 @@
 #include "backends/headless/RecordingAudioPlayer.h"
 #include "backends/headless/Scenario.h"
 #include "backends/headless/ScenarioPlayer.h"
+#include "kr/capture/KR_Frame.h"
 #include "platform/AlertView.h"
 #include "platform/AppEvents.h"
 #include "platform/Bundle.h"
@@ -155,7 +156,7 @@ HeadlessRunner::HeadlessRunner(LaunchOptions options, SnapshotWriter snapshots)
 
 bool HeadlessRunner::run(RunSummary* summary) {
   const auto wallStart = std::chrono::steady_clock::now();
-  const fs::path out = options_.outDir.empty() ? fs::path("out/headless") : options_.outDir;
+  const fs::path out = outputFolder(options_);
   std::error_code ec;
   fs::create_directories(out / "snapshots", ec);
   const fs::path speechOut = options_.speechOut.empty() ? out / "speech" : options_.speechOut;
@@ -220,6 +221,24 @@ bool HeadlessRunner::run(RunSummary* summary) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
   }
   return true;
+}
+
+fs::path outputFolder(const LaunchOptions& options) {
+  return options.outDir.empty() ? fs::path("out/headless") : options.outDir;
+}
+
+int runProgram(const LaunchOptions& options, SnapshotWriter snapshots) {
+  HeadlessRunner runner(options, std::move(snapshots));
+  RunSummary summary;
+  if (!runner.run(&summary)) return 1;
+  if (options.frameStats) KR_Frame::displayStat();
+  std::printf(
+      "umbrascope: played %.1f virtual seconds in %.2f s of wall time\n"
+      "  %zu ghosts, %zu words, %zu answers, %zu pictures; %zu snapshots, %zu events\n"
+      "  output in %s (events.jsonl, snapshots/, speech/, pictures/)\n",
+      summary.virtualSeconds, summary.wallSeconds, summary.ghosts, summary.words, summary.answers,
+      summary.pictures, summary.snapshots, summary.events, outputFolder(options).c_str());
+  return 0;
 }
 
 }  // namespace headless

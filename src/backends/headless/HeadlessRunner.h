@@ -38,4 +38,11 @@ class HeadlessRunner {
   SnapshotWriter snapshots_;
 };
 
+// The output folder of a run: --out, or out/headless.
+std::filesystem::path outputFolder(const LaunchOptions& options);
+
+// The headless program: plays the run, prints the summary (and the frame statistics when
+// asked); answers the exit code.
+int runProgram(const LaunchOptions& options, SnapshotWriter snapshots);
+
 }  // namespace headless
