@@ -7,9 +7,17 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "platform/PictureDrawing.h"
+
 namespace {
 
-constexpr int kScale = 2;  // pixels per point
+constexpr int kScale = platform::drawing::kPixelsPerPoint;
+using platform::drawing::blankPicture;
+using platform::drawing::finished;
+using platform::drawing::pointAt;
+using platform::drawing::radii;
+using platform::drawing::withGlow;
+
 // Colours are RGBA, red first; opaque strokes on a clear canvas stay premultiplied.
 const cv::Scalar kGold(214, 176, 98, 255);
 const cv::Scalar kGoldDim(112, 88, 52, 255);
@@ -17,32 +25,7 @@ const cv::Scalar kCandle(255, 214, 140, 255);
 const cv::Scalar kPlate(30, 22, 32, 255);
 const cv::Scalar kRecordRed(200, 32, 40, 255);
 
-cv::Mat canvas(int widthPoints, int heightPoints) {
-  return cv::Mat(heightPoints * kScale, widthPoints * kScale, CV_8UC4, cv::Scalar::all(0));
-}
-
-cv::Point at(double x, double y) {
-  return {static_cast<int>(std::lround(x * kScale)), static_cast<int>(std::lround(y * kScale))};
-}
-
-cv::Size radii(double rx, double ry) {
-  return {static_cast<int>(std::lround(rx * kScale)), static_cast<int>(std::lround(ry * kScale))};
-}
-
 cv::Scalar mix(const cv::Scalar& a, const cv::Scalar& b, double t) { return a * (1 - t) + b * t; }
-
-// A soft glow under the drawing: the picture blurred and laid beneath it.
-cv::Mat glowing(const cv::Mat& picture, double sigma, double strength) {
-  cv::Mat halo;
-  cv::GaussianBlur(picture, halo, cv::Size(), sigma * kScale);
-  cv::Mat out;
-  cv::addWeighted(halo, strength, picture, 1.0, 0, out);
-  return out;
-}
-
-SVSpiritismArt::Picture finish(const cv::Mat& pixels) {
-  return std::make_shared<platform::Image>(pixels.clone());
-}
 
 void centredText(cv::Mat& m, const std::string& text, cv::Point centre, double points,
                  const cv::Scalar& color, double angle = 0) {
@@ -74,30 +57,30 @@ void centredText(cv::Mat& m, const std::string& text, cv::Point centre, double p
 // and the sun and moon in the upper corners, as on a talking board.
 cv::Mat drawBoard() {
   const int w = 320, h = 568;
-  cv::Mat m = canvas(w, h);
+  cv::Mat m = blankPicture(w, h);
   for (int y = 0; y < m.rows; ++y) {
     const double t = static_cast<double>(y) / m.rows;
     m.row(y).setTo(mix(cv::Scalar(26, 16, 30, 255), cv::Scalar(10, 7, 12, 255), t));
   }
   // Candle light from below the record button.
-  cv::Mat light = canvas(w, h);
-  cv::ellipse(light, at(160, 470), radii(150, 120), 0, 0, 360, cv::Scalar(70, 40, 18, 0), cv::FILLED);
+  cv::Mat light = blankPicture(w, h);
+  cv::ellipse(light, pointAt(160, 470), radii(150, 120), 0, 0, 360, cv::Scalar(70, 40, 18, 0), cv::FILLED);
   cv::GaussianBlur(light, light, cv::Size(), 40 * kScale);
   cv::add(m, light, m);
 
-  cv::rectangle(m, at(4, 48), at(w - 4, h - 4), kGoldDim, kScale, cv::LINE_AA);
-  cv::rectangle(m, at(7, 51), at(w - 7, h - 7), kGoldDim, 1, cv::LINE_AA);
+  cv::rectangle(m, pointAt(4, 48), pointAt(w - 4, h - 4), kGoldDim, kScale, cv::LINE_AA);
+  cv::rectangle(m, pointAt(7, 51), pointAt(w - 7, h - 7), kGoldDim, 1, cv::LINE_AA);
 
-  cv::Mat symbols = canvas(w, h);
+  cv::Mat symbols = blankPicture(w, h);
   // The sun, upper left of the alphabet; the moon, upper right.
-  cv::circle(symbols, at(30, 414), 8 * kScale, kGold, 1 * kScale, cv::LINE_AA);
+  cv::circle(symbols, pointAt(30, 414), 8 * kScale, kGold, 1 * kScale, cv::LINE_AA);
   for (int i = 0; i < 8; ++i) {
     const double a = i * std::numbers::pi / 4;
-    cv::line(symbols, at(30 + 11 * std::cos(a), 414 + 11 * std::sin(a)),
-             at(30 + 15 * std::cos(a), 414 + 15 * std::sin(a)), kGold, kScale / 2 + 1, cv::LINE_AA);
+    cv::line(symbols, pointAt(30 + 11 * std::cos(a), 414 + 11 * std::sin(a)),
+             pointAt(30 + 15 * std::cos(a), 414 + 15 * std::sin(a)), kGold, kScale / 2 + 1, cv::LINE_AA);
   }
-  cv::circle(symbols, at(290, 414), 9 * kScale, kGold, cv::FILLED, cv::LINE_AA);
-  cv::circle(symbols, at(295, 411), 8 * kScale, cv::Scalar::all(0), cv::FILLED, cv::LINE_AA);
+  cv::circle(symbols, pointAt(290, 414), 9 * kScale, kGold, cv::FILLED, cv::LINE_AA);
+  cv::circle(symbols, pointAt(295, 411), 8 * kScale, cv::Scalar::all(0), cv::FILLED, cv::LINE_AA);
 
   // A through Z evenly spaced along a flat arch over the button, each letter turned along it.
   const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
@@ -115,10 +98,10 @@ cv::Mat drawBoard() {
     while (sample + 1 < arcLength.size() && arcLength[sample] < wanted) ++sample;
     const double a = first + (last - first) * static_cast<double>(sample) / samples;
     const double tangent = std::atan2(ry * std::cos(a), -rx * std::sin(a)) * 180 / std::numbers::pi;
-    centredText(symbols, std::string(1, letters[i]), at(cx + rx * std::cos(a), cy + ry * std::sin(a)),
+    centredText(symbols, std::string(1, letters[i]), pointAt(cx + rx * std::cos(a), cy + ry * std::sin(a)),
                 11, kGold, tangent);
   }
-  const cv::Mat glow = glowing(symbols, 2, 0.8);
+  const cv::Mat glow = withGlow(symbols, 2, 0.8);
   cv::Mat dimmed;
   glow.convertTo(dimmed, -1, 0.55);
   cv::add(m, dimmed, m);
@@ -129,8 +112,8 @@ cv::Mat drawBoard() {
 // end, with a tick every tenth and a taller one in the middle.
 cv::Mat drawSlideScale() {
   const int w = 220, h = 36;
-  cv::Mat m = canvas(w, h);
-  const cv::Rect bar(at(6, 13), at(w - 6, 23));
+  cv::Mat m = blankPicture(w, h);
+  const cv::Rect bar(pointAt(6, 13), pointAt(w - 6, 23));
   const cv::Scalar no(190, 50, 45, 255), middle(40, 30, 44, 255), yes(60, 190, 110, 255);
   for (int x = bar.x; x < bar.x + bar.width; ++x) {
     const double t = static_cast<double>(x - bar.x) / (bar.width - 1);
@@ -141,31 +124,31 @@ cv::Mat drawSlideScale() {
   for (int i = 0; i <= 10; ++i) {
     const double x = 6 + (w - 12) * i / 10.0;
     const double reach = i == 5 ? 11 : (i == 0 || i == 10 ? 9 : 6);
-    cv::line(m, at(x, 18 - reach), at(x, 18 - 5), kGold, kScale / 2 + 1, cv::LINE_AA);
-    cv::line(m, at(x, 18 + 5), at(x, 18 + reach), kGold, kScale / 2 + 1, cv::LINE_AA);
+    cv::line(m, pointAt(x, 18 - reach), pointAt(x, 18 - 5), kGold, kScale / 2 + 1, cv::LINE_AA);
+    cv::line(m, pointAt(x, 18 + 5), pointAt(x, 18 + reach), kGold, kScale / 2 + 1, cv::LINE_AA);
   }
-  return glowing(m, 1.5, 0.6);
+  return withGlow(m, 1.5, 0.6);
 }
 
 // The planchette: a pointed glass-eyed heart that points down onto the scale.
 cv::Mat drawSlideCursor() {
   const int w = 22, h = 46;
-  cv::Mat m = canvas(w, h);
-  std::vector<cv::Point> outline{at(11, 44), at(2, 24), at(2, 10), at(6, 3), at(11, 6),
-                                 at(16, 3), at(20, 10), at(20, 24)};
+  cv::Mat m = blankPicture(w, h);
+  std::vector<cv::Point> outline{pointAt(11, 44), pointAt(2, 24), pointAt(2, 10), pointAt(6, 3), pointAt(11, 6),
+                                 pointAt(16, 3), pointAt(20, 10), pointAt(20, 24)};
   cv::fillPoly(m, std::vector<std::vector<cv::Point>>{outline}, cv::Scalar(74, 52, 34, 255), cv::LINE_AA);
   cv::polylines(m, std::vector<std::vector<cv::Point>>{outline}, true, kGold, kScale, cv::LINE_AA);
-  cv::circle(m, at(11, 16), 5 * kScale, kCandle, cv::FILLED, cv::LINE_AA);
-  cv::circle(m, at(11, 16), 5 * kScale, kGold, kScale / 2 + 1, cv::LINE_AA);
-  cv::circle(m, at(11, 16), 2 * kScale, cv::Scalar(140, 96, 50, 255), cv::FILLED, cv::LINE_AA);
-  return glowing(m, 1.5, 0.7);
+  cv::circle(m, pointAt(11, 16), 5 * kScale, kCandle, cv::FILLED, cv::LINE_AA);
+  cv::circle(m, pointAt(11, 16), 5 * kScale, kGold, kScale / 2 + 1, cv::LINE_AA);
+  cv::circle(m, pointAt(11, 16), 2 * kScale, cv::Scalar(140, 96, 50, 255), cv::FILLED, cv::LINE_AA);
+  return withGlow(m, 1.5, 0.7);
 }
 
 // The record button on its plate; the plate's corners match the platform's highlight.
 cv::Mat drawRecordButton() {
   const int size = 88;
-  cv::Mat m = canvas(size, size);
-  const cv::Rect plate(at(1, 1), at(size - 1, size - 1));
+  cv::Mat m = blankPicture(size, size);
+  const cv::Rect plate(pointAt(1, 1), pointAt(size - 1, size - 1));
   const int corner = 6 * kScale;
   cv::rectangle(m, cv::Rect(plate.x + corner, plate.y, plate.width - 2 * corner, plate.height), kPlate, cv::FILLED);
   cv::rectangle(m, cv::Rect(plate.x, plate.y + corner, plate.width, plate.height - 2 * corner), kPlate, cv::FILLED);
@@ -175,17 +158,17 @@ cv::Mat drawRecordButton() {
                             plate.br() - cv::Point(corner, corner)}) {
     cv::circle(m, c, corner, kPlate, cv::FILLED, cv::LINE_AA);
   }
-  const cv::Point c = at(size / 2.0, size / 2.0);
+  const cv::Point c = pointAt(size / 2.0, size / 2.0);
   cv::circle(m, c, 34 * kScale, kGoldDim, kScale, cv::LINE_AA);
   cv::circle(m, c, 30 * kScale, kGold, kScale, cv::LINE_AA);
   cv::circle(m, c, 25 * kScale, kRecordRed, cv::FILLED, cv::LINE_AA);
   // A gloss on the upper half of the red disc.
-  cv::Mat gloss = canvas(size, size);
-  cv::ellipse(gloss, at(size / 2.0, size / 2.0 - 11), radii(15, 8), 0, 0, 360,
+  cv::Mat gloss = blankPicture(size, size);
+  cv::ellipse(gloss, pointAt(size / 2.0, size / 2.0 - 11), radii(15, 8), 0, 0, 360,
               cv::Scalar(110, 60, 60, 0), cv::FILLED, cv::LINE_AA);
   cv::GaussianBlur(gloss, gloss, cv::Size(), 2 * kScale);
   cv::add(m, gloss, m);
-  return glowing(m, 2, 0.35);
+  return withGlow(m, 2, 0.35);
 }
 
 }  // namespace
@@ -196,7 +179,7 @@ const SVSpiritismArt& SVSpiritismArt::shared() {
 }
 
 SVSpiritismArt::SVSpiritismArt()
-    : board(finish(drawBoard())),
-      slideScale(finish(drawSlideScale())),
-      slideCursor(finish(drawSlideCursor())),
-      recordButton(finish(drawRecordButton())) {}
+    : board(finished(drawBoard())),
+      slideScale(finished(drawSlideScale())),
+      slideCursor(finished(drawSlideCursor())),
+      recordButton(finished(drawRecordButton())) {}
