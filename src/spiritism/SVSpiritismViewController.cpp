@@ -1,16 +1,13 @@
 #include "spiritism/SVSpiritismViewController.h"
 
-#include <algorithm>
 #include <cassert>
-#include <cstdint>
-#include <cstring>
-#include <vector>
 
 #include "app/SVInitViewController.h"
 #include "platform/AppEvents.h"
 #include "platform/Log.h"
 #include "platform/NavigationController.h"
 #include "platform/RunLoop.h"
+#include "platform/SampleConversion.h"
 #include "platform/Threads.h"
 
 namespace {
@@ -102,17 +99,9 @@ void SVSpiritismViewController::captureOutput(
   if (desc == nullptr) return;
   assert(desc->mFormatID == platform::kAudioFormatLinearPCM);
   if (desc->mChannelsPerFrame != 1 || desc->mBitsPerChannel != 16) return;
-  // Never read past the bytes the buffer holds, whatever its sample count claims.
-  const std::size_t n =
-      std::min(sampleBuffer->numSamples(), sampleBuffer->dataLength() / sizeof(std::int16_t));
-  std::vector<float> samples(n);
-  const std::uint8_t* data = sampleBuffer->dataPointer();
-  for (std::size_t i = 0; i < n; ++i) {
-    std::int16_t sample;
-    std::memcpy(&sample, data + i * sizeof sample, sizeof sample);
-    samples[i] = static_cast<float>(sample);
-  }
-  addBuffer(cv::Mat_<float>(1, static_cast<int>(n), samples.data()));
+  auto samples = platform::int16SamplesAsFloats(*sampleBuffer);
+  if (!samples) return;
+  addBuffer(cv::Mat_<float>(1, static_cast<int>(samples->size()), samples->data()));
 }
 
 void SVSpiritismViewController::stopCapture() {

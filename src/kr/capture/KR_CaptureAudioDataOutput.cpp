@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cassert>
-#include <cstring>
-#include <new>
 #include <vector>
 
+#include "platform/SampleConversion.h"
 #include "platform/Threads.h"
 
 using platform::kAudioFormatLinearPCM;
@@ -26,22 +25,9 @@ void KR_CaptureAudioDataOutput::captureOutput(
   if (desc == nullptr) return;  // not audio at all
   assert(desc->mFormatID == kAudioFormatLinearPCM);
   if (desc->mChannelsPerFrame != 1 || desc->mBitsPerChannel != 16) return;
-  // Never read past the bytes the buffer holds, whatever its sample count claims.
-  const std::size_t n =
-      std::min(sampleBuffer->numSamples(), sampleBuffer->dataLength() / sizeof(std::int16_t));
-  std::vector<float> samples;
-  try {
-    samples.resize(n);
-  } catch (const std::bad_alloc&) {
-    return;
-  }
-  const std::uint8_t* data = sampleBuffer->dataPointer();
-  for (std::size_t i = 0; i < n; ++i) {
-    std::int16_t sample;
-    std::memcpy(&sample, data + i * sizeof sample, sizeof sample);
-    samples[i] = static_cast<float>(sample);
-  }
-  addBuffer(cv::Mat_<float>(1, static_cast<int>(n), samples.data()));
+  auto samples = platform::int16SamplesAsFloats(*sampleBuffer);
+  if (!samples) return;
+  addBuffer(cv::Mat_<float>(1, static_cast<int>(samples->size()), samples->data()));
 }
 
 void KR_CaptureAudioDataOutput::addBuffer(const cv::Mat_<float>& buffer) {
