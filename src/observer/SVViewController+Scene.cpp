@@ -15,17 +15,9 @@ namespace theme = platform::theme;
 
 constexpr float kPictureHeight = 427;  // 320 points wide at 3:4
 
-template <typename T>
-std::shared_ptr<T> add(platform::View& root, const std::string& name, const Rect& frame) {
-  auto view = std::make_shared<T>(frame);
-  view->setName(name);
-  root.addSubview(view);
-  return view;
-}
-
 std::shared_ptr<platform::ImageView> addPicture(platform::View& root, const std::string& name,
                                                 const Rect& frame, SVInstrumentArt::Picture picture) {
-  auto view = add<platform::ImageView>(root, name, frame);
+  auto view = platform::addNamedSubview<platform::ImageView>(root, name, frame);
   view->setImage(std::move(picture));
   view->setUserInteractionEnabled(false);
   return view;
@@ -34,7 +26,7 @@ std::shared_ptr<platform::ImageView> addPicture(platform::View& root, const std:
 std::shared_ptr<platform::Label> addLabel(platform::View& root, const std::string& name,
                                           const Rect& frame, float size, const platform::Color& color,
                                           platform::TextAlignment alignment) {
-  auto label = add<platform::Label>(root, name, frame);
+  auto label = platform::addNamedSubview<platform::Label>(root, name, frame);
   label->setFont(platform::Font{size, false, false});
   label->setTextColor(color);
   label->setAlignment(alignment);
@@ -43,7 +35,7 @@ std::shared_ptr<platform::Label> addLabel(platform::View& root, const std::strin
 
 std::shared_ptr<platform::Button> addIconButton(platform::View& root, const std::string& name,
                                                 const Rect& frame, SVInstrumentArt::Picture icon) {
-  auto button = add<platform::Button>(root, name, frame);
+  auto button = platform::addNamedSubview<platform::Button>(root, name, frame);
   button->setBackgroundImage(std::move(icon));
   button->setBordered(false);
   return button;
@@ -55,7 +47,7 @@ void SVViewController::loadScene(platform::View& root) {
   const auto& art = SVInstrumentArt::shared();
   root.setBackgroundColor(theme::kBackground);
 
-  imgView = add<CIImageView>(root, "imgView", Rect(0, 0, 320, kPictureHeight));
+  imgView = platform::addNamedSubview<CIImageView>(root, "imgView", Rect(0, 0, 320, kPictureHeight));
   imgView->setBackgroundColor(platform::Color::rgb(0.02f, 0.02f, 0.02f));
   addPicture(root, "viewfinder", Rect(10, 10, 300, kPictureHeight - 20), art.frame);
   imgPreviewCapture = addPicture(root, "imgPreviewCapture", Rect(0, 0, 1, 1), nullptr);
@@ -95,9 +87,9 @@ void SVViewController::loadScene(platform::View& root) {
   lblText->setFont(platform::Font{18, true, false});
 
   // The console under the picture.
-  auto console = add<platform::View>(root, "console", Rect(0, kPictureHeight, 320, 568 - kPictureHeight));
+  auto console = platform::addNamedSubview<platform::View>(root, "console", Rect(0, kPictureHeight, 320, 568 - kPictureHeight));
   console->setBackgroundColor(platform::Color::rgb(0.04f, 0.06f, 0.05f));
-  add<platform::View>(root, "consoleEdge", Rect(0, kPictureHeight, 320, 1))
+  platform::addNamedSubview<platform::View>(root, "consoleEdge", Rect(0, kPictureHeight, 320, 1))
       ->setBackgroundColor(theme::kAccentDim);
   addLabel(root, "emfCaption", Rect(12, 549, 70, 14), 10, theme::kTextDim, platform::TextAlignment::Left)
       ->setText("EMF");

@@ -96,4 +96,13 @@ class View : public std::enable_shared_from_this<View> {
   std::map<std::string, LayerAnimation> animations_;
 };
 
+// Makes a view of type T with the frame, names it (its outlet name) and adds it to `parent`.
+template <typename T>
+std::shared_ptr<T> addNamedSubview(View& parent, const std::string& name, const Rect& frame) {
+  auto view = std::make_shared<T>(frame);
+  view->setName(name);
+  parent.addSubview(view);
+  return view;
+}
+
 }  // namespace platform

@@ -16,17 +16,9 @@ const Color kPanelDark = Color::rgb(0.06f, 0.04f, 0.07f);
 const Color kCandleText = Color::rgb(1.0f, 0.87f, 0.62f);
 const Color kDimText = Color::rgb(0.68f, 0.6f, 0.5f);
 
-template <typename T>
-std::shared_ptr<T> add(platform::View& parent, const std::string& name, const Rect& frame) {
-  auto view = std::make_shared<T>(frame);
-  view->setName(name);
-  parent.addSubview(view);
-  return view;
-}
-
 std::shared_ptr<platform::Label> addLabel(platform::View& parent, const std::string& name,
                                           const Rect& frame, platform::Font font, const Color& color) {
-  auto label = add<platform::Label>(parent, name, frame);
+  auto label = platform::addNamedSubview<platform::Label>(parent, name, frame);
   label->setFont(font);
   label->setTextColor(color);
   label->setAlignment(platform::TextAlignment::Center);
@@ -36,11 +28,11 @@ std::shared_ptr<platform::Label> addLabel(platform::View& parent, const std::str
 // A dark panel in a thin gold frame.
 std::shared_ptr<platform::View> addFramedPanel(platform::View& parent, const std::string& name,
                                                const Rect& frame, float radius) {
-  auto border = add<platform::View>(parent, name + "Frame",
+  auto border = platform::addNamedSubview<platform::View>(parent, name + "Frame",
                                     Rect(frame.x() - 1, frame.y() - 1, frame.width() + 2, frame.height() + 2));
   border->setBackgroundColor(kFrameGold);
   border->setCornerRadius(radius + 1);
-  auto panel = add<platform::View>(parent, name, frame);
+  auto panel = platform::addNamedSubview<platform::View>(parent, name, frame);
   panel->setBackgroundColor(kPanelDark);
   panel->setCornerRadius(radius);
   return panel;
@@ -52,7 +44,7 @@ void SVSpiritismViewController::loadScene(platform::View& root) {
   const auto& art = SVSpiritismArt::shared();
   setTitle("Spiritism");
   root.setBackgroundColor(platform::theme::kBackground);
-  auto board = add<platform::ImageView>(root, "board", Rect(0, 0, 320, 568));
+  auto board = platform::addNamedSubview<platform::ImageView>(root, "board", Rect(0, 0, 320, 568));
   board->setImage(art.board);
   board->setUserInteractionEnabled(false);
 
@@ -63,25 +55,25 @@ void SVSpiritismViewController::loadScene(platform::View& root) {
   lblPercent = addLabel(*viewResult, "lblPercent", Rect(0, 44, 296, 20), {14, false, false}, kDimText);
   addLabel(*viewResult, "noCaption", Rect(2, 83, 36, 22), {13, true, false}, Color::rgb(0.9f, 0.35f, 0.3f))
       ->setText("NO");
-  imgSlide = add<platform::ImageView>(*viewResult, "imgSlide", Rect(38, 76, 220, 36));
+  imgSlide = platform::addNamedSubview<platform::ImageView>(*viewResult, "imgSlide", Rect(38, 76, 220, 36));
   imgSlide->setImage(art.slideScale);
   addLabel(*viewResult, "yesCaption", Rect(258, 83, 36, 22), {13, true, false}, Color::rgb(0.4f, 0.9f, 0.55f))
       ->setText("YES");
-  imgSlideCursor = add<platform::ImageView>(*viewResult, "imgSlideCursor", Rect(0, 0, 22, 46));
+  imgSlideCursor = platform::addNamedSubview<platform::ImageView>(*viewResult, "imgSlideCursor", Rect(0, 0, 22, 46));
   imgSlideCursor->setImage(art.slideCursor);
   imgSlideCursor->setCenter({imgSlide->frame().midX(), imgSlide->frame().midY()});
 
   // The level curve and, after the recording, the two walks over it.
   const Rect graphFrame(10, 196, 300, 196);
   addFramedPanel(root, "graphPanel", graphFrame, 8);
-  graph = add<KRGraphView>(root, "graph", graphFrame);
+  graph = platform::addNamedSubview<KRGraphView>(root, "graph", graphFrame);
   graph->awakeFromNib();
 
   const Rect recFrame(116, 420, 88, 88);
-  butRec = add<platform::Button>(root, "butRec", recFrame);
+  butRec = platform::addNamedSubview<platform::Button>(root, "butRec", recFrame);
   butRec->setBackgroundImage(art.recordButton);
   butRec->setBordered(false);
-  viewRecMask = add<platform::View>(root, "viewRecMask", recFrame);
+  viewRecMask = platform::addNamedSubview<platform::View>(root, "viewRecMask", recFrame);
   viewRecMask->setCornerRadius(6);
   viewRecMask->setUserInteractionEnabled(false);
   viewRecMask->setHidden(true);
