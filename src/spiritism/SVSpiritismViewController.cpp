@@ -97,7 +97,8 @@ void SVSpiritismViewController::captureOutput(
   if (!admitted.owns_lock()) return;
   const platform::AudioStreamDescription* desc = sampleBuffer->audioStreamDescription();
   if (desc == nullptr) return;
-  assert(desc->mFormatID == platform::kAudioFormatLinearPCM);
+  using platform::kAudioFormatLinearPCM;  // so the assertion reads as the precondition is written
+  assert(desc->mFormatID == kAudioFormatLinearPCM);
   if (desc->mChannelsPerFrame != 1 || desc->mBitsPerChannel != 16) return;
   auto samples = platform::int16SamplesAsFloats(*sampleBuffer);
   if (!samples) return;
