@@ -9,6 +9,7 @@
 // iteration, so the ghost's shape is re-made every 0.125 s as in the app. "one_thread" runs
 // OpenCV on one thread, "all_threads" lets the chain use every core.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -149,6 +150,9 @@ void frameChain(benchmark::State& state, cv::Size size, bool allThreads) {
 void frameChainLiteral(benchmark::State& state, cv::Size size, bool allThreads) {
   useThreads(allThreads);
   const auto& pool = framePool(size);
+  // Every run starts from the same heap: what earlier benchmarks freed would otherwise decide
+  // whether the fresh buffers of each frame cost new pages.
+  ::malloc_trim(0);
   OneGhostInView scene;
   std::size_t next = 0;
   for (auto _ : state) {

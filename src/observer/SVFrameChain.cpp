@@ -17,19 +17,38 @@ constexpr std::size_t kShownBuffers = 3;
 SVFrameChain::SVFrameChain() : bloom_(kBloomRadius, kBloomIntensity) {}
 
 void SVFrameChain::begin(platform::CapturePixelBuffer& pixels) {
-  hasFrame_ = platform::pixelBufferToRGBA(pixels, frame_);
+  ghosts_.clear();
+  const bool readable = platform::pixelBufferToGrey(pixels, grey_, colour_);
+  pixels_ = readable ? &pixels : nullptr;
 }
 
 void SVFrameChain::merge(const platform::Image& ghost) {
-  if (hasFrame_) platform::ImageFilters::maximumCompositingInto(frame_, ghost);
+  if (pixels_ && !(ghost.extent() & cv::Rect({0, 0}, grey_.size())).empty()) {
+    ghosts_.push_back(ghost);
+  }
 }
 
 std::shared_ptr<const platform::Image> SVFrameChain::finish() {
-  if (!hasFrame_) return std::make_shared<const platform::Image>();
-  platform::ImageFilters::grayControlsInto(frame_, kGreyBrightness, kGreyContrast, grey_);
+  if (!pixels_) return std::make_shared<const platform::Image>();
+  greyGhostRegions();
+  pixels_ = nullptr;
+  ghosts_.clear();
   cv::Mat& shown = freeShownBuffer();
   bloom_.apply(grey_, shown);
   return std::make_shared<const platform::Image>(shown);
+}
+
+void SVFrameChain::greyGhostRegions() {
+  // Overlapping ghosts: each region takes every ghost's maximum, so the order does not matter.
+  for (const platform::Image& ghost : ghosts_) {
+    const cv::Rect region = ghost.extent() & cv::Rect({0, 0}, grey_.size());
+    cv::Mat colour = platform::pixelBufferRegionToRGBA(*pixels_, region, colour_);
+    for (const platform::Image& other : ghosts_) {
+      platform::ImageFilters::maximumCompositingInto(colour, region.tl(), other);
+    }
+    cv::Mat grey = grey_(region);
+    platform::ImageFilters::grayControlsInto(colour, kGreyBrightness, kGreyContrast, grey);
+  }
 }
 
 cv::Mat& SVFrameChain::freeShownBuffer() {

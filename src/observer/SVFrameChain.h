@@ -9,16 +9,17 @@
 #include "platform/Image.h"
 
 // The picture steps of the observer's frame callback, on buffers kept from frame to frame: the
-// camera frame as RGBA, each ghost's picture merged in by maximum ("CIMaximumCompositing"),
-// then grey ("CIColorControls", saturation 0, brightness 0, contrast 1) and "CIBloom" (radius
-// 10, intensity 10) on one 8-bit channel, since everything after the composite is the same on
-// R, G and B. Only the ghosts' regions get per-ghost work. One frame at a time.
+// camera frame, each ghost's picture merged in by maximum ("CIMaximumCompositing"), then grey
+// ("CIColorControls", saturation 0, brightness 0, contrast 1) and "CIBloom" (radius 10,
+// intensity 10) on one 8-bit channel, since everything after the composite is the same on R,
+// G and B. The frame goes to grey straight from the camera's planes; only the ghosts' regions
+// are made in colour, merged, then turned grey. One frame at a time.
 class SVFrameChain {
  public:
   SVFrameChain();
 
-  // Starts a frame from the camera's pixels. A pixel format the chain cannot read gives an
-  // empty frame, which stays empty to the end.
+  // Starts a frame from the camera's pixels, which must stay as they are until finish(). A
+  // pixel format the chain cannot read gives an empty frame, which stays empty to the end.
   void begin(platform::CapturePixelBuffer& pixels);
   // Merges a ghost's picture (gray, placed on the frame) into the frame.
   void merge(const platform::Image& ghost);
@@ -28,12 +29,15 @@ class SVFrameChain {
   std::shared_ptr<const platform::Image> finish();
 
  private:
+  // The ghosts' regions in colour: the camera's pixels, every ghost merged in, then grey.
+  void greyGhostRegions();
   // A buffer for the next shown picture that nobody but the chain holds, or a new one.
   cv::Mat& freeShownBuffer();
 
-  cv::Mat frame_;
-  bool hasFrame_ = false;
+  platform::CapturePixelBuffer* pixels_ = nullptr;
+  std::vector<platform::Image> ghosts_;
   cv::Mat grey_;
+  cv::Mat colour_;
   platform::BloomFilter bloom_;
   std::vector<cv::Mat> shown_;
 };

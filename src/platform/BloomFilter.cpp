@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <opencv2/core/hal/hal.hpp>
+#include <cstdint>
 #include <opencv2/core/hal/intrin.hpp>
 #include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
@@ -79,26 +79,55 @@ double cellVariance(int side) {
   return (k * k - 1) / 12 + k * k * (meanDistance - meanSquare);
 }
 
-// `out` = 255 - e (255 - in), rounded: the screen blend of the glow 1 - e over `in`.
-void screenBlend(const uchar* in, const float* e, uchar* out, int count) {
-  int x = 0;
-  const cv::v_float32x4 white = cv::v_setall_f32(255.0f), whiteAndHalf = cv::v_setall_f32(255.5f);
-  for (; x + 16 <= count; x += 16) {
-    cv::v_uint16x8 halves[2];
-    cv::v_expand(cv::v_load(in + x), halves[0], halves[1]);
-    cv::v_int32x4 levels[4];
-    for (int q = 0; q < 4; ++q) {
-      cv::v_uint32x4 low, high;
-      cv::v_expand(halves[q / 2], low, high);
-      const cv::v_float32x4 c = cv::v_cvt_f32(cv::v_reinterpret_as_s32(q % 2 == 0 ? low : high));
-      levels[q] = cv::v_trunc(whiteAndHalf - cv::v_load(e + x + 4 * q) * (white - c));
-    }
-    cv::v_store(out + x, cv::v_pack_u(cv::v_pack(levels[0], levels[1]),
-                                      cv::v_pack(levels[2], levels[3])));
+// e^x for x <= 0, to a few parts in 10^7: x / ln 2 split into a whole power of two and a
+// remainder within half of one, whose power of two comes from its series. Written so that the
+// compiler can put it on any vector unit.
+[[gnu::always_inline]] inline float exponential(float x) {
+  const float scaled = x * 1.44269504f;
+  const float t = scaled > -126.0f ? scaled : -126.0f;
+  const int whole = static_cast<int>(t - 0.5f);
+  const float r = (t - static_cast<float>(whole)) * 0.693147181f;
+  const float series =
+      1.0f + r * (1.0f + r * (0.5f + r * (1.0f / 6 +
+                                          r * (1.0f / 24 + r * (1.0f / 120 + r * (1.0f / 720))))));
+  return __builtin_bit_cast(float, __builtin_bit_cast(int, series) + whole * (1 << 23));
+}
+
+// The screen blend of the glow 1 - e over the level `in`, rounded.
+[[gnu::always_inline]] inline std::uint8_t screen(std::uint8_t in, float e) {
+  return static_cast<std::uint8_t>(static_cast<int>(255.5f - e * static_cast<float>(255 - in)));
+}
+
+// One pixel row of the bloom on 2 x 2 cells: the halo's cell rows `above` and `below` mixed
+// `down` of the way, then read back at the pixels a quarter cell either side of each cell's
+// centre, and the glow of e^(-gain halo) blended in. A plain loop the compiler vectorises,
+// built once for every x86-64 and once each for AVX2 and AVX-512 machines, picked when the
+// program loads.
+[[gnu::target_clones("default", "arch=x86-64-v3", "arch=x86-64-v4"),
+  gnu::optimize("tree-vectorize", "vect-cost-model=dynamic", "no-trapping-math")]] void
+glowRowOnCells(const float* __restrict above, const float* __restrict below, float down,
+               float minusGain, const std::uint8_t* __restrict in, std::uint8_t* __restrict out,
+               int width, float* __restrict cellRow) {
+  const int cells = width / 2 + 2;
+  for (int i = 0; i < cells; ++i)
+    cellRow[i] = (above[i] + down * (below[i] - above[i])) * minusGain;
+  for (int j = 0; j < width / 2; ++j) {
+    out[2 * j] = screen(in[2 * j], exponential(0.25f * cellRow[j] + 0.75f * cellRow[j + 1]));
+    out[2 * j + 1] =
+        screen(in[2 * j + 1], exponential(0.75f * cellRow[j + 1] + 0.25f * cellRow[j + 2]));
   }
-  for (; x < count; ++x) {
-    out[x] = static_cast<uchar>(255.5f - e[x] * static_cast<float>(255 - in[x]));
+  if (width % 2 != 0) {
+    const int j = width / 2;
+    out[2 * j] = screen(in[2 * j], exponential(0.25f * cellRow[j] + 0.75f * cellRow[j + 1]));
   }
+}
+
+// One pixel row of the bloom on a halo of the picture's own resolution; built like the above.
+[[gnu::target_clones("default", "arch=x86-64-v3", "arch=x86-64-v4"),
+  gnu::optimize("tree-vectorize", "vect-cost-model=dynamic", "no-trapping-math")]] void
+glowRowOnPixels(const float* __restrict halo, float minusGain, const std::uint8_t* __restrict in,
+                std::uint8_t* __restrict out, int width) {
+  for (int x = 0; x < width; ++x) out[x] = screen(in[x], exponential(minusGain * halo[x]));
 }
 
 }  // namespace
@@ -106,18 +135,13 @@ void screenBlend(const uchar* in, const float* e, uchar* out, int count) {
 BloomFilter::BloomFilter(double radius, double intensity)
     : factor_(radius >= kCellSide * kCellsPerSigma ? kCellSide : 1),
       coarseSigma_(std::sqrt(std::max(radius * radius - cellVariance(factor_), 0.0)) / factor_),
-      gain_(static_cast<float>(kGainPerIntensity * intensity)) {}
+      gain_(static_cast<float>(kGainPerIntensity * intensity)),
+      blur_(coarseSigma_, static_cast<int>(std::ceil(kSigmasReached * coarseSigma_))) {}
 
 void BloomFilter::apply(const cv::Mat& grey, cv::Mat& out) {
   CV_Assert(grey.type() == CV_8UC1);
   averageBrightCells(grey);
-  if (coarseSigma_ > 0) {
-    const int reach = static_cast<int>(std::ceil(kSigmasReached * coarseSigma_));
-    cv::GaussianBlur(cells_, halo_, cv::Size(2 * reach + 1, 2 * reach + 1), coarseSigma_,
-                     coarseSigma_, cv::BORDER_CONSTANT);
-  } else {
-    cells_.copyTo(halo_);
-  }
+  blur_.apply(cells_, halo_);
   out.create(grey.size(), CV_8UC1);
   cv::parallel_for_(cv::Range(0, grey.rows),
                     [&](const cv::Range& rows) { blendRows(grey, out, rows.start, rows.end); });
@@ -144,65 +168,22 @@ void BloomFilter::averageBrightCells(const cv::Mat& grey) {
   }
 }
 
-void BloomFilter::exponentRow(int y, int width, float* cellRow, float* row) const {
-  const int cells = halo_.cols;
-  const float* above;
-  const float* below;
-  float down;
-  if (factor_ == 1) {
-    above = below = halo_.ptr<float>(y + kMarginCells);
-    down = 0;
-  } else {
-    // Pixel rows 2i and 2i + 1 lie a quarter cell above and below the centre of cell row i.
-    const int cellRowIndex = y / 2 + kMarginCells - (y % 2 == 0 ? 1 : 0);
-    above = halo_.ptr<float>(cellRowIndex);
-    below = halo_.ptr<float>(cellRowIndex + 1);
-    down = y % 2 == 0 ? 0.75f : 0.25f;
-  }
-  const float minusGain = -gain_;
-  const cv::v_float32x4 downV = cv::v_setall_f32(down), minusGainV = cv::v_setall_f32(minusGain);
-  int i = 0;
-  for (; i + 4 <= cells; i += 4) {
-    const cv::v_float32x4 a = cv::v_load(above + i), b = cv::v_load(below + i);
-    cv::v_store(cellRow + i, (a + downV * (b - a)) * minusGainV);
-  }
-  for (; i < cells; ++i) cellRow[i] = (above[i] + down * (below[i] - above[i])) * minusGain;
-
-  if (factor_ == 1) {
-    std::copy(cellRow + kMarginCells, cellRow + kMarginCells + width, row);
-    return;
-  }
-  // Pixel 2j lies a quarter cell left of cell j's centre, pixel 2j + 1 a quarter right.
-  const cv::v_float32x4 quarter = cv::v_setall_f32(0.25f), threeQuarters = cv::v_setall_f32(0.75f);
-  const int pairs = (width + 1) / 2;
-  int j = 0;
-  for (; j + 4 <= pairs && 2 * j + 8 <= width; j += 4) {
-    const cv::v_float32x4 left = cv::v_load(cellRow + j);
-    const cv::v_float32x4 centre = cv::v_load(cellRow + j + 1);
-    const cv::v_float32x4 right = cv::v_load(cellRow + j + 2);
-    cv::v_float32x4 even = quarter * left + threeQuarters * centre;
-    cv::v_float32x4 odd = threeQuarters * centre + quarter * right;
-    cv::v_float32x4 first, second;
-    cv::v_zip(even, odd, first, second);
-    cv::v_store(row + 2 * j, first);
-    cv::v_store(row + 2 * j + 4, second);
-  }
-  for (; j < pairs; ++j) {
-    row[2 * j] = 0.25f * cellRow[j] + 0.75f * cellRow[j + 1];
-    if (2 * j + 1 < width) row[2 * j + 1] = 0.75f * cellRow[j + 1] + 0.25f * cellRow[j + 2];
-  }
-}
-
 void BloomFilter::blendRows(const cv::Mat& grey, cv::Mat& out, int begin, int end) const {
   const int width = grey.cols;
+  const float minusGain = -gain_;
+  if (factor_ == 1) {
+    for (int y = begin; y < end; ++y) {
+      glowRowOnPixels(halo_.ptr<float>(y + kMarginCells) + kMarginCells, minusGain,
+                      grey.ptr<uchar>(y), out.ptr<uchar>(y), width);
+    }
+    return;
+  }
   std::vector<float> cellRow(static_cast<std::size_t>(halo_.cols));
-  std::vector<float> exponent(static_cast<std::size_t>(width));
-  std::vector<float> attenuation(static_cast<std::size_t>(width));
   for (int y = begin; y < end; ++y) {
-    exponentRow(y, width, cellRow.data(), exponent.data());
-    // e^(-gain halo), on the widest vector unit the machine has.
-    cv::hal::exp32f(exponent.data(), attenuation.data(), width);
-    screenBlend(grey.ptr<uchar>(y), attenuation.data(), out.ptr<uchar>(y), width);
+    // Pixel rows 2i and 2i + 1 lie a quarter cell above and below the centre of cell row i.
+    const int above = y / 2 + kMarginCells - (y % 2 == 0 ? 1 : 0);
+    glowRowOnCells(halo_.ptr<float>(above), halo_.ptr<float>(above + 1), y % 2 == 0 ? 0.75f : 0.25f,
+                   minusGain, grey.ptr<uchar>(y), out.ptr<uchar>(y), width, cellRow.data());
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <opencv2/core.hpp>
 
+#include "platform/FloatGaussianBlur.h"
+
 namespace platform {
 
 // The bloom of one 8-bit channel (ImageFilters::bloom gives the formula) with its work buffers
@@ -25,12 +27,11 @@ class BloomFilter {
   void averageBrightCells(const cv::Mat& grey);
   // The halo read back at every pixel of rows [begin, end), then the glow blended in.
   void blendRows(const cv::Mat& grey, cv::Mat& out, int begin, int end) const;
-  // The halo of row `y` at every pixel, times -gain, into `row`.
-  void exponentRow(int y, int width, float* cellRow, float* row) const;
 
   int factor_;
   double coarseSigma_;
   float gain_;
+  FloatGaussianBlur blur_;
   cv::Mat cells_;  // bright pass per cell, with the black margin
   cv::Mat halo_;
 };

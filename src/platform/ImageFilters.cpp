@@ -139,8 +139,8 @@ Image maximumCompositing(const Image& image, const Image& background) {
   return Image(out, image.origin());
 }
 
-void maximumCompositingInto(cv::Mat& frame, const Image& background) {
-  maximumInto(frame, {0, 0}, background);
+void maximumCompositingInto(cv::Mat& pixels, cv::Point origin, const Image& background) {
+  maximumInto(pixels, origin, background);
 }
 
 Image colorControls(const Image& image, double saturation, double brightness, double contrast) {

@@ -11,8 +11,8 @@ namespace platform::ImageFilters {
 // "CIMaximumCompositing": the channel-wise maximum of the picture and the background, so the
 // background only ever brightens the picture. Only the overlap of the two extents is touched.
 Image maximumCompositing(const Image& image, const Image& background);
-// The same in place, on a frame whose top-left pixel is the origin of the plane.
-void maximumCompositingInto(cv::Mat& frame, const Image& background);
+// The same in place, on pixels whose top-left one lies at `origin` of the plane.
+void maximumCompositingInto(cv::Mat& pixels, cv::Point origin, const Image& background);
 
 // "CIColorControls", with colour values c in [0, 1] and alpha kept as it is:
 //   luma = 0.2125 R + 0.7154 G + 0.0721 B           (Rec. 709 weights)
@@ -25,7 +25,8 @@ Image colorControls(const Image& image, double saturation, double brightness, do
 // The same with saturation 0, as one gray channel: what the RGBA form repeats in R, G and B.
 // The luma is rounded half up from its exact value.
 Image grayControls(const Image& image, double brightness, double contrast);
-// The same from an RGBA frame into `grey`, whose buffer is reused when it has the right size.
+// The same from RGBA pixels into `grey`, whose buffer is reused (or written in place, when it is
+// a view) when it has the right size.
 void grayControlsInto(const cv::Mat& rgba, double brightness, double contrast, cv::Mat& grey);
 
 // "CIGaussianBlur": a Gaussian of standard deviation `radius` pixels, on 2 ceil(3 radius) + 1

@@ -2,26 +2,50 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "platform/ImageFilters.h"
+#include "platform/Nv12Grey.h"
+
 namespace platform {
+namespace {
+
+bool isBiPlanar(std::uint32_t format) {
+  return format == kPixelFormat420YpCbCr8BiPlanarVideoRange ||
+         format == kPixelFormat420YpCbCr8BiPlanarFullRange;
+}
+
+bool isReadable(std::uint32_t format) { return format == kPixelFormat32BGRA || isBiPlanar(format); }
+
+// The planes of a locked buffer as pictures: luma and interleaved chroma, or the packed BGRA.
+cv::Mat plane(CapturePixelBuffer& buffer, std::size_t index, int type) {
+  return cv::Mat(buffer.heightOfPlane(index), buffer.widthOfPlane(index), type,
+                 buffer.baseAddressOfPlane(index), buffer.bytesPerRowOfPlane(index));
+}
+
+// `region` grown to even edges, so that it covers whole 2 x 2 blocks of shared chroma.
+cv::Rect toChromaBlocks(cv::Rect region) {
+  const int left = region.x & ~1, top = region.y & ~1;
+  const int right = (region.x + region.width + 1) & ~1,
+            bottom = (region.y + region.height + 1) & ~1;
+  return {left, top, right - left, bottom - top};
+}
+
+void toRGBA(CapturePixelBuffer& buffer, cv::Rect region, cv::Mat& rgba) {
+  if (isBiPlanar(buffer.pixelFormatType())) {
+    const cv::Rect chroma(region.x / 2, region.y / 2, region.width / 2, region.height / 2);
+    cv::cvtColorTwoPlane(plane(buffer, 0, CV_8UC1)(region), plane(buffer, 1, CV_8UC2)(chroma), rgba,
+                         cv::COLOR_YUV2RGBA_NV12);
+  } else {
+    cv::cvtColor(plane(buffer, 0, CV_8UC4)(region), rgba, cv::COLOR_BGRA2RGBA);
+  }
+}
+
+}  // namespace
 
 bool pixelBufferToRGBA(CapturePixelBuffer& buffer, cv::Mat& rgba) {
-  const std::uint32_t format = buffer.pixelFormatType();
-  const bool biPlanar = format == kPixelFormat420YpCbCr8BiPlanarVideoRange ||
-                        format == kPixelFormat420YpCbCr8BiPlanarFullRange;
-  if (format != kPixelFormat32BGRA && !biPlanar) return false;
+  if (!isReadable(buffer.pixelFormatType())) return false;
   buffer.lockBaseAddress();
   rgba.create(buffer.height(), buffer.width(), CV_8UC4);
-  if (biPlanar) {
-    const cv::Mat luma(buffer.heightOfPlane(0), buffer.widthOfPlane(0), CV_8UC1,
-                       buffer.baseAddressOfPlane(0), buffer.bytesPerRowOfPlane(0));
-    const cv::Mat chroma(buffer.heightOfPlane(1), buffer.widthOfPlane(1), CV_8UC2,
-                         buffer.baseAddressOfPlane(1), buffer.bytesPerRowOfPlane(1));
-    cv::cvtColorTwoPlane(luma, chroma, rgba, cv::COLOR_YUV2RGBA_NV12);
-  } else {
-    const cv::Mat bgra(buffer.height(), buffer.width(), CV_8UC4, buffer.baseAddress(),
-                       buffer.bytesPerRow());
-    cv::cvtColor(bgra, rgba, cv::COLOR_BGRA2RGBA);
-  }
+  toRGBA(buffer, {0, 0, buffer.width(), buffer.height()}, rgba);
   buffer.unlockBaseAddress();
   return true;
 }
@@ -29,6 +53,33 @@ bool pixelBufferToRGBA(CapturePixelBuffer& buffer, cv::Mat& rgba) {
 Image imageFromPixelBuffer(CapturePixelBuffer& buffer) {
   cv::Mat rgba;
   return pixelBufferToRGBA(buffer, rgba) ? Image(rgba) : Image();
+}
+
+cv::Mat pixelBufferRegionToRGBA(CapturePixelBuffer& buffer, cv::Rect region, cv::Mat& scratch) {
+  if (!isReadable(buffer.pixelFormatType())) return {};
+  const cv::Rect converted = isBiPlanar(buffer.pixelFormatType()) ? toChromaBlocks(region) : region;
+  buffer.lockBaseAddress();
+  toRGBA(buffer, converted, scratch);
+  buffer.unlockBaseAddress();
+  return scratch(region - converted.tl());
+}
+
+bool pixelBufferToGrey(CapturePixelBuffer& buffer, cv::Mat& grey, cv::Mat& scratch) {
+  if (!isBiPlanar(buffer.pixelFormatType())) {
+    if (!pixelBufferToRGBA(buffer, scratch)) return false;
+    ImageFilters::grayControlsInto(scratch, 0.0, 1.0, grey);
+    return true;
+  }
+  buffer.lockBaseAddress();
+  const cv::Mat luma = plane(buffer, 0, CV_8UC1), chroma = plane(buffer, 1, CV_8UC2);
+  grey.create(luma.size(), CV_8UC1);
+  for (int y = 0; y < luma.rows; y += 2) {
+    const bool pair = y + 1 < luma.rows;
+    nv12RowPairToGrey(luma.ptr(y), pair ? luma.ptr(y + 1) : nullptr, chroma.ptr(y / 2), luma.cols,
+                      grey.ptr(y), pair ? grey.ptr(y + 1) : nullptr);
+  }
+  buffer.unlockBaseAddress();
+  return true;
 }
 
 }  // namespace platform
