@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "platform/Format.h"
+#include "platform/Log.h"
+
 namespace platform {
 
 VirtualDevice& VirtualDevice::shared() {
@@ -15,19 +18,38 @@ VirtualDevice::Pose VirtualDevice::pose() const {
 }
 
 void VirtualDevice::setHeading(double degrees) {
+  if (!std::isfinite(degrees)) {
+    ignore(ignoringHeading_, "heading");
+    return;
+  }
   double wrapped = std::fmod(degrees, 360.0);
   if (wrapped < 0) wrapped += 360.0;
   // fmod of a tiny negative angle can round up to exactly 360.
   if (wrapped >= 360.0) wrapped = 0.0;
   std::lock_guard lock(mutex_);
   pose_.heading = wrapped;
+  ignoringHeading_ = false;
 }
 
 void VirtualDevice::setGravity(double x, double y, double z) {
   const double length = std::sqrt(x * x + y * y + z * z);
-  if (!(length > 0) || !std::isfinite(length)) return;
+  if (!std::isfinite(length)) {
+    ignore(ignoringGravity_, "gravity");
+    return;
+  }
+  if (!(length > 0)) return;
   std::lock_guard lock(mutex_);
   pose_.gravity = Gravity{x / length, y / length, z / length};
+  ignoringGravity_ = false;
+}
+
+void VirtualDevice::ignore(bool& ignoring, const char* what) {
+  {
+    std::lock_guard lock(mutex_);
+    if (ignoring) return;
+    ignoring = true;
+  }
+  Log::system(format("WARNING: %@ sensor gave a reading that is not a number, ignored", {what}));
 }
 
 }  // namespace platform

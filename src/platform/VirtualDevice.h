@@ -31,10 +31,16 @@ class VirtualDevice {
   void setHeading(double degrees);
   // Any non-zero vector; kept normalised. A zero vector leaves the gravity unchanged.
   void setGravity(double x, double y, double z);
+  // A reading that is not a finite number (a failing sensor) leaves the pose unchanged; the
+  // first of a run of them is logged, so a sensor that keeps failing does not flood the log.
 
  private:
-  mutable std::mutex mutex_;  // guards pose_
+  void ignore(bool& ignoring, const char* what);
+
+  mutable std::mutex mutex_;  // guards pose_ and the two flags
   Pose pose_;
+  bool ignoringHeading_ = false;
+  bool ignoringGravity_ = false;
 };
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 
 #include "app/SVApplication.h"
 #include "backends/headless/EventLog.h"
+#include "backends/headless/FaultInjector.h"
 #include "backends/headless/HeadlessCaptureDevices.h"
 #include "backends/headless/HeadlessSharing.h"
 #include "backends/headless/RecordingAudioPlayer.h"
@@ -96,9 +97,6 @@ class Hooks {
                               {"duration", std::round(request.duration() * 1e4) / 1e4},
                               {"file", file}});
     });
-    logToken_ = platform::Log::addSink([&events](platform::LogChannel channel, const std::string& text) {
-      if (channel == platform::LogChannel::System) events.write("log", {{"text", text}});
-    });
     navigation.setObserver([&events](const platform::ViewController& screen, bool pushed) {
       events.write("screen", {{"name", screen.screenName()}, {"action", pushed ? "push" : "pop"}});
     });
@@ -136,7 +134,6 @@ class Hooks {
   }
   ~Hooks() {
     FliteTTS::setRequestObserver(nullptr);
-    platform::Log::removeSink(logToken_);
     platform::AlertCenter::shared().setObserver({});
     platform::UrlOpener::setHandler(nullptr);
     platform::AppEvents::setRecorder(nullptr);
@@ -144,9 +141,21 @@ class Hooks {
   }
   Hooks(const Hooks&) = delete;
   Hooks& operator=(const Hooks&) = delete;
+};
+
+// Every system log line becomes a `log` event, from the loading of the settings on.
+class SystemLogEvents {
+ public:
+  explicit SystemLogEvents(EventLog& events)
+      : token_(platform::Log::addSink([&events](platform::LogChannel channel, const std::string& text) {
+          if (channel == platform::LogChannel::System) events.write("log", {{"text", text}});
+        })) {}
+  ~SystemLogEvents() { platform::Log::removeSink(token_); }
+  SystemLogEvents(const SystemLogEvents&) = delete;
+  SystemLogEvents& operator=(const SystemLogEvents&) = delete;
 
  private:
-  int logToken_ = 0;
+  int token_;
 };
 
 }  // namespace
@@ -177,14 +186,15 @@ bool HeadlessRunner::run(RunSummary* summary) {
       static_cast<double>(std::time(nullptr)) - platform::kReferenceDateOffset);
   auto executor = std::make_shared<platform::SimulatedExecutor>(start);
   platform::ScopedExecutor installed(executor);
+  EventLog events(out / "events.jsonl", [&executor] { return executor->now(); });
+  SystemLogEvents logEvents(events);
   platform::UserDefaults::setStandard(std::make_shared<platform::UserDefaults>(
       std::make_shared<platform::JsonFileDefaultsStorage>(config / "defaults.json")));
-
-  EventLog events(out / "events.jsonl", [&executor] { return executor->now(); });
   // Every sound is kept instead of played: the speech goes to speech/ as WAV files.
   const auto sounds = RecordingAudioPlayer::install();
   auto microphone = std::make_shared<ScenarioMicrophone>();
-  installDefaultDevices(cameraFor(options_.camera), microphoneFor(options_, microphone));
+  FaultInjector faults(scenario->faults, out, events);
+  installDefaultDevices(faults.camera(cameraFor(options_.camera)), microphoneFor(options_, microphone));
   platform::VirtualDevice::shared().setGravity(0, -1, 0);
   platform::VirtualDevice::shared().setHeading(0);
   std::size_t snapshotCount = 0;
@@ -203,6 +213,7 @@ bool HeadlessRunner::run(RunSummary* summary) {
     for (double t : scenario->snapshots) platform::RunLoop::performAfter(t, snapshot);
     ScenarioPlayer player(*scenario, app, microphone, events);
     player.start();
+    faults.start();
     app.launch();
     executor->runUntil(options_.seconds);
     snapshotTimer->invalidate();

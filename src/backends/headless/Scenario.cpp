@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -14,6 +15,10 @@ namespace {
 using nlohmann::json;
 
 constexpr const char* kActionKeys[] = {"tap", "segue", "back", "record", "share", "alert", "lookAtGhost"};
+
+constexpr Scenario::FaultKind kFaultKinds[] = {
+    Scenario::FaultKind::CameraUnplugged, Scenario::FaultKind::NoAudioOutput,
+    Scenario::FaultKind::PicturesUnwritable, Scenario::FaultKind::DocumentsUnwritable};
 
 // Thrown inside parsing only; load/parse turn it into the message.
 struct Refusal {
@@ -43,6 +48,16 @@ void inOrder(double previous, double t, const std::string& where) {
   }
 }
 
+// A sensor reading: a number, or "nan", "inf" or "-inf" as a broken sensor gives them (JSON has
+// no words of its own for these).
+double sensorValue(const json& value, const std::string& where) {
+  if (value.is_number()) return value.get<double>();
+  if (value == "nan") return std::numeric_limits<double>::quiet_NaN();
+  if (value == "inf") return std::numeric_limits<double>::infinity();
+  if (value == "-inf") return -std::numeric_limits<double>::infinity();
+  refuse(where + " must be a number, \"nan\", \"inf\" or \"-inf\"");
+}
+
 std::string text(const json& value, const std::string& where) {
   if (!value.is_string() || value.get<std::string>().empty()) refuse(where + " must be a non-empty text");
   return value.get<std::string>();
@@ -70,13 +85,14 @@ std::vector<Scenario::Sample> parseSamples(const json& samples) {
     s.t = time(sample, where);
     inOrder(previous, s.t, where);
     previous = s.t;
-    if (sample.contains("heading")) s.heading = number(sample, "heading", where);
+    if (sample.contains("heading")) s.heading = sensorValue(sample["heading"], where + ".heading");
     if (sample.contains("gravity")) {
       const json& g = sample["gravity"];
-      if (!g.is_array() || g.size() != 3 || !g[0].is_number() || !g[1].is_number() || !g[2].is_number()) {
-        refuse(where + ".gravity must be three numbers");
+      if (!g.is_array() || g.size() != 3) refuse(where + ".gravity must be three numbers");
+      s.gravity.emplace();
+      for (std::size_t k = 0; k < 3; ++k) {
+        s.gravity->push_back(sensorValue(g[k], where + ".gravity[" + std::to_string(k) + "]"));
       }
-      s.gravity = g.get<std::vector<double>>();
     }
     if (!s.heading && !s.gravity) refuse(where + " needs a heading or a gravity");
     parsed.push_back(std::move(s));
@@ -135,12 +151,41 @@ Scenario::Action parseAction(const json& action, const std::string& where,
   return parsed;
 }
 
+std::vector<Scenario::Fault> parseFaults(const json& faults) {
+  if (!faults.is_array()) refuse("faults must be an array");
+  std::vector<Scenario::Fault> parsed;
+  double previous = 0;
+  for (std::size_t i = 0; i < faults.size(); ++i) {
+    const std::string where = "faults[" + std::to_string(i) + "]";
+    const json& fault = faults[i];
+    if (!fault.is_object()) refuse(where + " must be an object");
+    for (const auto& [key, value] : fault.items()) {
+      if (key != "t" && key != "fault") refuse(where + ": unknown field '" + key + "' (expected t, fault)");
+    }
+    Scenario::Fault f;
+    f.t = time(fault, where);
+    inOrder(previous, f.t, where);
+    previous = f.t;
+    if (!fault.contains("fault")) refuse(where + ".fault is missing");
+    const std::string name = text(fault["fault"], where + ".fault");
+    const auto* kind = std::find_if(std::begin(kFaultKinds), std::end(kFaultKinds),
+                                    [&](Scenario::FaultKind k) { return name == Scenario::faultName(k); });
+    if (kind == std::end(kFaultKinds)) {
+      refuse(where + ".fault: unknown fault '" + name +
+             "' (expected cameraUnplugged, noAudioOutput, picturesUnwritable, documentsUnwritable)");
+    }
+    f.kind = *kind;
+    parsed.push_back(f);
+  }
+  return parsed;
+}
+
 Scenario parseDocument(const json& document, const std::filesystem::path& baseDir,
                        const Scenario::Checks& checks) {
   if (!document.is_object()) refuse("the scenario must be a JSON object");
   for (const auto& [key, value] : document.items()) {
-    if (key != "sensors" && key != "actions" && key != "snapshots") {
-      refuse("unknown field '" + key + "' (expected sensors, actions, snapshots)");
+    if (key != "sensors" && key != "actions" && key != "snapshots" && key != "faults") {
+      refuse("unknown field '" + key + "' (expected sensors, actions, snapshots, faults)");
     }
   }
   Scenario scenario;
@@ -176,10 +221,21 @@ Scenario parseDocument(const json& document, const std::filesystem::path& baseDi
       scenario.snapshots.push_back(t);
     }
   }
+  if (document.contains("faults")) scenario.faults = parseFaults(document["faults"]);
   return scenario;
 }
 
 }  // namespace
+
+const char* Scenario::faultName(FaultKind kind) {
+  switch (kind) {
+    case FaultKind::CameraUnplugged: return "cameraUnplugged";
+    case FaultKind::NoAudioOutput: return "noAudioOutput";
+    case FaultKind::PicturesUnwritable: return "picturesUnwritable";
+    case FaultKind::DocumentsUnwritable: return "documentsUnwritable";
+  }
+  return "";
+}
 
 std::variant<Scenario, std::string> Scenario::parse(const std::string& text,
                                                     const std::filesystem::path& baseDir,
@@ -187,7 +243,7 @@ std::variant<Scenario, std::string> Scenario::parse(const std::string& text,
   json document;
   try {
     document = json::parse(text);
-  } catch (const json::parse_error& error) {
+  } catch (const json::exception& error) {  // also a number too large for a double (1e999)
     return std::string("not valid JSON: ") + error.what();
   }
   try {

@@ -16,6 +16,7 @@ struct Scenario {
     double from = 0;              // heading at time 0, degrees
     double degreesPerSecond = 6;  // turning rate
   };
+  // Values go to the device as they are, a broken sensor's NaN or infinity included.
   struct Sample {
     double t = 0;
     std::optional<double> heading;               // degrees
@@ -30,10 +31,21 @@ struct Scenario {
     std::filesystem::path wav;      // microphone file of a recording
   };
 
+  // What breaks during the run, from its time on.
+  enum class FaultKind { CameraUnplugged, NoAudioOutput, PicturesUnwritable, DocumentsUnwritable };
+  struct Fault {
+    double t = 0;
+    FaultKind kind = FaultKind::CameraUnplugged;
+  };
+
   std::optional<Pan> pan;
   std::vector<Sample> samples;
   std::vector<Action> actions;
   std::vector<double> snapshots;
+  std::vector<Fault> faults;
+
+  // The name a scenario file gives a fault ("cameraUnplugged", ...).
+  static const char* faultName(FaultKind kind);
 
   // Looks round the room, follows a ghost for a while, takes and saves a picture, asks one
   // question on the spiritism screen and comes back.

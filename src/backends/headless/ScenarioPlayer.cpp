@@ -68,7 +68,7 @@ void ScenarioPlayer::apply(const Scenario::Sample& sample) {
     // An explicit heading takes over from the pan and from following a ghost.
     if (pan_) pan_->invalidate();
     if (follow_) follow_->invalidate();
-    device.setHeading(std::fmod(std::fmod(*sample.heading, 360.0) + 360.0, 360.0));
+    device.setHeading(*sample.heading);
   }
   if (sample.gravity) {
     const auto& g = *sample.gravity;

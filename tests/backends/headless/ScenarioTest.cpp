@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -60,11 +61,32 @@ TEST_F(ScenarioTest, ReadsSensorsActionsAndSnapshots) {
   EXPECT_EQ(s.snapshots, (std::vector<double>{1, 2.5}));
 }
 
+TEST_F(ScenarioTest, ReadsFaultsAndTheReadingsOfABrokenSensor) {
+  auto result = parse(R"({
+    "sensors": {"samples": [{"t": 1, "heading": "nan"}, {"t": 2, "heading": 720, "gravity": ["inf", "-inf", 0]}]},
+    "faults": [{"t": 0, "fault": "noAudioOutput"}, {"t": 0, "fault": "picturesUnwritable"},
+               {"t": 4, "fault": "documentsUnwritable"}, {"t": 5, "fault": "cameraUnplugged"}]
+  })");
+  ASSERT_TRUE(std::holds_alternative<Scenario>(result)) << std::get<std::string>(result);
+  const auto& s = std::get<Scenario>(result);
+  ASSERT_EQ(s.samples.size(), 2u);
+  EXPECT_TRUE(std::isnan(*s.samples[0].heading));
+  EXPECT_EQ(s.samples[1].heading, 720);
+  EXPECT_EQ(*s.samples[1].gravity, (std::vector<double>{HUGE_VAL, -HUGE_VAL, 0}));
+  ASSERT_EQ(s.faults.size(), 4u);
+  EXPECT_EQ(s.faults[0].kind, Scenario::FaultKind::NoAudioOutput);
+  EXPECT_EQ(s.faults[1].kind, Scenario::FaultKind::PicturesUnwritable);
+  EXPECT_EQ(s.faults[2].kind, Scenario::FaultKind::DocumentsUnwritable);
+  EXPECT_EQ(s.faults[3].kind, Scenario::FaultKind::CameraUnplugged);
+  EXPECT_EQ(s.faults[3].t, 5);
+}
+
 TEST_F(ScenarioTest, MalformedScenariosAreRefusedNamingTheField) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {R"({"actions": [)", "not valid JSON"},
+      {R"({"snapshots": [1e999]})", "not valid JSON"},
       {R"([1, 2])", "the scenario must be a JSON object"},
-      {R"({"action": []})", "unknown field 'action' (expected sensors, actions, snapshots)"},
+      {R"({"action": []})", "unknown field 'action' (expected sensors, actions, snapshots, faults)"},
       {R"({"actions": [{"t": 1, "dance": true}]})",
        "actions[0]: unknown action 'dance' (expected one of tap, segue, back, record, share, alert, lookAtGhost)"},
       {R"({"actions": [{"t": 1, "tap": "butNothing"}]})", "actions[0].tap: unknown outlet 'butNothing'"},
@@ -82,7 +104,15 @@ TEST_F(ScenarioTest, MalformedScenariosAreRefusedNamingTheField) {
        "sensors.samples[1].t goes backwards (2 after 3)"},
       {R"({"sensors": {"samples": [{"t": 3, "gravity": [0, 1]}]}})",
        "sensors.samples[0].gravity must be three numbers"},
+      {R"({"sensors": {"samples": [{"t": 3, "heading": "north"}]}})",
+       "sensors.samples[0].heading must be a number, \"nan\", \"inf\" or \"-inf\""},
       {R"({"snapshots": [5, 1]})", "snapshots[1] goes backwards"},
+      {R"({"faults": {}})", "faults must be an array"},
+      {R"({"faults": [{"t": 1, "fault": "meteor"}]})", "faults[0].fault: unknown fault 'meteor'"},
+      {R"({"faults": [{"t": 1}]})", "faults[0].fault is missing"},
+      {R"({"faults": [{"t": 1, "fault": "noAudioOutput", "at": 2}]})", "faults[0]: unknown field 'at'"},
+      {R"({"faults": [{"t": 3, "fault": "noAudioOutput"}, {"t": 1, "fault": "cameraUnplugged"}]})",
+       "faults[1].t goes backwards (1 after 3)"},
   };
   for (const auto& [text, message] : cases) {
     auto result = parse(text);

@@ -1,0 +1,22 @@
+#include "backends/headless/UnpluggableCamera.h"
+
+namespace headless {
+
+namespace {
+constexpr const char* kUnplugged = "unplugged";
+}  // namespace
+
+UnpluggableCamera::UnpluggableCamera(std::shared_ptr<platform::CaptureVideoDevice> camera)
+    : camera_(std::move(camera)) {}
+
+std::optional<std::string> UnpluggableCamera::open() {
+  if (unplugged_.load()) return std::string(kUnplugged);
+  return camera_->open();
+}
+
+cv::Mat UnpluggableCamera::captureFrame(cv::Size size) {
+  if (unplugged_.load()) throw platform::CaptureDeviceError(kUnplugged);
+  return camera_->captureFrame(size);
+}
+
+}  // namespace headless

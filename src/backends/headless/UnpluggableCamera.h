@@ -1,0 +1,31 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+
+#include "platform/CaptureVideoDevice.h"
+
+namespace headless {
+
+// A camera whose cable can be pulled: it is the camera it wraps until unplug(), then every
+// capture fails as a camera that went away does.
+class UnpluggableCamera : public platform::CaptureVideoDevice {
+ public:
+  explicit UnpluggableCamera(std::shared_ptr<platform::CaptureVideoDevice> camera);
+
+  // From now on the camera cannot deliver. Any thread.
+  void unplug() { unplugged_.store(true); }
+
+  std::string localizedName() const override { return camera_->localizedName(); }
+  std::optional<std::string> open() override;
+  double deliveryInterval() const override { return camera_->deliveryInterval(); }
+  void beginDelivery() override { camera_->beginDelivery(); }
+  void endDelivery() override { camera_->endDelivery(); }
+  cv::Mat captureFrame(cv::Size size) override;
+
+ private:
+  std::shared_ptr<platform::CaptureVideoDevice> camera_;
+  std::atomic<bool> unplugged_{false};
+};
+
+}  // namespace headless
