@@ -250,6 +250,14 @@ const std::vector<FaultCase> kFaultCases = {
        s.askTheSpirits(kResources / "sounds" / "question.wav");
      },
      "", [](const RunRecord& run) { expectAnswer(run, "No question detected"); }},
+    {"microphone that cannot be opened",
+     [](FaultSetup& s) {
+       writeText(s.dir / "broken.wav", "RIFF and nothing more");
+       s.options.microphone = (s.dir / "broken.wav").string();
+       s.askTheSpirits(kResources / "sounds" / "question.wav");
+     },
+     "ERROR: trying to open audio: cannot play ",
+     [](const RunRecord& run) { expectAnswer(run, "No question detected"); }},
     {"stereo microphone", [](FaultSetup& s) { s.askTheSpirits(questionAs(s.dir, 2, 16)); }, "",
      [](const RunRecord& run) { expectAnswer(run, "No question detected"); }},
     {"24-bit microphone", [](FaultSetup& s) { s.askTheSpirits(questionAs(s.dir, 1, 24)); }, "",
@@ -376,6 +384,17 @@ TEST_P(HeadlessFaultsTest, IsToldAndTheAppGoesOnKeepingWhatItSaved) {
   }
   expectTheAppGoesOn(run);
   if (fault.check) fault.check(run);
+}
+
+// The yardstick of the microphone rows: the same question, mono and 16-bit, is answered.
+TEST_F(HeadlessFaultsTest, TheQuestionInTheMicrophonesOwnFormatIsAnswered) {
+  const RunRecord run =
+      play("mono",
+           {"none", [](FaultSetup& s) { s.askTheSpirits(kResources / "sounds" / "question.wav"); },
+            "", nullptr});
+  const auto answers = run.named("answer");
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_NE(answers[0]["text"], "No question detected");
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, HeadlessFaultsTest, ::testing::ValuesIn(kFaultCases),
