@@ -1,8 +1,9 @@
 #include "platform/CapturePixelBuffer.h"
 
 #include <cassert>
-
 #include <opencv2/imgproc.hpp>
+
+#include "platform/BgrToNv12.h"
 
 namespace platform {
 namespace {
@@ -10,7 +11,8 @@ namespace {
 constexpr std::size_t kRowAlignment = 64;
 
 std::size_t alignedRowBytes(int width, int elementBytes) {
-  const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(elementBytes);
+  const std::size_t bytes =
+      static_cast<std::size_t>(width) * static_cast<std::size_t>(elementBytes);
   return (bytes + kRowAlignment - 1) / kRowAlignment * kRowAlignment;
 }
 
@@ -53,34 +55,29 @@ std::shared_ptr<CapturePixelBuffer> CapturePixelBuffer::fromBgr(const cv::Mat& b
   const int w = bgr.cols;
   const int h = bgr.rows;
   if (pixelFormat == kPixelFormat32BGRA) {
-    std::shared_ptr<CapturePixelBuffer> buffer(new CapturePixelBuffer(
-        pixelFormat, w, h, {Plane{0, w, h, 4, alignedRowBytes(w, 4)}}));
+    std::shared_ptr<CapturePixelBuffer> buffer(
+        new CapturePixelBuffer(pixelFormat, w, h, {Plane{0, w, h, 4, alignedRowBytes(w, 4)}}));
     cv::Mat packed = buffer->planeMat(0);
     cv::cvtColor(bgr, packed, cv::COLOR_BGR2BGRA);
     return buffer;
   }
 
   CV_Assert(w % 2 == 0 && h % 2 == 0);
-  std::shared_ptr<CapturePixelBuffer> buffer(new CapturePixelBuffer(
-      pixelFormat, w, h,
-      {Plane{0, w, h, 1, alignedRowBytes(w, 1)}, Plane{0, w / 2, h / 2, 2, alignedRowBytes(w / 2, 2)}}));
+  std::shared_ptr<CapturePixelBuffer> buffer(
+      new CapturePixelBuffer(pixelFormat, w, h,
+                             {Plane{0, w, h, 1, alignedRowBytes(w, 1)},
+                              Plane{0, w / 2, h / 2, 2, alignedRowBytes(w / 2, 2)}}));
   cv::Mat ycc;
   cv::cvtColor(bgr, ycc, cv::COLOR_BGR2YCrCb);  // full range: Y, Cr, Cb in 0..255
-  if (pixelFormat == kPixelFormat420YpCbCr8BiPlanarVideoRange) {
-    // Luma to 16..235, chroma to 16..240 around 128.
-    const float c = 224.0f / 255.0f;
-    const float offset = 128.0f * (1.0f - c);
-    cv::transform(ycc, ycc,
-                  cv::Matx34f(219.0f / 255.0f, 0, 0, 16.0f, 0, c, 0, offset, 0, 0, c, offset));
-  }
-  cv::Mat luma = buffer->planeMat(0);
-  cv::extractChannel(ycc, luma, 0);
-  cv::Mat halfSize;
-  cv::resize(ycc, halfSize, cv::Size(w / 2, h / 2), 0, 0, cv::INTER_AREA);
-  // The chroma plane holds Cb then Cr for each 2 x 2 block.
+  cv::Mat planes[] = {buffer->planeMat(0), cv::Mat(), cv::Mat()};
+  cv::split(ycc, planes);
+  const cv::Mat &cr = planes[1], &cb = planes[2];
   cv::Mat chroma = buffer->planeMat(1);
-  const int fromTo[] = {2, 0, 1, 1};
-  cv::mixChannels(&halfSize, 1, &chroma, 1, fromTo, 2);
+  const bool videoRange = pixelFormat == kPixelFormat420YpCbCr8BiPlanarVideoRange;
+  for (int y = 0; y < h; y += 2) {
+    yccRowPairToNv12(planes[0].ptr(y), planes[0].ptr(y + 1), cr.ptr(y), cr.ptr(y + 1), cb.ptr(y),
+                     cb.ptr(y + 1), w, videoRange, chroma.ptr(y / 2));
+  }
   return buffer;
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <opencv2/imgproc.hpp>
+
 #include "platform/CapturePixelBuffer.h"
 
 namespace {
@@ -69,6 +71,40 @@ TEST(CapturePixelBufferTest, RedHasChromaRedAboveBlue) {
   const std::uint8_t* cbcr = buffer->baseAddressOfPlane(1);
   EXPECT_LT(cbcr[0], 128);  // Cb
   EXPECT_EQ(cbcr[1], 240);  // Cr
+}
+
+// The planes as OpenCV's own steps make them: YCrCb, a matrix scaling to video range, an area
+// resize of the chroma to half size.
+TEST(CapturePixelBufferTest, PlanesAreOpenCvsConversionBitForBit) {
+  cv::Mat bgr(48, 66, CV_8UC3);
+  cv::randu(bgr, 0, 256);
+  for (const bool videoRange : {true, false}) {
+    SCOPED_TRACE(videoRange ? "video range" : "full range");
+    cv::Mat ycc, half, chroma(bgr.rows / 2, bgr.cols / 2, CV_8UC2);
+    cv::cvtColor(bgr, ycc, cv::COLOR_BGR2YCrCb);
+    if (videoRange) {
+      const float c = 224.0f / 255.0f, offset = 128.0f * (1.0f - c);
+      cv::transform(ycc, ycc,
+                    cv::Matx34f(219.0f / 255.0f, 0, 0, 16.0f, 0, c, 0, offset, 0, 0, c, offset));
+    }
+    cv::resize(ycc, half, chroma.size(), 0, 0, cv::INTER_AREA);
+    const int cbThenCr[] = {2, 0, 1, 1};
+    cv::mixChannels(&half, 1, &chroma, 1, cbThenCr, 2);
+    cv::Mat luma;
+    cv::extractChannel(ycc, luma, 0);
+
+    auto buffer = platform::CapturePixelBuffer::fromBgr(
+        bgr, videoRange ? platform::kPixelFormat420YpCbCr8BiPlanarVideoRange
+                        : platform::kPixelFormat420YpCbCr8BiPlanarFullRange);
+    buffer->lockBaseAddress();
+    const cv::Mat lumaPlane(bgr.size(), CV_8UC1, buffer->baseAddressOfPlane(0),
+                            buffer->bytesPerRowOfPlane(0));
+    const cv::Mat chromaPlane(chroma.size(), CV_8UC2, buffer->baseAddressOfPlane(1),
+                              buffer->bytesPerRowOfPlane(1));
+    EXPECT_EQ(cv::norm(lumaPlane, luma, cv::NORM_INF), 0.0);
+    EXPECT_EQ(cv::norm(chromaPlane, chroma, cv::NORM_INF), 0.0);
+    buffer->unlockBaseAddress();
+  }
 }
 
 TEST(CapturePixelBufferTest, OnlyCameraFormatsAreSupported) {

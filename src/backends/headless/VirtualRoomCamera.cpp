@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -23,7 +22,8 @@ std::filesystem::path VirtualRoomCamera::defaultPanorama() {
   return platform::Bundle::main().resourcePath() / "room" / "panorama.png";
 }
 
-VirtualRoomCamera::VirtualRoomCamera(std::filesystem::path panorama, platform::VirtualDevice& device)
+VirtualRoomCamera::VirtualRoomCamera(std::filesystem::path panorama,
+                                     platform::VirtualDevice& device)
     : path_(std::move(panorama)), device_(device) {}
 
 std::optional<std::string> VirtualRoomCamera::open() {
@@ -39,7 +39,11 @@ std::optional<std::string> VirtualRoomCamera::open() {
 cv::Mat VirtualRoomCamera::captureFrame(cv::Size size) {
   if (panorama_.empty()) throw platform::CaptureDeviceError("the room panorama is not loaded");
   cv::Mat picture = render(size, device_.pose());
-  cv::add(picture, noiseFor(size), picture, cv::noArray(), CV_8UC3);
+  // Each pixel has either a brightening or a darkening part, so the two saturating steps are
+  // the same as one signed addition, on 8 bits throughout.
+  const Noise& noise = noiseFor(size);
+  cv::add(picture, noise.brighter, picture);
+  cv::subtract(picture, noise.darker, picture);
   return picture;
 }
 
@@ -53,9 +57,11 @@ cv::Mat VirtualRoomCamera::render(cv::Size size, const platform::VirtualDevice::
 
 void VirtualRoomCamera::updateView(cv::Size size, double heading, double pitch) {
   if (view_.size != size || view_.pitch != pitch) {
-    const float focal = static_cast<float>(kFocalFor360 * std::min(size.width, size.height) / 360.0);
+    const float focal =
+        static_cast<float>(kFocalFor360 * std::min(size.width, size.height) / 360.0);
     const float cx = size.width / 2.0f, cy = size.height / 2.0f;
-    const float cosPitch = static_cast<float>(std::cos(pitch)), sinPitch = static_cast<float>(std::sin(pitch));
+    const float cosPitch = static_cast<float>(std::cos(pitch)),
+                sinPitch = static_cast<float>(std::sin(pitch));
     const float columnsPerRadian = static_cast<float>(panorama_.cols / (2 * kPi));
     const float rowsPerRadian = static_cast<float>(panorama_.rows / kPi);
     const float zenithRow = static_cast<float>(kPi / 2) * rowsPerRadian - 0.5f;
@@ -88,13 +94,15 @@ void VirtualRoomCamera::updateView(cv::Size size, double heading, double pitch) 
   view_.heading = heading;
 }
 
-const cv::Mat& VirtualRoomCamera::noiseFor(cv::Size size) {
-  if (noise_[0].size() != size) {
+const VirtualRoomCamera::Noise& VirtualRoomCamera::noiseFor(cv::Size size) {
+  if (noise_[0].brighter.size() != size) {
     // A fixed seed, and never the C library generator, whose draws the app's behaviour counts.
     cv::RNG rng(0x5eed);
-    for (cv::Mat& pattern : noise_) {
-      pattern.create(size, CV_16SC3);
+    cv::Mat pattern(size, CV_16SC3);
+    for (Noise& noise : noise_) {
       rng.fill(pattern, cv::RNG::NORMAL, 0, kNoiseSigma);
+      pattern.convertTo(noise.brighter, CV_8U);
+      cv::Mat(-pattern).convertTo(noise.darker, CV_8U);
     }
   }
   return noise_[frame_++ % noise_.size()];

@@ -3,10 +3,9 @@
 #include <array>
 #include <filesystem>
 #include <mutex>
+#include <opencv2/core.hpp>
 #include <optional>
 #include <string>
-
-#include <opencv2/core.hpp>
 
 #include "platform/CaptureVideoDevice.h"
 #include "platform/VirtualDevice.h"
@@ -48,14 +47,20 @@ class VirtualRoomCamera : public platform::CaptureVideoDevice {
     cv::Mat mapFraction;
   };
 
+  // A pattern of sensor noise as what it adds and what it takes away, 8 bits each.
+  struct Noise {
+    cv::Mat brighter;
+    cv::Mat darker;
+  };
+
   void updateView(cv::Size size, double heading, double pitch);
-  const cv::Mat& noiseFor(cv::Size size);
+  const Noise& noiseFor(cv::Size size);
 
   std::filesystem::path path_;
   platform::VirtualDevice& device_;
   cv::Mat panorama_;
   View view_;
-  std::array<cv::Mat, 4> noise_;
+  std::array<Noise, 4> noise_;
   std::size_t frame_ = 0;
 };
 
