@@ -32,7 +32,7 @@ void VirtualDevice::setHeading(double degrees) {
 }
 
 void VirtualDevice::setGravity(double x, double y, double z) {
-  const double length = std::sqrt(x * x + y * y + z * z);
+  const double length = std::hypot(x, y, z);  // no overflow for readings far out of range
   if (!std::isfinite(length)) {
     ignore(ignoringGravity_, "gravity");
     return;

@@ -28,6 +28,10 @@ TEST(VirtualDeviceTest, GravityIsKeptNormalisedAndAZeroVectorIsIgnored) {
   EXPECT_EQ(device.pose().gravity, (VirtualDevice::Gravity{0, -0.6, 0.8}));
   device.setGravity(0, 0, 0);
   EXPECT_EQ(device.pose().gravity, (VirtualDevice::Gravity{0, -0.6, 0.8}));
+  device.setGravity(0, -3e300, 4e300);
+  EXPECT_EQ(device.pose().gravity, (VirtualDevice::Gravity{0, -0.6, 0.8}));
+  device.setGravity(1e-300, 0, 0);
+  EXPECT_EQ(device.pose().gravity, (VirtualDevice::Gravity{1, 0, 0}));
 }
 
 TEST(VirtualDeviceTest, ReadingsThatAreNotNumbersAreIgnoredAndLoggedOncePerSpell) {
