@@ -1,6 +1,8 @@
 #include "platform/UserDefaults.h"
 
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <type_traits>
 
 #include "platform/Json.h"
@@ -11,6 +13,24 @@ namespace {
 
 std::mutex gStandardMutex;
 std::shared_ptr<UserDefaults> gStandard;
+
+// A stored number beyond the integer range (the file may hold 1e300) saturates, as a text
+// does through strtoll; NaN reads as 0. A plain cast would be undefined.
+std::int64_t saturatedInteger(double value) {
+  constexpr double kTwoTo63 = 9223372036854775808.0;
+  if (std::isnan(value)) return 0;
+  if (value >= kTwoTo63) return std::numeric_limits<std::int64_t>::max();
+  if (value < -kTwoTo63) return std::numeric_limits<std::int64_t>::min();
+  return static_cast<std::int64_t>(value);
+}
+
+// Integers above 2^63 - 1 are kept unsigned by the parser; taken as 64-bit signed they would
+// turn negative, so they are kept as doubles instead.
+bool fitsInteger(const nlohmann::json& item) {
+  return item.is_number_integer() &&
+         !(item.is_number_unsigned() &&
+           item.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()));
+}
 
 }  // namespace
 
@@ -26,7 +46,7 @@ DefaultsStorage::Values JsonFileDefaultsStorage::load() {
         values.emplace(key, item.get<std::string>());
       } else if (item.is_boolean()) {
         values.emplace(key, item.get<bool>());
-      } else if (item.is_number_integer()) {
+      } else if (fitsInteger(item)) {
         values.emplace(key, item.get<std::int64_t>());
       } else if (item.is_number()) {
         values.emplace(key, item.get<double>());
@@ -110,6 +130,8 @@ std::int64_t UserDefaults::integerForKey(const std::string& key) const {
         using T = std::decay_t<decltype(v)>;
         if constexpr (std::is_same_v<T, std::string>) {
           return std::strtoll(v.c_str(), nullptr, 10);
+        } else if constexpr (std::is_same_v<T, double>) {
+          return saturatedInteger(v);
         } else {
           return static_cast<std::int64_t>(v);
         }

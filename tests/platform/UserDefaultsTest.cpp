@@ -48,6 +48,16 @@ TEST_F(UserDefaultsTest, ValuesSurviveARestartWithTheirKinds) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
 
+TEST_F(UserDefaultsTest, NumbersBeyondTheIntegerRangeKeepTheirSignAndSaturate) {
+  std::ofstream(file()) << R"({"huge": 1.5e300, "tiny": -1e19, "unsigned": 9223372036854775814})";
+  UserDefaults defaults(std::make_shared<JsonFileDefaultsStorage>(file()));
+  EXPECT_EQ(defaults.integerForKey("huge"), INT64_MAX);
+  EXPECT_EQ(defaults.integerForKey("tiny"), INT64_MIN);
+  EXPECT_EQ(defaults.integerForKey("unsigned"), INT64_MAX);
+  EXPECT_DOUBLE_EQ(defaults.doubleForKey("unsigned"), 9223372036854775814.0);
+  EXPECT_TRUE(defaults.boolForKey("unsigned"));
+}
+
 TEST_F(UserDefaultsTest, CorruptFileIsReportedKeptAsideAndReadAsEmpty) {
   std::ofstream(file()) << "{\"ReviewRequestDontAsk\": tru";
   platform::LogCapture log;
