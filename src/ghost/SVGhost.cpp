@@ -1,6 +1,9 @@
 #include "ghost/SVGhost.h"
 
 #include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <numbers>
 #include <opencv2/imgcodecs.hpp>
 
@@ -35,6 +38,31 @@ const SVGhostTables::FormRow& formRow(std::int32_t form) {
 }
 bool isRowOf(std::int32_t index, std::size_t rows) {
   return index >= 0 && static_cast<std::size_t>(index) < rows;
+}
+
+// Shapes are Windows bitmaps a few hundred pixels a side, and only such files reach the image
+// decoder: it recognises many formats by their content, some of its third-party readers abort
+// the process on a malformed file, and a header claiming a giant picture would have it
+// allocate that picture before anything could refuse it.
+constexpr std::int64_t kMaxShapeSide = 4096;
+
+bool isShapeSizedBitmap(const std::vector<std::uint8_t>& bytes) {
+  if (bytes.size() < 26 || bytes[0] != 'B' || bytes[1] != 'M') return false;
+  const auto le16 = [&](std::size_t at) {
+    return static_cast<std::int16_t>(bytes[at] | (bytes[at + 1] << 8));
+  };
+  const auto le32 = [&](std::size_t at) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(bytes[at]) |
+                                     (static_cast<std::uint32_t>(bytes[at + 1]) << 8) |
+                                     (static_cast<std::uint32_t>(bytes[at + 2]) << 16) |
+                                     (static_cast<std::uint32_t>(bytes[at + 3]) << 24));
+  };
+  // The oldest header (12 bytes) has 16-bit sides; every later one 32-bit sides, the height
+  // negative for rows stored top down.
+  const bool core = le32(14) == 12;
+  const std::int64_t width = core ? le16(18) : le32(18);
+  const std::int64_t height = std::abs(core ? std::int64_t{le16(20)} : std::int64_t{le32(22)});
+  return width >= 1 && width <= kMaxShapeSide && height >= 1 && height <= kMaxShapeSide;
 }
 
 }  // namespace
@@ -85,7 +113,6 @@ std::optional<std::string> SVGhost::getLocalizedType() const {
 }
 
 void SVGhost::createForm() {
-  _isSet = true;
   const std::string path = getFileName();
   cv::Mat gray;
   std::error_code ec;
@@ -95,10 +122,33 @@ void SVGhost::createForm() {
   if (!ec) {
     const UnreadableFile file{path, size, modified};
     if (unreadable_ != file) {
-      gray = cv::imread(path, cv::IMREAD_GRAYSCALE);
+      gray = decodeShape(fileBytes(path));
       unreadable_ = gray.empty() ? std::optional(file) : std::nullopt;
     }
   }
+  useShape(gray);
+}
+
+void SVGhost::createForm(const std::vector<std::uint8_t>& bitmap) { useShape(decodeShape(bitmap)); }
+
+cv::Mat SVGhost::decodeShape(const std::vector<std::uint8_t>& bitmap) {
+  if (!isShapeSizedBitmap(bitmap)) return {};
+  try {
+    return cv::imdecode(bitmap, cv::IMREAD_GRAYSCALE);
+  } catch (const cv::Exception&) {
+    // The decoder refuses some files by throwing rather than by answering nothing; either way
+    // the file is no shape.
+    return {};
+  }
+}
+
+std::vector<std::uint8_t> SVGhost::fileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void SVGhost::useShape(const cv::Mat& gray) {
+  _isSet = true;
   _im.release();
   gray.convertTo(_im, CV_64F, 1.0, 0.0);
   M_ = _im.empty() ? 0.0 : cv::mean(_im)[0];

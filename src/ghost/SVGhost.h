@@ -8,6 +8,7 @@
 #include <opencv2/core.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ghost/SVGhostPosition.h"
 #include "platform/Image.h"
@@ -44,6 +45,9 @@ class SVGhost {
   // Loads the shape bitmap (gray levels as doubles) and resets the strip offsets. A missing or
   // unreadable file leaves the shape empty; the next transform tries again.
   void createForm();
+  // The same from the bytes of a bitmap file already in memory. Anything but a Windows bitmap
+  // of at most 4096 pixels a side leaves the shape empty.
+  void createForm(const std::vector<std::uint8_t>& bitmap);
   // A gray matrix as an 8-bit picture placed at `origin`: values rounded half to even and
   // saturated to 0..255. Nothing for an empty matrix.
   static std::optional<platform::Image> CIImageFromMat(const cv::Mat_<double>& m,
@@ -111,6 +115,11 @@ class SVGhost {
     std::filesystem::file_time_type modified;
     bool operator==(const UnreadableFile&) const = default;
   };
+
+  static cv::Mat decodeShape(const std::vector<std::uint8_t>& bitmap);
+  static std::vector<std::uint8_t> fileBytes(const std::string& path);
+  // Takes a decoded gray picture (or none) as the shape and resets the strip offsets.
+  void useShape(const cv::Mat& gray);
 
   double M_ = 0.5;                 // mean gray level of the shape
   double _vRestructuration = 2.0;  // restructuring parameter; no step varies it yet

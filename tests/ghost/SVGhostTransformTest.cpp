@@ -303,6 +303,33 @@ TEST_F(SVGhostTransformTest, MissingOrBrokenShapesDrawNothingAndAreRetriedQuietl
   EXPECT_EQ(ghost_->deformedShape().size(), cv::Size(100, 150)) << "deformed at clock time 0";
 }
 
+TEST_F(SVGhostTransformTest, OnlyBitmapsOfAShapesSizeAreDecoded) {
+  std::vector<std::uint8_t> bitmap, png;
+  ASSERT_TRUE(cv::imencode(".bmp", figure(), bitmap));
+  ASSERT_TRUE(cv::imencode(".png", figure(), png));
+  // A bitmap header of 33554436 x 3 pixels: the decoder would throw, or allocate it.
+  const std::vector<std::uint8_t> enormous = {
+      'B', 'M', 90, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 4, 0, 0, 2, 3, 0, 0, 0, 1,
+      0, 24, 0, 0, 0, 0, 0, 36, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  // A scrap of a medical image: one of the decoder's readers aborts the process on it.
+  const std::string dicom = "NITF<VRT" + std::string(110, '?') + "DatasetA" + '\0' + "\xff" + "DICM";
+
+  ghost_->createForm(bitmap);
+  EXPECT_EQ(ghost_->shape().size(), cv::Size(100, 150));
+  for (const auto& refused :
+       {png, enormous, std::vector<std::uint8_t>(dicom.begin(), dicom.end())}) {
+    ghost_->createForm(refused);
+    EXPECT_TRUE(ghost_->isSet());
+    EXPECT_TRUE(ghost_->shape().empty());
+  }
+
+  // The file on disk goes the same way.
+  std::ofstream(shapeFile(), std::ios::binary)
+      .write(reinterpret_cast<const char*>(enormous.data()), static_cast<std::streamsize>(enormous.size()));
+  placeAtBearing(0);
+  EXPECT_FALSE(ghost_->transform(640, 480).has_value());
+}
+
 TEST_F(SVGhostTransformTest, ShapesOutsideTheLimitsOrAllBlackDrawNothing) {
   placeAtBearing(0);
   const cv::Size shapes[] = {{29, 150}, {100, 14}, {100, 500}};
