@@ -182,6 +182,7 @@ std::optional<platform::Image> SVGhost::transform(std::int32_t w, std::int32_t h
     _lastChange = now;
     g_ghost_ = SVGhostDeformation::deform(_im, _offsetTot_c, M_,
                                           SVGhostDeformation::fade(now, bornDate_, deathDate_));
+    blurred_.reset();
   }
 
   // The frame-sized black canvas, cut down to what the shape and its blur can reach: the
@@ -192,9 +193,17 @@ std::optional<platform::Image> SVGhost::transform(std::int32_t w, std::int32_t h
       cv::Rect(shapeOnFrame.x - reach, shapeOnFrame.y - reach, shapeOnFrame.width + 2 * reach,
                shapeOnFrame.height + 2 * reach) &
       cv::Rect({0, 0}, frame);
+  const cv::Rect placed = shapeOnFrame - region.tl();
+  if (blurred_ && blurred_->source == placement->source && blurred_->placement == placed &&
+      blurred_->picture.pixels().size() == region.size()) {
+    return platform::Image(blurred_->picture.pixels(), region.tl());
+  }
   cv::Mat_<double> canvas(region.size(), 0.0);
-  g_ghost_(placement->source).copyTo(canvas(shapeOnFrame - region.tl()));
-  return platform::ImageFilters::gaussianBlur(*CIImageFromMat(canvas, region.tl()), kBlurRadius);
+  g_ghost_(placement->source).copyTo(canvas(placed));
+  const platform::Image picture =
+      platform::ImageFilters::gaussianBlur(*CIImageFromMat(canvas, region.tl()), kBlurRadius);
+  blurred_ = BlurredShape{picture, placement->source, placed};
+  return picture;
 }
 
 void SVGhost::setGravX(const std::deque<double>& gravityX,

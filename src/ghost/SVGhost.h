@@ -127,6 +127,14 @@ class SVGhost {
   cv::Mat_<double> _offsetTot_l;   // one value per shape row; no step reads it
   cv::Mat_<double> _offsetTot_c;   // vertical offset of each column strip
   cv::Mat_<double> g_ghost_;       // the shape of the latest deformation step
+  // The blurred picture last made from g_ghost_, and how the shape lay in it: until the next
+  // deformation step, a shape cut and framed the same way only moves.
+  struct BlurredShape {
+    platform::Image picture;
+    cv::Rect source;     // the part of the shape drawn
+    cv::Rect placement;  // where it lies in the picture
+  };
+  std::optional<BlurredShape> blurred_;
   bool _isSet = false;
   double _lastChange = 0;
   std::shared_ptr<platform::View> imgPoint_;

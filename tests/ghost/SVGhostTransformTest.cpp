@@ -7,6 +7,7 @@
 #include <fstream>
 #include <mutex>
 #include <numbers>
+#include <optional>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -193,6 +194,31 @@ TEST_F(SVGhostTransformTest, TheGhostsRegionHoldsTheLiteralFrameSizedPicture) {
     return ghost_->transform(640, 480);
   }();
   EXPECT_EQ(centred->extent(), cv::Rect(270 - 15, 165 - 15, 99 + 30, 149 + 30));
+}
+
+// Between deformation steps the ghost moves and is cut by the frame's edges; each picture is
+// still the literal one for where the ghost stands now.
+TEST_F(SVGhostTransformTest, AGhostMovingWithinOneStepIsDrawnWhereItStandsNow) {
+  writeShape(figure());
+  runUntil(20);
+  struct Case {
+    double bearing;
+    cv::Size frame;
+  };
+  const Case cases[] = {{0.0, {640, 480}},   {0.1, {640, 480}},   {0.1, {640, 480}},
+                        {-0.39, {200, 160}}, {-0.37, {200, 160}}, {0.0, {640, 480}}};
+  std::optional<double> step;
+  for (const Case& c : cases) {
+    placeAtBearing(c.bearing);
+    const SVGhostPosition pos = ghost_->currentPos();
+    const auto picture = ghost_->transform(c.frame.width, c.frame.height);
+    ASSERT_TRUE(picture.has_value()) << c.bearing;
+    if (!step) step = ghost_->lastChange();
+    EXPECT_EQ(ghost_->lastChange(), *step) << "one deformation step throughout";
+    const int o = SVGhostFraming::evenOffset(pos.x), t = SVGhostFraming::evenOffset(pos.y);
+    const cv::Mat literal = literalPicture(ghost_->deformedShape(), c.frame, o, t);
+    EXPECT_EQ(cv::norm(onFrame(*picture, c.frame), literal, cv::NORM_INF), 0.0) << c.bearing;
+  }
 }
 
 TEST_F(SVGhostTransformTest, AGhostOffTheFrameGetsNoPictureAndNoDeformation) {
