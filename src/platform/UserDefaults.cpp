@@ -56,9 +56,14 @@ DefaultsStorage::Values JsonFileDefaultsStorage::load() {
   } else {
     error = "not a JSON object: " + path_.string();
   }
+  // A file damaged in an earlier run stays where it was kept; each gets a name of its own.
+  std::error_code ec;
   std::filesystem::path aside = path_;
   aside += ".corrupt";
-  std::error_code ec;
+  for (int n = 2; std::filesystem::exists(aside, ec); ++n) {
+    aside = path_;
+    aside += ".corrupt-" + std::to_string(n);
+  }
   std::filesystem::rename(path_, aside, ec);
   Log::system("WARNING: user defaults reset, " + error + " (kept as " + aside.filename().string() +
               ")");

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include <unistd.h>
 
@@ -69,6 +70,22 @@ TEST_F(UserDefaultsTest, CorruptFileIsReportedKeptAsideAndReadAsEmpty) {
   defaults.setBool("ReviewRequestDontAsk", true);
   EXPECT_TRUE(UserDefaults(std::make_shared<JsonFileDefaultsStorage>(file()))
                   .boolForKey("ReviewRequestDontAsk"));
+}
+
+TEST_F(UserDefaultsTest, AFileDamagedAgainIsKeptBesideTheOneKeptBefore) {
+  std::ofstream(dir_ / "defaults.json.corrupt") << "first";
+  std::ofstream(file()) << "second";
+  platform::LogCapture log;
+  UserDefaults defaults(std::make_shared<JsonFileDefaultsStorage>(file()));
+  ASSERT_EQ(log.systemLines().size(), 1u);
+  EXPECT_TRUE(log.systemLines()[0].ends_with("(kept as defaults.json.corrupt-2)"));
+  auto kept = [&](const std::string& name) {
+    std::stringstream text;
+    text << std::ifstream(dir_ / name).rdbuf();
+    return text.str();
+  };
+  EXPECT_EQ(kept("defaults.json.corrupt"), "first");
+  EXPECT_EQ(kept("defaults.json.corrupt-2"), "second");
 }
 
 TEST_F(UserDefaultsTest, UnwritableLocationIsReportedAndValuesStayInMemory) {
