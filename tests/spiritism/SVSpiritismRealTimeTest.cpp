@@ -42,6 +42,8 @@ TEST(SVSpiritismRealTimeTest, OnePressWinsAndConcurrentBuffersAreMeasuredOneAtAT
   screen->stopCapture();
   EXPECT_FALSE(screen->isRecording());
   EXPECT_EQ(screen->isAnalysingAnswer(), levels >= 2);
+  // The analysis timer keeps the screen alive until the analysis ends; end it here.
+  screen->stopAnalys();
 }
 
 }  // namespace

@@ -205,6 +205,10 @@ TEST_F(SVSpiritismSessionTest, APressFromAnotherThreadRunsOnTheMainThreadBeforeT
   });
   runFor(0.001);
   EXPECT_TRUE(recordingSeen);
+  // The recording and its analysis run to their end, which lets the screen go.
+  runFor(60);
+  EXPECT_FALSE(screen->isRecording());
+  EXPECT_FALSE(screen->isAnalysingAnswer());
 }
 
 }  // namespace
