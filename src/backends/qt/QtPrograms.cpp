@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -22,6 +23,7 @@
 #include "backends/qt/QtRunLoopBridge.h"
 #include "backends/qt/QtSharing.h"
 #include "backends/qt/QtViewSnapshot.h"
+#include "backends/qt/SnapshotFiles.h"
 #include "kr/capture/KR_Frame.h"
 #include "platform/Bundle.h"
 #include "platform/RealExecutor.h"
@@ -112,10 +114,16 @@ int runHeadless(const LaunchOptions& options, int argc, char** argv) {
   }
   QGuiApplication qapp(argc, argv);
   QtViewSnapshot::install();
-  return headless::runProgram(options, [](const platform::Window& window, double time,
-                                          const std::filesystem::path& png) {
-    return renderWindow(window, time, 2.0).save(QString::fromStdString(png.string()));
+  SnapshotFiles snapshots;
+  const int rc = headless::runProgram(options, [&snapshots](const platform::Window& window, double time,
+                                                            const std::filesystem::path& png) {
+    return snapshots.write(window, time, png);
   });
+  if (const std::size_t failed = snapshots.finish(); failed > 0) {
+    std::fprintf(stderr, "umbrascope: %zu snapshots could not be written\n", failed);
+    return rc == 0 ? 1 : rc;
+  }
+  return rc;
 }
 
 }  // namespace qtbackend
