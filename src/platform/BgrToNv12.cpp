@@ -1,5 +1,7 @@
 #include "platform/BgrToNv12.h"
 
+#include "platform/VectorKernel.h"
+
 namespace platform {
 namespace {
 
@@ -16,14 +18,13 @@ namespace {
   return static_cast<std::uint8_t>((a + b + c + d + 2) >> 2);
 }
 
-// Plain loops the compiler vectorises, built once for every x86-64 and once each for AVX2 and
-// AVX-512 machines, picked when the program loads.
-[[gnu::target_clones("default", "arch=x86-64-v3", "arch=x86-64-v4"),
-  gnu::optimize("tree-vectorize", "vect-cost-model=dynamic")]] void
-toVideoRange(std::uint8_t* __restrict top, std::uint8_t* __restrict bottom,
-             const std::uint8_t* __restrict crTop, const std::uint8_t* __restrict crBottom,
-             const std::uint8_t* __restrict cbTop, const std::uint8_t* __restrict cbBottom,
-             int width, std::uint8_t* __restrict chroma) {
+[[UMBRASCOPE_VECTOR_KERNEL]] void toVideoRange(std::uint8_t* __restrict top,
+                                               std::uint8_t* __restrict bottom,
+                                               const std::uint8_t* __restrict crTop,
+                                               const std::uint8_t* __restrict crBottom,
+                                               const std::uint8_t* __restrict cbTop,
+                                               const std::uint8_t* __restrict cbBottom, int width,
+                                               std::uint8_t* __restrict chroma) {
   for (int x = 0; x < width; ++x) {
     top[x] = static_cast<std::uint8_t>(videoLuma(top[x]));
     bottom[x] = static_cast<std::uint8_t>(videoLuma(bottom[x]));
@@ -37,11 +38,11 @@ toVideoRange(std::uint8_t* __restrict top, std::uint8_t* __restrict bottom,
   }
 }
 
-[[gnu::target_clones("default", "arch=x86-64-v3", "arch=x86-64-v4"),
-  gnu::optimize("tree-vectorize", "vect-cost-model=dynamic")]] void
-fullRange(const std::uint8_t* __restrict crTop, const std::uint8_t* __restrict crBottom,
-          const std::uint8_t* __restrict cbTop, const std::uint8_t* __restrict cbBottom, int width,
-          std::uint8_t* __restrict chroma) {
+[[UMBRASCOPE_VECTOR_KERNEL]] void fullRange(const std::uint8_t* __restrict crTop,
+                                            const std::uint8_t* __restrict crBottom,
+                                            const std::uint8_t* __restrict cbTop,
+                                            const std::uint8_t* __restrict cbBottom, int width,
+                                            std::uint8_t* __restrict chroma) {
   for (int j = 0; j < width / 2; ++j) {
     chroma[2 * j] =
         blockAverage(cbTop[2 * j], cbTop[2 * j + 1], cbBottom[2 * j], cbBottom[2 * j + 1]);

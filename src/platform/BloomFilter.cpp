@@ -8,6 +8,8 @@
 #include <opencv2/imgproc.hpp>
 #include <vector>
 
+#include "platform/VectorKernel.h"
+
 namespace platform {
 namespace {
 
@@ -100,14 +102,12 @@ double cellVariance(int side) {
 
 // One pixel row of the bloom on 2 x 2 cells: the halo's cell rows `above` and `below` mixed
 // `down` of the way, then read back at the pixels a quarter cell either side of each cell's
-// centre, and the glow of e^(-gain halo) blended in. A plain loop the compiler vectorises,
-// built once for every x86-64 and once each for AVX2 and AVX-512 machines, picked when the
-// program loads.
-[[gnu::target_clones("default", "arch=x86-64-v3", "arch=x86-64-v4"),
-  gnu::optimize("tree-vectorize", "vect-cost-model=dynamic", "no-trapping-math")]] void
-glowRowOnCells(const float* __restrict above, const float* __restrict below, float down,
-               float minusGain, const std::uint8_t* __restrict in, std::uint8_t* __restrict out,
-               int width, float* __restrict cellRow) {
+// centre, and the glow of e^(-gain halo) blended in.
+[[UMBRASCOPE_VECTOR_KERNEL]] void glowRowOnCells(const float* __restrict above,
+                                                 const float* __restrict below, float down,
+                                                 float minusGain, const std::uint8_t* __restrict in,
+                                                 std::uint8_t* __restrict out, int width,
+                                                 float* __restrict cellRow) {
   const int cells = width / 2 + 2;
   for (int i = 0; i < cells; ++i)
     cellRow[i] = (above[i] + down * (below[i] - above[i])) * minusGain;
@@ -122,11 +122,10 @@ glowRowOnCells(const float* __restrict above, const float* __restrict below, flo
   }
 }
 
-// One pixel row of the bloom on a halo of the picture's own resolution; built like the above.
-[[gnu::target_clones("default", "arch=x86-64-v3", "arch=x86-64-v4"),
-  gnu::optimize("tree-vectorize", "vect-cost-model=dynamic", "no-trapping-math")]] void
-glowRowOnPixels(const float* __restrict halo, float minusGain, const std::uint8_t* __restrict in,
-                std::uint8_t* __restrict out, int width) {
+// One pixel row of the bloom on a halo of the picture's own resolution.
+[[UMBRASCOPE_VECTOR_KERNEL]] void glowRowOnPixels(const float* __restrict halo, float minusGain,
+                                                  const std::uint8_t* __restrict in,
+                                                  std::uint8_t* __restrict out, int width) {
   for (int x = 0; x < width; ++x) out[x] = screen(in[x], exponential(minusGain * halo[x]));
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <opencv2/imgproc.hpp>
 
+#include "platform/VectorKernel.h"
+
 namespace platform {
 namespace {
 
@@ -18,9 +20,7 @@ constexpr int kBlock = 4 * kLanes;
 }
 
 // `out`[x] = weights[0] centre[x] + sum over i of weights[i] (left(i)[x] + right(i)[x]), for
-// `count` values, the sums held in registers block by block while every tap is added. Built
-// once for every x86-64 and once each for AVX2 and AVX-512 machines, picked when the program
-// loads.
+// `count` values, the sums held in registers block by block while every tap is added.
 template <typename Left, typename Right>
 [[gnu::always_inline]] inline void addTaps(const float* __restrict centre, Left left, Right right,
                                            const float* __restrict weights, int reach,
@@ -57,17 +57,17 @@ template <typename Left, typename Right>
 }
 
 // One row of the vertical pass: `above`[i] and `below`[i] are the input rows i rows away.
-[[gnu::target_clones("default", "arch=x86-64-v3", "arch=x86-64-v4")]] void columnTaps(
-    const float* const* above, const float* const* below, const float* weights, int reach,
-    float* out, int count) {
+[[UMBRASCOPE_VECTOR_KERNEL]] void columnTaps(const float* const* above, const float* const* below,
+                                             const float* weights, int reach, float* out,
+                                             int count) {
   addTaps(
       above[0], [&](int i) { return above[i]; }, [&](int i) { return below[i]; }, weights, reach,
       out, count);
 }
 
 // One row of the horizontal pass over `centre`, which has `reach` black values either side.
-[[gnu::target_clones("default", "arch=x86-64-v3", "arch=x86-64-v4")]] void rowTaps(
-    const float* centre, const float* weights, int reach, float* out, int count) {
+[[UMBRASCOPE_VECTOR_KERNEL]] void rowTaps(const float* centre, const float* weights, int reach,
+                                          float* out, int count) {
   addTaps(
       centre, [&](int i) { return centre - i; }, [&](int i) { return centre + i; }, weights, reach,
       out, count);

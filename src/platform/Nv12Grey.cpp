@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/VectorKernel.h"
+
 namespace platform {
 namespace {
 
@@ -30,12 +32,9 @@ inline std::uint8_t grey(std::uint8_t y, int red, int green, int blue) {
   return static_cast<std::uint8_t>((static_cast<float>(sum) + kRoundingBias) * kLumaUnit);
 }
 
-// One row: a plain loop the compiler vectorises, built once for every x86-64 and once each for
-// AVX2 and AVX-512 machines, picked when the program loads.
-[[gnu::target_clones("default", "arch=x86-64-v3", "arch=x86-64-v4"),
-  gnu::optimize("tree-vectorize")]] void
-rowToGrey(const std::uint8_t* __restrict luma, const std::uint8_t* __restrict chroma, int width,
-          std::uint8_t* __restrict out) {
+[[UMBRASCOPE_VECTOR_KERNEL]] void rowToGrey(const std::uint8_t* __restrict luma,
+                                            const std::uint8_t* __restrict chroma, int width,
+                                            std::uint8_t* __restrict out) {
   for (int j = 0; j < width / 2; ++j) {
     const int cb = chroma[2 * j] - 128;
     const int cr = chroma[2 * j + 1] - 128;
