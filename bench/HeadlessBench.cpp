@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -25,6 +26,8 @@ void BM_HeadlessMinute(benchmark::State& state) {
   for (auto _ : state) {
     const pid_t child = fork();
     if (child == 0) {
+      // The app's own lines on standard output would land in the benchmark's report.
+      std::freopen("/dev/null", "w", stdout);
       LaunchOptions options;
       options.headless = true;
       options.seconds = kVirtualMinute;
