@@ -190,8 +190,9 @@ bool HeadlessRunner::run(RunSummary* summary) {
   SystemLogEvents logEvents(events);
   platform::UserDefaults::setStandard(std::make_shared<platform::UserDefaults>(
       std::make_shared<platform::JsonFileDefaultsStorage>(config / "defaults.json")));
-  // Every sound is kept instead of played: the speech goes to speech/ as WAV files.
-  const auto sounds = RecordingAudioPlayer::install();
+  // Nothing is played: the speech goes to speech/ as WAV files, and the output keeps only the
+  // times of each play, so a run of hours does not hold every sound.
+  const auto sounds = RecordingAudioPlayer::install(RecordingAudioPlayer::Keep::TimesOnly);
   auto microphone = std::make_shared<ScenarioMicrophone>();
   FaultInjector faults(scenario->faults, out, events);
   installDefaultDevices(faults.camera(cameraFor(options_.camera)), microphoneFor(options_, microphone));

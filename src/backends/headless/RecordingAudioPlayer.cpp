@@ -10,6 +10,7 @@ std::vector<RecordingAudioPlayer::Playback> RecordingAudioPlayer::Journal::playb
 }
 
 std::size_t RecordingAudioPlayer::Journal::add(Playback playback) {
+  if (keep_ == Keep::TimesOnly) playback.sound.reset();
   std::lock_guard lock(mutex_);
   playbacks_.push_back(std::move(playback));
   return playbacks_.size() - 1;
@@ -20,8 +21,8 @@ void RecordingAudioPlayer::Journal::markStopped(std::size_t index, double time) 
   playbacks_[index].stopTime = time;
 }
 
-std::shared_ptr<RecordingAudioPlayer::Journal> RecordingAudioPlayer::install() {
-  auto journal = std::make_shared<Journal>();
+std::shared_ptr<RecordingAudioPlayer::Journal> RecordingAudioPlayer::install(Keep keep) {
+  auto journal = std::make_shared<Journal>(keep);
   platform::AudioPlayer::setFactory(
       [journal](std::shared_ptr<const platform::WavData> sound, std::string*) {
         return std::make_shared<RecordingAudioPlayer>(std::move(sound), journal);

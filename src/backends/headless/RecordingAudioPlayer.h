@@ -21,9 +21,14 @@ class RecordingAudioPlayer final : public platform::AudioPlayer {
     int numberOfLoops = 0;
   };
 
+  // What the journal keeps of each play: tests look at the sounds; a long headless run needs
+  // only the times, and keeping every sound would make it grow without end.
+  enum class Keep { SoundsAndTimes, TimesOnly };
+
   // Every play of the players made through install(), in the order they started.
   class Journal {
    public:
+    explicit Journal(Keep keep) : keep_(keep) {}
     std::vector<Playback> playbacks() const;
 
    private:
@@ -31,12 +36,13 @@ class RecordingAudioPlayer final : public platform::AudioPlayer {
     std::size_t add(Playback playback);
     void markStopped(std::size_t index, double time);
 
+    const Keep keep_;
     mutable std::mutex mutex_;  // guards playbacks_
     std::vector<Playback> playbacks_;
   };
 
   // Makes this the audio output of the process; answers the journal its players write to.
-  static std::shared_ptr<Journal> install();
+  static std::shared_ptr<Journal> install(Keep keep = Keep::SoundsAndTimes);
 
   RecordingAudioPlayer(std::shared_ptr<const platform::WavData> sound,
                        std::shared_ptr<Journal> journal);
