@@ -1,6 +1,6 @@
 #include "platform/CaptureFeed.h"
 
-#include <map>
+#include <algorithm>
 #include <utility>
 
 #include "platform/CaptureAudioDevice.h"
@@ -11,6 +11,27 @@
 #include "platform/Threads.h"
 
 namespace platform {
+namespace {
+
+// The picture of one poll in the pixel format every consumer of that size wants, when there is
+// one and the camera renders it; nullptr otherwise.
+std::shared_ptr<CapturePixelBuffer> captureInCommonFormat(
+    CaptureVideoDevice& camera, cv::Size size, const std::vector<CaptureOutput*>& consumers) {
+  const std::optional<std::uint32_t> format = consumers.front()->wantedPixelFormat();
+  const bool common =
+      format && std::all_of(consumers.begin(), consumers.end(), [&](const CaptureOutput* consumer) {
+        return consumer->wantedPixelFormat() == format;
+      });
+  if (!common) return nullptr;
+  auto buffer = camera.capturePixelBuffer(size, *format);
+  if (buffer && (buffer->width() != size.width || buffer->height() != size.height ||
+                 buffer->pixelFormatType() != *format)) {
+    throw CaptureDeviceError("the camera delivered a picture of another size or format");
+  }
+  return buffer;
+}
+
+}  // namespace
 
 std::shared_ptr<CaptureFeed> CaptureFeed::create(std::shared_ptr<CaptureDevice> device) {
   return std::shared_ptr<CaptureFeed>(new CaptureFeed(std::move(device)));
@@ -91,18 +112,30 @@ void CaptureFeed::pollCamera(const std::vector<std::shared_ptr<CaptureOutput>>& 
                              cv::Size presetSize) {
   auto& camera = static_cast<CaptureVideoDevice&>(*device_);
   const double time = Clock::now();
-  // One picture per size: a portrait data output and a landscape movie differ in shape.
-  std::map<std::pair<int, int>, cv::Mat> pictures;
+  // One picture per size, taken once: a portrait data output and a landscape movie differ in
+  // shape. Sizes keep the order of their first consumer.
+  struct SameSize {
+    cv::Size size;
+    std::vector<CaptureOutput*> consumers;
+  };
+  std::vector<SameSize> groups;
   for (const auto& consumer : consumers) {
     const cv::Size size = consumer->connectionWithMediaType(MediaType::Video)->pictureSize(presetSize);
-    cv::Mat& picture = pictures[{size.width, size.height}];
-    if (picture.empty()) {
-      picture = camera.captureFrame(size);
-      if (picture.size() != size || picture.type() != CV_8UC3) {
-        throw CaptureDeviceError("the camera delivered a picture of another size or type");
-      }
+    auto group = std::find_if(groups.begin(), groups.end(),
+                              [&](const SameSize& candidate) { return candidate.size == size; });
+    if (group == groups.end()) group = groups.insert(groups.end(), SameSize{size, {}});
+    group->consumers.push_back(consumer.get());
+  }
+  for (const SameSize& group : groups) {
+    if (auto buffer = captureInCommonFormat(camera, group.size, group.consumers)) {
+      for (CaptureOutput* consumer : group.consumers) consumer->receivePixelBuffer(buffer, time);
+      continue;
     }
-    consumer->receiveFrame(picture, time);
+    const cv::Mat picture = camera.captureFrame(group.size);
+    if (picture.size() != group.size || picture.type() != CV_8UC3) {
+      throw CaptureDeviceError("the camera delivered a picture of another size or type");
+    }
+    for (CaptureOutput* consumer : group.consumers) consumer->receiveFrame(picture, time);
   }
 }
 

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 #include <opencv2/core.hpp>
 
 #include "platform/CaptureConnection.h"
+#include "platform/CapturePixelBuffer.h"
 #include "platform/CaptureSampleBuffer.h"
 
 namespace platform {
@@ -30,6 +33,12 @@ class CaptureOutput : public std::enable_shared_from_this<CaptureOutput> {
 
   // An upright BGR picture sized for this output's connection.
   virtual void receiveFrame(const cv::Mat& /*bgr*/, double /*time*/) {}
+  // The pixel format an output turns every picture into, if any. When every output of a
+  // picture size wants the same one and the camera renders it, the picture arrives through
+  // receivePixelBuffer instead, already in that format.
+  virtual std::optional<std::uint32_t> wantedPixelFormat() const { return std::nullopt; }
+  virtual void receivePixelBuffer(const std::shared_ptr<CapturePixelBuffer>& /*buffer*/,
+                                  double /*time*/) {}
   virtual void receiveAudio(const std::shared_ptr<CaptureSampleBuffer>& /*buffer*/) {}
 
  protected:

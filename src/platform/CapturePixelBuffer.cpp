@@ -16,15 +16,15 @@ std::size_t alignedRowBytes(int width, int elementBytes) {
   return (bytes + kRowAlignment - 1) / kRowAlignment * kRowAlignment;
 }
 
-bool isBiPlanar420(std::uint32_t format) {
-  return format == kPixelFormat420YpCbCr8BiPlanarVideoRange ||
-         format == kPixelFormat420YpCbCr8BiPlanarFullRange;
-}
-
 }  // namespace
 
+bool CapturePixelBuffer::isBiPlanarFormat(std::uint32_t pixelFormat) {
+  return pixelFormat == kPixelFormat420YpCbCr8BiPlanarVideoRange ||
+         pixelFormat == kPixelFormat420YpCbCr8BiPlanarFullRange;
+}
+
 bool CapturePixelBuffer::isSupportedFormat(std::uint32_t pixelFormat) {
-  return pixelFormat == kPixelFormat32BGRA || isBiPlanar420(pixelFormat);
+  return pixelFormat == kPixelFormat32BGRA || isBiPlanarFormat(pixelFormat);
 }
 
 CapturePixelBuffer::CapturePixelBuffer(std::uint32_t format, int width, int height,
@@ -49,24 +49,34 @@ cv::Mat CapturePixelBuffer::planeMat(std::size_t plane) {
                  p.bytesPerRow);
 }
 
+std::shared_ptr<CapturePixelBuffer> CapturePixelBuffer::create(std::uint32_t pixelFormat,
+                                                               cv::Size size) {
+  CV_Assert(isSupportedFormat(pixelFormat));
+  const int w = size.width;
+  const int h = size.height;
+  if (pixelFormat == kPixelFormat32BGRA) {
+    return std::shared_ptr<CapturePixelBuffer>(
+        new CapturePixelBuffer(pixelFormat, w, h, {Plane{0, w, h, 4, alignedRowBytes(w, 4)}}));
+  }
+  CV_Assert(w % 2 == 0 && h % 2 == 0);
+  return std::shared_ptr<CapturePixelBuffer>(
+      new CapturePixelBuffer(pixelFormat, w, h,
+                             {Plane{0, w, h, 1, alignedRowBytes(w, 1)},
+                              Plane{0, w / 2, h / 2, 2, alignedRowBytes(w / 2, 2)}}));
+}
+
 std::shared_ptr<CapturePixelBuffer> CapturePixelBuffer::fromBgr(const cv::Mat& bgr,
                                                                 std::uint32_t pixelFormat) {
-  CV_Assert(bgr.type() == CV_8UC3 && isSupportedFormat(pixelFormat));
-  const int w = bgr.cols;
-  const int h = bgr.rows;
+  CV_Assert(bgr.type() == CV_8UC3);
+  auto buffer = create(pixelFormat, bgr.size());
   if (pixelFormat == kPixelFormat32BGRA) {
-    std::shared_ptr<CapturePixelBuffer> buffer(
-        new CapturePixelBuffer(pixelFormat, w, h, {Plane{0, w, h, 4, alignedRowBytes(w, 4)}}));
     cv::Mat packed = buffer->planeMat(0);
     cv::cvtColor(bgr, packed, cv::COLOR_BGR2BGRA);
     return buffer;
   }
 
-  CV_Assert(w % 2 == 0 && h % 2 == 0);
-  std::shared_ptr<CapturePixelBuffer> buffer(
-      new CapturePixelBuffer(pixelFormat, w, h,
-                             {Plane{0, w, h, 1, alignedRowBytes(w, 1)},
-                              Plane{0, w / 2, h / 2, 2, alignedRowBytes(w / 2, 2)}}));
+  const int w = bgr.cols;
+  const int h = bgr.rows;
   cv::Mat ycc;
   cv::cvtColor(bgr, ycc, cv::COLOR_BGR2YCrCb);  // full range: Y, Cr, Cb in 0..255
   cv::Mat planes[] = {buffer->planeMat(0), cv::Mat(), cv::Mat()};

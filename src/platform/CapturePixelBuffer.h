@@ -23,9 +23,13 @@ inline constexpr std::uint32_t kPixelFormat420YpCbCr8BiPlanarFullRange = 0x34323
 class CapturePixelBuffer {
  public:
   static bool isSupportedFormat(std::uint32_t pixelFormat);
+  static bool isBiPlanarFormat(std::uint32_t pixelFormat);
   // The picture of an 8-bit BGR image in a supported format. The width and height of a 4:2:0
   // format must be even.
   static std::shared_ptr<CapturePixelBuffer> fromBgr(const cv::Mat& bgr, std::uint32_t pixelFormat);
+  // A buffer of a supported format whose pixels its creator fills through planeMat (the same
+  // size rules as fromBgr).
+  static std::shared_ptr<CapturePixelBuffer> create(std::uint32_t pixelFormat, cv::Size size);
 
   std::uint32_t pixelFormatType() const { return format_; }
   int width() const { return width_; }
@@ -45,6 +49,9 @@ class CapturePixelBuffer {
   int widthOfPlane(std::size_t plane) const { return planes_.at(plane).width; }
   int heightOfPlane(std::size_t plane) const { return planes_.at(plane).height; }
   std::size_t bytesPerRowOfPlane(std::size_t plane) const { return planes_.at(plane).bytesPerRow; }
+  // A plane as an image (BGRA, luma, or CbCr pairs as two channels), row stride included: for
+  // the creator filling a new buffer, or a reader holding the lock.
+  cv::Mat planeMat(std::size_t plane);
 
  private:
   struct Plane {
@@ -56,8 +63,6 @@ class CapturePixelBuffer {
   };
 
   CapturePixelBuffer(std::uint32_t format, int width, int height, std::vector<Plane> planes);
-  // A view of a plane's pixels with `channels` bytes per element, row stride included.
-  cv::Mat planeMat(std::size_t plane);
 
   std::uint32_t format_;
   int width_;

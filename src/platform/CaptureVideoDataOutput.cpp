@@ -13,8 +13,12 @@ void CaptureVideoDataOutput::setVideoSettings(const VideoSettings& settings) {
 }
 
 void CaptureVideoDataOutput::receiveFrame(const cv::Mat& bgr, double time) {
-  deliver(CaptureSampleBuffer::video(CapturePixelBuffer::fromBgr(bgr, pixelFormat_.load()), time),
-          true);
+  receivePixelBuffer(CapturePixelBuffer::fromBgr(bgr, pixelFormat_.load()), time);
+}
+
+void CaptureVideoDataOutput::receivePixelBuffer(const std::shared_ptr<CapturePixelBuffer>& buffer,
+                                                double time) {
+  deliver(CaptureSampleBuffer::video(buffer, time), true);
 }
 
 }  // namespace platform

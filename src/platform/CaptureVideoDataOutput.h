@@ -23,6 +23,8 @@ class CaptureVideoDataOutput : public CaptureDataOutput {
   VideoSettings videoSettings() const { return {pixelFormat_.load()}; }
 
   void receiveFrame(const cv::Mat& bgr, double time) override;
+  std::optional<std::uint32_t> wantedPixelFormat() const override { return pixelFormat_.load(); }
+  void receivePixelBuffer(const std::shared_ptr<CapturePixelBuffer>& buffer, double time) override;
 
  protected:
   CaptureVideoDataOutput() : CaptureDataOutput(Kind::VideoData) {}

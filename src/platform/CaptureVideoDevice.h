@@ -2,7 +2,11 @@
 
 #include <opencv2/core.hpp>
 
+#include <cstdint>
+#include <memory>
+
 #include "platform/CaptureDevice.h"
+#include "platform/CapturePixelBuffer.h"
 
 namespace platform {
 
@@ -15,6 +19,12 @@ class CaptureVideoDevice : public CaptureDevice {
   // An 8-bit BGR picture of exactly `size`, upright. Called on the session's camera queue.
   // Throws CaptureDeviceError when the camera can no longer deliver.
   virtual cv::Mat captureFrame(cv::Size size) = 0;
+  // The same picture straight in a pixel format, for a camera that renders that format itself
+  // and so spares the conversion from BGR; nullptr when it does not. Same queue and errors.
+  virtual std::shared_ptr<CapturePixelBuffer> capturePixelBuffer(cv::Size /*size*/,
+                                                                 std::uint32_t /*pixelFormat*/) {
+    return nullptr;
+  }
 };
 
 }  // namespace platform

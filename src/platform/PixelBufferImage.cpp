@@ -8,19 +8,6 @@
 namespace platform {
 namespace {
 
-bool isBiPlanar(std::uint32_t format) {
-  return format == kPixelFormat420YpCbCr8BiPlanarVideoRange ||
-         format == kPixelFormat420YpCbCr8BiPlanarFullRange;
-}
-
-bool isReadable(std::uint32_t format) { return format == kPixelFormat32BGRA || isBiPlanar(format); }
-
-// The planes of a locked buffer as pictures: luma and interleaved chroma, or the packed BGRA.
-cv::Mat plane(CapturePixelBuffer& buffer, std::size_t index, int type) {
-  return cv::Mat(buffer.heightOfPlane(index), buffer.widthOfPlane(index), type,
-                 buffer.baseAddressOfPlane(index), buffer.bytesPerRowOfPlane(index));
-}
-
 // `region` grown to even edges, so that it covers whole 2 x 2 blocks of shared chroma.
 cv::Rect toChromaBlocks(cv::Rect region) {
   const int left = region.x & ~1, top = region.y & ~1;
@@ -30,19 +17,19 @@ cv::Rect toChromaBlocks(cv::Rect region) {
 }
 
 void toRGBA(CapturePixelBuffer& buffer, cv::Rect region, cv::Mat& rgba) {
-  if (isBiPlanar(buffer.pixelFormatType())) {
+  if (CapturePixelBuffer::isBiPlanarFormat(buffer.pixelFormatType())) {
     const cv::Rect chroma(region.x / 2, region.y / 2, region.width / 2, region.height / 2);
-    cv::cvtColorTwoPlane(plane(buffer, 0, CV_8UC1)(region), plane(buffer, 1, CV_8UC2)(chroma), rgba,
+    cv::cvtColorTwoPlane(buffer.planeMat(0)(region), buffer.planeMat(1)(chroma), rgba,
                          cv::COLOR_YUV2RGBA_NV12);
   } else {
-    cv::cvtColor(plane(buffer, 0, CV_8UC4)(region), rgba, cv::COLOR_BGRA2RGBA);
+    cv::cvtColor(buffer.planeMat(0)(region), rgba, cv::COLOR_BGRA2RGBA);
   }
 }
 
 }  // namespace
 
 bool pixelBufferToRGBA(CapturePixelBuffer& buffer, cv::Mat& rgba) {
-  if (!isReadable(buffer.pixelFormatType())) return false;
+  if (!CapturePixelBuffer::isSupportedFormat(buffer.pixelFormatType())) return false;
   buffer.lockBaseAddress();
   rgba.create(buffer.height(), buffer.width(), CV_8UC4);
   toRGBA(buffer, {0, 0, buffer.width(), buffer.height()}, rgba);
@@ -56,8 +43,9 @@ Image imageFromPixelBuffer(CapturePixelBuffer& buffer) {
 }
 
 cv::Mat pixelBufferRegionToRGBA(CapturePixelBuffer& buffer, cv::Rect region, cv::Mat& scratch) {
-  if (!isReadable(buffer.pixelFormatType())) return {};
-  const cv::Rect converted = isBiPlanar(buffer.pixelFormatType()) ? toChromaBlocks(region) : region;
+  if (!CapturePixelBuffer::isSupportedFormat(buffer.pixelFormatType())) return {};
+  const cv::Rect converted =
+      CapturePixelBuffer::isBiPlanarFormat(buffer.pixelFormatType()) ? toChromaBlocks(region) : region;
   buffer.lockBaseAddress();
   toRGBA(buffer, converted, scratch);
   buffer.unlockBaseAddress();
@@ -65,13 +53,13 @@ cv::Mat pixelBufferRegionToRGBA(CapturePixelBuffer& buffer, cv::Rect region, cv:
 }
 
 bool pixelBufferToGrey(CapturePixelBuffer& buffer, cv::Mat& grey, cv::Mat& scratch) {
-  if (!isBiPlanar(buffer.pixelFormatType())) {
+  if (!CapturePixelBuffer::isBiPlanarFormat(buffer.pixelFormatType())) {
     if (!pixelBufferToRGBA(buffer, scratch)) return false;
     ImageFilters::grayControlsInto(scratch, 0.0, 1.0, grey);
     return true;
   }
   buffer.lockBaseAddress();
-  const cv::Mat luma = plane(buffer, 0, CV_8UC1), chroma = plane(buffer, 1, CV_8UC2);
+  const cv::Mat luma = buffer.planeMat(0), chroma = buffer.planeMat(1);
   grey.create(luma.size(), CV_8UC1);
   for (int y = 0; y < luma.rows; y += 2) {
     const bool pair = y + 1 < luma.rows;

@@ -7,6 +7,7 @@
 #include "platform/CaptureAudioDataOutput.h"
 #include "platform/CaptureDeviceInput.h"
 #include "platform/CaptureMovieFileOutput.h"
+#include "platform/CapturePreviewView.h"
 #include "platform/CaptureSession.h"
 #include "platform/CaptureSessionPreset.h"
 #include "platform/CaptureVideoDataOutput.h"
@@ -86,6 +87,37 @@ TEST_F(CaptureSessionTest, LandscapeConnectionKeepsThePresetShape) {
   ASSERT_FALSE(video->buffers.empty());
   EXPECT_EQ(video->buffers[0]->imageBuffer()->width(), 480);
   EXPECT_EQ(video->buffers[0]->imageBuffer()->height(), 360);
+}
+
+TEST_F(CaptureSessionTest, CameraRendersThePixelFormatItselfOnlyWhenEveryConsumerOfTheSizeWantsIt) {
+  struct Case {
+    const char* name;
+    std::uint32_t wanted;
+    bool previewOfTheSameSize;
+    bool rendered;
+  };
+  for (const Case& c : {
+           Case{"the format it renders", kPixelFormat420YpCbCr8BiPlanarVideoRange, false, true},
+           Case{"another format", kPixelFormat420YpCbCr8BiPlanarFullRange, false, false},
+           Case{"a preview wants BGR", kPixelFormat420YpCbCr8BiPlanarVideoRange, true, false},
+       }) {
+    SCOPED_TRACE(c.name);
+    session = CaptureSession::create();
+    session->setSessionPreset(CaptureSessionPreset::kMedium);
+    session->startRunning();
+    camera = std::make_shared<FakeCamera>();
+    camera->rendersFormat = kPixelFormat420YpCbCr8BiPlanarVideoRange;
+    video = std::make_shared<Recorder>();
+    session->addInput(inputFor(camera));
+    attachVideoOutput(c.wanted, kVideoOrientationLandscapeRight);
+    auto preview = c.previewOfTheSameSize ? CapturePreviewView::create(session) : nullptr;
+    runFor(1.0 + 1e-6);
+
+    ASSERT_EQ(video->buffers.size(), 30u);
+    EXPECT_EQ(video->buffers.back()->imageBuffer()->pixelFormatType(), c.wanted);
+    EXPECT_EQ(camera->pixelBuffersRendered, c.rendered ? 30 : 0);
+    EXPECT_EQ(camera->frames, c.rendered ? 0 : 30) << "one BGR picture per poll otherwise";
+  }
 }
 
 TEST_F(CaptureSessionTest, CameraRunsOnlyWhileSomethingConsumesItsPictures) {

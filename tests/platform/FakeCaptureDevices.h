@@ -15,7 +15,8 @@
 
 namespace testing_support {
 
-// A camera that sees one colour; it can refuse to open or break after some pictures.
+// A camera that sees one colour; it can refuse to open or break after some pictures, and render
+// one pixel format itself.
 class FakeCamera : public platform::CaptureVideoDevice {
  public:
   explicit FakeCamera(cv::Scalar bgr = {40, 80, 200}) : colour_(bgr) {}
@@ -32,10 +33,18 @@ class FakeCamera : public platform::CaptureVideoDevice {
     sizes.push_back(size);
     return cv::Mat(size, CV_8UC3, colour_);
   }
+  std::shared_ptr<platform::CapturePixelBuffer> capturePixelBuffer(
+      cv::Size size, std::uint32_t pixelFormat) override {
+    if (pixelFormat != rendersFormat) return nullptr;
+    ++pixelBuffersRendered;
+    return platform::CapturePixelBuffer::fromBgr(cv::Mat(size, CV_8UC3, colour_), pixelFormat);
+  }
 
   std::optional<std::string> openError;
+  std::optional<std::uint32_t> rendersFormat;  // the pixel format it fills itself, if any
+  int pixelBuffersRendered = 0;
   std::optional<int> failAfterFrames;
-  int frames = 0;
+  int frames = 0;  // BGR pictures
   int deliveriesBegun = 0;
   int deliveriesEnded = 0;
   std::vector<cv::Size> sizes;

@@ -19,4 +19,10 @@ cv::Mat UnpluggableCamera::captureFrame(cv::Size size) {
   return camera_->captureFrame(size);
 }
 
+std::shared_ptr<platform::CapturePixelBuffer> UnpluggableCamera::capturePixelBuffer(
+    cv::Size size, std::uint32_t pixelFormat) {
+  if (unplugged_.load()) throw platform::CaptureDeviceError(kUnplugged);
+  return camera_->capturePixelBuffer(size, pixelFormat);
+}
+
 }  // namespace headless

@@ -22,6 +22,8 @@ class UnpluggableCamera : public platform::CaptureVideoDevice {
   void beginDelivery() override { camera_->beginDelivery(); }
   void endDelivery() override { camera_->endDelivery(); }
   cv::Mat captureFrame(cv::Size size) override;
+  std::shared_ptr<platform::CapturePixelBuffer> capturePixelBuffer(
+      cv::Size size, std::uint32_t pixelFormat) override;
 
  private:
   std::shared_ptr<platform::CaptureVideoDevice> camera_;

@@ -3,18 +3,19 @@
 #include <algorithm>
 #include <cmath>
 #include <opencv2/imgcodecs.hpp>
-#include <opencv2/imgproc.hpp>
 
 #include "platform/Bundle.h"
 
 namespace headless {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-// Picture pixels per unit of tan(angle) for a 360-pixel-wide portrait picture: the scale at
-// which ghost placement draws a ghost five units away.
-constexpr double kFocalFor360 = 308.3;
 constexpr double kNoiseSigma = 2.0;
+
+double pitchOf(const platform::VirtualDevice::Pose& pose) {
+  return std::asin(std::clamp(pose.gravity.z, -1.0, 1.0));
+}
+
+bool isEven(cv::Size size) { return size.width % 2 == 0 && size.height % 2 == 0; }
 
 }  // namespace
 
@@ -36,76 +37,76 @@ std::optional<std::string> VirtualRoomCamera::open() {
   return std::nullopt;
 }
 
-cv::Mat VirtualRoomCamera::captureFrame(cv::Size size) {
+const cv::Mat& VirtualRoomCamera::loadedPanorama() const {
   if (panorama_.empty()) throw platform::CaptureDeviceError("the room panorama is not loaded");
+  return panorama_;
+}
+
+PanoramaView& VirtualRoomCamera::colourView() {
+  if (!colourView_) colourView_.emplace(loadedPanorama());
+  return *colourView_;
+}
+
+cv::Mat VirtualRoomCamera::captureFrame(cv::Size size) {
   cv::Mat picture = render(size, device_.pose());
-  // Each pixel has either a brightening or a darkening part, so the two saturating steps are
-  // the same as one signed addition, on 8 bits throughout.
-  const Noise& noise = noiseFor(size);
-  cv::add(picture, noise.brighter, picture);
-  cv::subtract(picture, noise.darker, picture);
+  colourNoise_.addTo(picture);
   return picture;
 }
 
 cv::Mat VirtualRoomCamera::render(cv::Size size, const platform::VirtualDevice::Pose& pose) {
-  const double pitch = std::asin(std::clamp(pose.gravity.z, -1.0, 1.0));
-  updateView(size, pose.heading, pitch);
   cv::Mat picture;
-  cv::remap(panorama_, picture, view_.mapXY, view_.mapFraction, cv::INTER_LINEAR, cv::BORDER_WRAP);
+  colourView().render(size, pose.heading, pitchOf(pose), picture);
   return picture;
 }
 
-void VirtualRoomCamera::updateView(cv::Size size, double heading, double pitch) {
-  if (view_.size != size || view_.pitch != pitch) {
-    const float focal =
-        static_cast<float>(kFocalFor360 * std::min(size.width, size.height) / 360.0);
-    const float cx = size.width / 2.0f, cy = size.height / 2.0f;
-    const float cosPitch = static_cast<float>(std::cos(pitch)),
-                sinPitch = static_cast<float>(std::sin(pitch));
-    const float columnsPerRadian = static_cast<float>(panorama_.cols / (2 * kPi));
-    const float rowsPerRadian = static_cast<float>(panorama_.rows / kPi);
-    const float zenithRow = static_cast<float>(kPi / 2) * rowsPerRadian - 0.5f;
-    view_.columns.create(size, CV_32FC1);
-    view_.rows.create(size, CV_32FC1);
-    for (int v = 0; v < size.height; ++v) {
-      auto* xs = view_.columns.ptr<float>(v);
-      auto* ys = view_.rows.ptr<float>(v);
-      const float up = -(v + 0.5f - cy) / focal;
-      // Tilt the ray (right, up, forward = 1) by the pitch; the heading turns it later.
-      const float worldUp = up * cosPitch + sinPitch;
-      const float worldForward = cosPitch - up * sinPitch;
-      for (int u = 0; u < size.width; ++u) {
-        const float right = (u + 0.5f - cx) / focal;
-        xs[u] = std::atan2(right, worldForward) * columnsPerRadian - 0.5f;
-        ys[u] = zenithRow - std::atan2(worldUp, std::hypot(right, worldForward)) * rowsPerRadian;
-      }
-    }
-    view_.size = size;
-    view_.pitch = pitch;
-    view_.heading = -1;
+std::shared_ptr<platform::CapturePixelBuffer> VirtualRoomCamera::capturePixelBuffer(
+    cv::Size size, std::uint32_t pixelFormat) {
+  if (!platform::CapturePixelBuffer::isBiPlanarFormat(pixelFormat) || !isEven(size) ||
+      !isEven(loadedPanorama().size())) {
+    return nullptr;
   }
-  if (view_.heading == heading) return;
-  const double width = panorama_.cols;
-  cv::Mat columns = view_.columns + heading / 360.0 * width;
-  // Into [0, width): the relative columns lie within half a turn of the heading.
-  cv::subtract(columns, width, columns, columns >= width);
-  cv::add(columns, width, columns, columns < 0);
-  cv::convertMaps(columns, view_.rows, view_.mapXY, view_.mapFraction, CV_16SC2);
-  view_.heading = heading;
+  PlanarRoom& room = planarRoom(pixelFormat);
+  const platform::VirtualDevice::Pose pose = device_.pose();
+  const double pitch = pitchOf(pose);
+  auto buffer = platform::CapturePixelBuffer::create(pixelFormat, size);
+  cv::Mat luma = buffer->planeMat(0), chroma = buffer->planeMat(1);
+  room.luma.render(size, pose.heading, pitch, luma);
+  room.chroma.render(size, pose.heading, pitch, chroma);
+  // Sensor noise is mostly in the brightness; the colour of a dim room hardly moves.
+  lumaNoise_.addTo(luma);
+  return buffer;
 }
 
-const VirtualRoomCamera::Noise& VirtualRoomCamera::noiseFor(cv::Size size) {
-  if (noise_[0].brighter.size() != size) {
+VirtualRoomCamera::PlanarRoom& VirtualRoomCamera::planarRoom(std::uint32_t pixelFormat) {
+  auto found = planarRooms_.find(pixelFormat);
+  if (found == planarRooms_.end()) {
+    auto panorama = platform::CapturePixelBuffer::fromBgr(panorama_, pixelFormat);
+    PanoramaView luma(panorama->planeMat(0)), chroma(panorama->planeMat(1), 2);
+    found = planarRooms_
+                .emplace(pixelFormat, PlanarRoom{std::move(panorama), std::move(luma),
+                                                 std::move(chroma)})
+                .first;
+  }
+  return found->second;
+}
+
+void VirtualRoomCamera::SensorNoise::addTo(cv::Mat& picture) {
+  if (patterns_[0].brighter.size() != picture.size() ||
+      patterns_[0].brighter.type() != picture.type()) {
     // A fixed seed, and never the C library generator, whose draws the app's behaviour counts.
     cv::RNG rng(0x5eed);
-    cv::Mat pattern(size, CV_16SC3);
-    for (Noise& noise : noise_) {
-      rng.fill(pattern, cv::RNG::NORMAL, 0, kNoiseSigma);
-      pattern.convertTo(noise.brighter, CV_8U);
-      cv::Mat(-pattern).convertTo(noise.darker, CV_8U);
+    cv::Mat noise(picture.size(), CV_MAKETYPE(CV_16S, picture.channels()));
+    for (Pattern& pattern : patterns_) {
+      rng.fill(noise, cv::RNG::NORMAL, 0, kNoiseSigma);
+      noise.convertTo(pattern.brighter, CV_8U);
+      cv::Mat(-noise).convertTo(pattern.darker, CV_8U);
     }
   }
-  return noise_[frame_++ % noise_.size()];
+  // Each pixel has either a brightening or a darkening part, so the two saturating steps are
+  // the same as one signed addition, on 8 bits throughout.
+  const Pattern& pattern = patterns_[next_++ % patterns_.size()];
+  cv::add(picture, pattern.brighter, picture);
+  cv::subtract(picture, pattern.darker, picture);
 }
 
 }  // namespace headless

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
-#include <mutex>
+#include <map>
+#include <memory>
 #include <opencv2/core.hpp>
 #include <optional>
 #include <string>
 
+#include "backends/headless/PanoramaView.h"
 #include "platform/CaptureVideoDevice.h"
 #include "platform/VirtualDevice.h"
 
@@ -14,10 +17,9 @@ namespace headless {
 
 // The camera of a machine that has none: it looks into a panorama of a dim room (a full
 // sphere, equirectangular) from the pose of the virtual device, so that turning the device
-// turns the view and tilting it (gravity z) raises or lowers it. Its focal length matches
-// the ghost placement's picture scale (about 308 pixels for a 360-pixel-wide portrait
-// picture, a horizontal field of 60 degrees), so ghosts stay put against the room. A little
-// sensor noise keeps the picture alive when the device is still.
+// turns the view and tilting it (gravity z) raises or lowers it. A little sensor noise keeps
+// the picture alive when the device is still. It renders the bi-planar YCbCr formats itself,
+// from a copy of the room in that format, which costs a fraction of a BGR picture converted.
 class VirtualRoomCamera : public platform::CaptureVideoDevice {
  public:
   // The committed room panorama of the resource folder.
@@ -30,38 +32,46 @@ class VirtualRoomCamera : public platform::CaptureVideoDevice {
   // Loads the panorama; says so when it cannot.
   std::optional<std::string> open() override;
   cv::Mat captureFrame(cv::Size size) override;
+  std::shared_ptr<platform::CapturePixelBuffer> capturePixelBuffer(
+      cv::Size size, std::uint32_t pixelFormat) override;
 
   // The noiseless view of the room for a pose.
   cv::Mat render(cv::Size size, const platform::VirtualDevice::Pose& pose);
 
  private:
-  // The remap tables of the last view. Turning only shifts the columns, so the tables relative
-  // to the heading are kept per size and pitch and the heading is added when it changes.
-  struct View {
-    cv::Size size;
-    double pitch = 0;
-    cv::Mat columns;  // panorama column of each pixel, for heading 0 (not wrapped)
-    cv::Mat rows;     // panorama row of each pixel
-    double heading = -1;
-    cv::Mat mapXY;  // fixed-point tables for the current heading
-    cv::Mat mapFraction;
+  // A few fixed patterns of sensor noise, taken in turn, each as what it adds and what it takes
+  // away (8 bits each) so that the noise costs two saturating passes.
+  class SensorNoise {
+   public:
+    void addTo(cv::Mat& picture);
+
+   private:
+    struct Pattern {
+      cv::Mat brighter;
+      cv::Mat darker;
+    };
+    std::array<Pattern, 4> patterns_;
+    std::size_t next_ = 0;
   };
 
-  // A pattern of sensor noise as what it adds and what it takes away, 8 bits each.
-  struct Noise {
-    cv::Mat brighter;
-    cv::Mat darker;
+  // The room in a bi-planar format, converted once, and the views of its two planes.
+  struct PlanarRoom {
+    std::shared_ptr<platform::CapturePixelBuffer> panorama;
+    PanoramaView luma;
+    PanoramaView chroma;
   };
 
-  void updateView(cv::Size size, double heading, double pitch);
-  const Noise& noiseFor(cv::Size size);
+  const cv::Mat& loadedPanorama() const;
+  PanoramaView& colourView();
+  PlanarRoom& planarRoom(std::uint32_t pixelFormat);
 
   std::filesystem::path path_;
   platform::VirtualDevice& device_;
   cv::Mat panorama_;
-  View view_;
-  std::array<Noise, 4> noise_;
-  std::size_t frame_ = 0;
+  std::optional<PanoramaView> colourView_;
+  std::map<std::uint32_t, PlanarRoom> planarRooms_;
+  SensorNoise colourNoise_;
+  SensorNoise lumaNoise_;
 };
 
 }  // namespace headless

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <utility>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include "backends/headless/VirtualRoomCamera.h"
 #include "platform/CaptureDeviceInput.h"
 #include "platform/CaptureMovieFileOutput.h"
+#include "platform/CapturePixelBuffer.h"
 #include "platform/CaptureSession.h"
 #include "platform/CaptureSessionPreset.h"
 #include "support/SimulatedTime.h"
@@ -91,6 +93,43 @@ TEST_F(VirtualRoomCameraTest, CapturesFollowTheVirtualDeviceWithALittleNoise) {
   EXPECT_NEAR(brightestColumn(first, 2, 240), 180, 1.0);
   EXPECT_GT(cv::norm(first, second, cv::NORM_L1), 0) << "never a frozen picture";
   EXPECT_LT(cv::norm(first, camera.render({360, 480}, device.pose()), cv::NORM_INF), 16);
+}
+
+TEST_F(VirtualRoomCameraTest, RendersTheBiPlanarFormatsAsItsBgrPictureWouldConvert) {
+  using platform::CapturePixelBuffer;
+  VirtualRoomCamera camera(VirtualRoomCamera::defaultPanorama(), device);
+  ASSERT_FALSE(camera.open());
+  const cv::Size size(360, 480);
+  for (const auto& [heading, gravityZ] : {std::pair{30.0, 0.0}, std::pair{250.0, 0.3}}) {
+    device.setHeading(heading);
+    device.setGravity(0, -std::sqrt(1 - gravityZ * gravityZ), gravityZ);
+    for (std::uint32_t format : {platform::kPixelFormat420YpCbCr8BiPlanarVideoRange,
+                                 platform::kPixelFormat420YpCbCr8BiPlanarFullRange}) {
+      const auto rendered = camera.capturePixelBuffer(size, format);
+      ASSERT_TRUE(rendered);
+      ASSERT_EQ(rendered->pixelFormatType(), format);
+      const auto converted = CapturePixelBuffer::fromBgr(camera.render(size, device.pose()), format);
+      for (std::size_t plane : {0u, 1u}) {
+        const cv::Mat a = rendered->planeMat(plane), b = converted->planeMat(plane);
+        ASSERT_EQ(a.size(), b.size());
+        cv::Mat difference;
+        cv::absdiff(a, b, difference);
+        // The luma differs by the sensor noise (a mean of 1.6 for its sigma of 2); the chroma by
+        // samples of a half-resolution room in place of averages of four full-resolution pixels.
+        EXPECT_LT(cv::mean(difference)[0], plane == 0 ? 2.0 : 0.5) << heading << " plane " << plane;
+      }
+    }
+  }
+}
+
+TEST_F(VirtualRoomCameraTest, LeavesOtherFormatsAndOddSizesToTheBgrPicture) {
+  VirtualRoomCamera camera(markedPanorama(100), device);
+  ASSERT_FALSE(camera.open());
+  EXPECT_FALSE(camera.capturePixelBuffer({360, 480}, platform::kPixelFormat32BGRA));
+  EXPECT_FALSE(camera.capturePixelBuffer({361, 480}, platform::kPixelFormat420YpCbCr8BiPlanarVideoRange));
+  VirtualRoomCamera closed(markedPanorama(100), device);
+  EXPECT_THROW(closed.capturePixelBuffer({360, 480}, platform::kPixelFormat420YpCbCr8BiPlanarVideoRange),
+               platform::CaptureDeviceError);
 }
 
 TEST_F(VirtualRoomCameraTest, MissingPanoramaCannotOpen) {
