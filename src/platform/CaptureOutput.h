@@ -2,9 +2,8 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
-
 #include <opencv2/core.hpp>
+#include <optional>
 
 #include "platform/CaptureConnection.h"
 #include "platform/CapturePixelBuffer.h"

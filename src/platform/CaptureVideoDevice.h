@@ -1,9 +1,8 @@
 #pragma once
 
-#include <opencv2/core.hpp>
-
 #include <cstdint>
 #include <memory>
+#include <opencv2/core.hpp>
 
 #include "platform/CaptureDevice.h"
 #include "platform/CapturePixelBuffer.h"

@@ -33,7 +33,7 @@ class PanoramaView {
   cv::Size pictureSize_;
   double pitch_ = 0;
   double heading_ = 0;
-  bool sampled_ = false;  // lastView_ is the view at heading_ for the tables of now
+  bool sampled_ = false;     // lastView_ is the view at heading_ for the tables of now
   cv::Mat relativeColumns_;  // panorama column of each sample at heading 0 (not wrapped)
   cv::Mat rows_;             // panorama row of each sample
   cv::Mat columns_;          // panorama column of each sample at heading_, in [0, width)

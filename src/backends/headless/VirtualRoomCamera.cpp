@@ -83,8 +83,8 @@ VirtualRoomCamera::PlanarRoom& VirtualRoomCamera::planarRoom(std::uint32_t pixel
     auto panorama = platform::CapturePixelBuffer::fromBgr(panorama_, pixelFormat);
     PanoramaView luma(panorama->planeMat(0)), chroma(panorama->planeMat(1), 2);
     found = planarRooms_
-                .emplace(pixelFormat, PlanarRoom{std::move(panorama), std::move(luma),
-                                                 std::move(chroma)})
+                .emplace(pixelFormat,
+                         PlanarRoom{std::move(panorama), std::move(luma), std::move(chroma)})
                 .first;
   }
   return found->second;
