@@ -35,6 +35,7 @@ void PanoramaView::render(cv::Size pictureSize, double heading, double pitch, cv
   if (!sampled_ || heading != heading_) {
     turn(heading);
     cv::remap(panorama_, lastView_, columns_, rows_, cv::INTER_LINEAR, cv::BORDER_WRAP);
+    sampled_ = true;
   }
   lastView_.copyTo(view);
 }
@@ -82,7 +83,6 @@ void PanoramaView::turn(double heading) {
                  columns_.ptr<float>(v));
   }
   heading_ = heading;
-  sampled_ = true;
 }
 
 }  // namespace headless
