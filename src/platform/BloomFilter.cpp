@@ -8,6 +8,7 @@
 #include <opencv2/imgproc.hpp>
 #include <vector>
 
+#include "platform/TileRuns.h"
 #include "platform/VectorKernel.h"
 
 namespace platform {
@@ -100,9 +101,10 @@ double cellVariance(int side) {
   return static_cast<std::uint8_t>(static_cast<int>(255.5f - e * static_cast<float>(255 - in)));
 }
 
-// One pixel row of the bloom on 2 x 2 cells: the halo's cell rows `above` and `below` mixed
-// `down` of the way, then read back at the pixels a quarter cell either side of each cell's
-// centre, and the glow of e^(-gain halo) blended in.
+// `width` pixels of a row of the bloom on 2 x 2 cells, from an even pixel on: the halo's cell
+// rows `above` and `below` (from that pixel's cell on) mixed `down` of the way, then read back
+// at the pixels a quarter cell either side of each cell's centre, and the glow of
+// e^(-gain halo) blended in.
 [[UMBRASCOPE_VECTOR_KERNEL]] void glowRowOnCells(const float* __restrict above,
                                                  const float* __restrict below, float down,
                                                  float minusGain, const std::uint8_t* __restrict in,
@@ -122,7 +124,7 @@ double cellVariance(int side) {
   }
 }
 
-// One pixel row of the bloom on a halo of the picture's own resolution.
+// `width` pixels of a row of the bloom on a halo of the picture's own resolution.
 [[UMBRASCOPE_VECTOR_KERNEL]] void glowRowOnPixels(const float* __restrict halo, float minusGain,
                                                   const std::uint8_t* __restrict in,
                                                   std::uint8_t* __restrict out, int width) {
@@ -170,20 +172,40 @@ void BloomFilter::averageBrightCells(const cv::Mat& grey) {
 void BloomFilter::blendRows(const cv::Mat& grey, cv::Mat& out, int begin, int end) const {
   const int width = grey.cols;
   const float minusGain = -gain_;
-  if (factor_ == 1) {
-    for (int y = begin; y < end; ++y) {
-      glowRowOnPixels(halo_.ptr<float>(y + kMarginCells) + kMarginCells, minusGain,
-                      grey.ptr<uchar>(y), out.ptr<uchar>(y), width);
-    }
-    return;
-  }
   std::vector<float> cellRow(static_cast<std::size_t>(halo_.cols));
   for (int y = begin; y < end; ++y) {
+    const uchar* in = grey.ptr<uchar>(y);
+    uchar* to = out.ptr<uchar>(y);
     // Pixel rows 2i and 2i + 1 lie a quarter cell above and below the centre of cell row i.
-    const int above = y / 2 + kMarginCells - (y % 2 == 0 ? 1 : 0);
-    glowRowOnCells(halo_.ptr<float>(above), halo_.ptr<float>(above + 1), y % 2 == 0 ? 0.75f : 0.25f,
-                   minusGain, grey.ptr<uchar>(y), out.ptr<uchar>(y), width, cellRow.data());
+    const int above = factor_ == 1 ? y + kMarginCells : y / 2 + kMarginCells - (y % 2 == 0 ? 1 : 0);
+    const int below = factor_ == 1 ? above : above + 1;
+    forEachTileRun(
+        width, factor_ * FloatGaussianBlur::kTileWidth,
+        [&](int tile) { return glowsOnTile(above, below, tile); },
+        [&](int x, int count) {
+          if (factor_ == 1) {
+            glowRowOnPixels(halo_.ptr<float>(above) + kMarginCells + x, minusGain, in + x, to + x,
+                            count);
+          } else {
+            glowRowOnCells(halo_.ptr<float>(above) + x / 2, halo_.ptr<float>(below) + x / 2,
+                           y % 2 == 0 ? 0.75f : 0.25f, minusGain, in + x, to + x, count,
+                           cellRow.data());
+          }
+        },
+        [&](int x, int count) {
+          if (in != to) std::copy_n(in + x, count, to + x);
+        });
   }
+}
+
+bool BloomFilter::glowsOnTile(int above, int below, int tile) const {
+  // The pixels of a halo tile read the halo from that tile and, at their right end, from the
+  // next one.
+  const int tiles = FloatGaussianBlur::tilesAcross(halo_.cols);
+  const auto black = [&](int t) {
+    return t >= tiles || (blur_.isBlackTile(above, t) && blur_.isBlackTile(below, t));
+  };
+  return !(black(tile) && black(tile + 1));
 }
 
 }  // namespace platform

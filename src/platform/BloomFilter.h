@@ -14,6 +14,8 @@ namespace platform {
 // on the cells whose sigma is what remains of the radius once the averaging and the bilinear
 // read-back are counted, then read back bilinearly at every pixel. The glow stays within half
 // a grey level of a full-resolution halo, and the blur has a quarter of the pixels to cover.
+// Where no bright cell lies within the halo's reach the halo is black and the pixels keep
+// their level, so those parts of a dim picture are copied rather than worked on.
 class BloomFilter {
  public:
   BloomFilter(double radius, double intensity);
@@ -27,6 +29,9 @@ class BloomFilter {
   void averageBrightCells(const cv::Mat& grey);
   // The halo read back at every pixel of rows [begin, end), then the glow blended in.
   void blendRows(const cv::Mat& grey, cv::Mat& out, int begin, int end) const;
+  // Whether the pixels of halo tile `tile` (FloatGaussianBlur's tiles) of a row that reads the
+  // halo's rows `above` and `below` may glow; the others stay as they are.
+  bool glowsOnTile(int above, int below, int tile) const;
 
   int factor_;
   double coarseSigma_;

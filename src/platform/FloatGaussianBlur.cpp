@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <opencv2/imgproc.hpp>
 
+#include "platform/TileRuns.h"
 #include "platform/VectorKernel.h"
 
 namespace platform {
@@ -56,21 +57,29 @@ template <typename Left, typename Right>
   }
 }
 
-// One row of the vertical pass: `above`[i] and `below`[i] are the input rows i rows away.
+// Values [begin, begin + count) of one row of the vertical pass: `above`[i] and `below`[i] are
+// the input rows i rows away.
 [[UMBRASCOPE_VECTOR_KERNEL]] void columnTaps(const float* const* above, const float* const* below,
-                                             const float* weights, int reach, float* out,
+                                             const float* weights, int reach, float* out, int begin,
                                              int count) {
   addTaps(
-      above[0], [&](int i) { return above[i]; }, [&](int i) { return below[i]; }, weights, reach,
-      out, count);
+      above[0] + begin, [&](int i) { return above[i] + begin; },
+      [&](int i) { return below[i] + begin; }, weights, reach, out + begin, count);
 }
 
-// One row of the horizontal pass over `centre`, which has `reach` black values either side.
+// One row of the horizontal pass over `centre`, which has `reach` values either side.
 [[UMBRASCOPE_VECTOR_KERNEL]] void rowTaps(const float* centre, const float* weights, int reach,
                                           float* out, int count) {
   addTaps(
       centre, [&](int i) { return centre - i; }, [&](int i) { return centre + i; }, weights, reach,
       out, count);
+}
+
+// Whether any of `count` values is not zero, without a branch per value so that it vectorises.
+[[UMBRASCOPE_VECTOR_KERNEL]] bool anyNonZero(const float* values, int count) {
+  int any = 0;
+  for (int i = 0; i < count; ++i) any |= values[i] != 0.0f;
+  return any != 0;
 }
 
 }  // namespace
@@ -82,36 +91,83 @@ FloatGaussianBlur::FloatGaussianBlur(double sigma, int reach) {
 
 void FloatGaussianBlur::apply(const cv::Mat& in, cv::Mat& out) {
   CV_Assert(in.type() == CV_32FC1 && in.data != out.data);
+  tiles_ = tilesAcross(in.cols);
+  const auto tiles = static_cast<std::size_t>(in.rows * tiles_);
+  columnsLit_.resize(tiles);
+  outputLit_.resize(tiles);
+  countLitRows(in);
   blurColumns(in);
   out.create(in.size(), CV_32FC1);
   blurRows(out);
 }
 
+void FloatGaussianBlur::countLitRows(const cv::Mat& in) {
+  litRowsAbove_.resize(static_cast<std::size_t>(tiles_ * (in.rows + 1)));
+  for (int t = 0; t < tiles_; ++t) {
+    const int begin = t * kTileWidth;
+    const int count = std::min(kTileWidth, in.cols - begin);
+    int* above = &litRowsAbove_[static_cast<std::size_t>(t * (in.rows + 1))];
+    above[0] = 0;
+    for (int y = 0; y < in.rows; ++y) {
+      above[y + 1] = above[y] + (anyNonZero(in.ptr<float>(y) + begin, count) ? 1 : 0);
+    }
+  }
+}
+
 void FloatGaussianBlur::blurColumns(const cv::Mat& in) {
-  const int reach = static_cast<int>(weights_.size()) - 1;
+  const int reach = this->reach();
   columns_.create(in.size(), CV_32FC1);
   zeros_.assign(static_cast<std::size_t>(in.cols), 0.0f);
   above_.resize(static_cast<std::size_t>(reach + 1));
   below_.resize(static_cast<std::size_t>(reach + 1));
   const auto row = [&](int y) { return y >= 0 && y < in.rows ? in.ptr<float>(y) : zeros_.data(); };
   for (int y = 0; y < in.rows; ++y) {
+    const int first = std::max(y - reach, 0);
+    const int last = std::min(y + reach, in.rows - 1);
+    const auto litWithinReach = [&](int t) {
+      const int* above = &litRowsAbove_[static_cast<std::size_t>(t * (in.rows + 1))];
+      return above[last + 1] - above[first] > 0;
+    };
     for (int i = 0; i <= reach; ++i) {
       above_[static_cast<std::size_t>(i)] = row(y - i);
       below_[static_cast<std::size_t>(i)] = row(y + i);
     }
-    columnTaps(above_.data(), below_.data(), weights_.data(), reach, columns_.ptr<float>(y),
-               in.cols);
+    float* out = columns_.ptr<float>(y);
+    for (int t = 0; t < tiles_; ++t) lit(columnsLit_, y, t) = litWithinReach(t);
+    forEachTileRun(
+        in.cols, kTileWidth, [&](int t) { return lit(columnsLit_, y, t) != 0; },
+        [&](int begin, int count) {
+          columnTaps(above_.data(), below_.data(), weights_.data(), reach, out, begin, count);
+        },
+        [&](int begin, int count) { std::fill_n(out + begin, count, 0.0f); });
   }
 }
 
 void FloatGaussianBlur::blurRows(cv::Mat& out) {
-  const int reach = static_cast<int>(weights_.size()) - 1;
+  const int reach = this->reach();
   const int width = columns_.cols;
+  const int tilesReached = tilesAcross(reach);
   padded_.assign(static_cast<std::size_t>(width + 2 * reach), 0.0f);
   float* const centre = padded_.data() + reach;
   for (int y = 0; y < columns_.rows; ++y) {
-    std::copy_n(columns_.ptr<float>(y), width, centre);
-    rowTaps(centre, weights_.data(), reach, out.ptr<float>(y), width);
+    bool rowLit = false;
+    for (int t = 0; t < tiles_; ++t) {
+      bool near = false;
+      for (int n = std::max(t - tilesReached, 0); n <= std::min(t + tilesReached, tiles_ - 1);
+           ++n) {
+        near = near || lit(columnsLit_, y, n) != 0;
+      }
+      lit(outputLit_, y, t) = near;
+      rowLit = rowLit || near;
+    }
+    float* row = out.ptr<float>(y);
+    if (rowLit) std::copy_n(columns_.ptr<float>(y), width, centre);
+    forEachTileRun(
+        width, kTileWidth, [&](int t) { return lit(outputLit_, y, t) != 0; },
+        [&](int begin, int count) {
+          rowTaps(centre + begin, weights_.data(), reach, row + begin, count);
+        },
+        [&](int begin, int count) { std::fill_n(row + begin, count, 0.0f); });
   }
 }
 

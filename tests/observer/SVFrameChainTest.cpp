@@ -1,5 +1,3 @@
-#include "observer/SVFrameChain.h"
-
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -8,6 +6,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "ghost/SVGhost.h"
+#include "observer/SVFrameChain.h"
 #include "support/FrameChainLiteral.h"
 #include "support/SimulatedTime.h"
 
@@ -41,6 +40,17 @@ cv::Mat noise(cv::Size size) {
 cv::Mat lampInDarkRoom(cv::Size size) {
   cv::Mat bgr = darkRoom(size);
   cv::circle(bgr, {size.width * 3 / 4, size.height / 3}, 18, cv::Scalar(255, 255, 255), cv::FILLED);
+  return bgr;
+}
+
+// Small lamps on both sides of the places where the bloom's work is cut into pieces (every 128
+// pixels), whose glow must carry across them.
+cv::Mat lampsByPieceEdges(cv::Size size) {
+  cv::Mat bgr = darkRoom(size);
+  for (const cv::Point at :
+       {cv::Point(120, 60), cv::Point(262, 180), cv::Point(size.width - 4, 300)}) {
+    cv::circle(bgr, at, 6, cv::Scalar(255, 255, 255), cv::FILLED);
+  }
   return bgr;
 }
 
@@ -87,6 +97,7 @@ TEST_F(SVFrameChainTest, ShowsWhatTheLiteralStepsShowWithinOneGreyLevel) {
       {"two ghosts overlapping", darkRoom, preset, nv12, {0.0, -0.3}, 2},
       {"one ghost in view, one behind", darkRoom, preset, nv12, {0.1, 2.0}, 1},
       {"lamp, no ghost", lampInDarkRoom, preset, nv12, {}, 0},
+      {"small lamps by the edges of the bloom's pieces", lampsByPieceEdges, preset, nv12, {}, 0},
       {"ghost at the right edge of an odd-sized frame", brightRoom, {322, 242}, nv12, {-0.45}, 1},
       {"ghost in a BGRA frame", darkRoom, preset, platform::kPixelFormat32BGRA, {0.2}, 1},
   };

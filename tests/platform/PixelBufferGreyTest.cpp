@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <opencv2/imgproc.hpp>
+#include <string>
+#include <vector>
 
 #include "platform/FloatGaussianBlur.h"
 #include "platform/ImageFilters.h"
@@ -62,16 +64,32 @@ TEST(PixelBufferGreyTest, RegionsAreTheSamePixelsAsTheWholePicture) {
 }
 
 TEST(FloatGaussianBlurTest, MatchesOpenCvWithBlackBeyondTheEdges) {
-  // Widths on both sides of the vector blocks, a kernel wider than the picture, no kernel.
+  // Widths on both sides of the vector blocks, a kernel wider than the picture, no kernel; and
+  // black pictures lit in a few spots, by the edges and on both sides of tile boundaries, where
+  // the blur leaves out the tiles with no light within reach.
+  constexpr int kTile = platform::FloatGaussianBlur::kTileWidth;
   const struct {
     cv::Size size;
     double sigma;
     int reach;
-  } cases[] = {{{642, 362}, 4.96, 20}, {{17, 9}, 2.0, 8}, {{5, 40}, 3.0, 12}, {{70, 3}, 0.0, 0}};
+    std::vector<cv::Point> spots;  // none: lit throughout
+  } cases[] = {{{642, 362}, 4.96, 20, {}},
+               {{17, 9}, 2.0, 8, {}},
+               {{5, 40}, 3.0, 12, {}},
+               {{70, 3}, 0.0, 0, {}},
+               {{642, 362}, 4.96, 20, {{0, 0}, {kTile - 8, 100}, {3 * kTile + 8, 200}, {641, 361}}},
+               {{642, 362}, 4.96, 20, {{2 * kTile + 30, 180}}},
+               {{300, 40}, 9.0, 90, {{kTile, 20}}}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(c.size));
+    SCOPED_TRACE(testing::PrintToString(c.size) + " with " + std::to_string(c.spots.size()) +
+                 " spots");
     cv::Mat in(c.size, CV_32F);
     cv::randu(in, 0.0f, 1.0f);
+    if (!c.spots.empty()) {
+      cv::Mat lit(c.size, CV_8U, cv::Scalar(0));
+      for (const cv::Point& spot : c.spots) cv::circle(lit, spot, 3, cv::Scalar(255), cv::FILLED);
+      in.setTo(0, lit == 0);
+    }
     cv::Mat expected, out;
     if (c.reach > 0) {
       cv::GaussianBlur(in, expected, cv::Size(2 * c.reach + 1, 2 * c.reach + 1), c.sigma, c.sigma,
@@ -83,6 +101,20 @@ TEST(FloatGaussianBlurTest, MatchesOpenCvWithBlackBeyondTheEdges) {
     blur.apply(in, out);
     blur.apply(in, out);  // buffers kept from the first call give the same result
     EXPECT_LE(cv::norm(out, expected, cv::NORM_INF), 1e-5);
+
+    // Tiles said to be black are, and in a picture lit in spots most of them are said to be.
+    int black = 0, tiles = 0;
+    for (int y = 0; y < out.rows; ++y) {
+      for (int t = 0; t < platform::FloatGaussianBlur::tilesAcross(out.cols); ++t, ++tiles) {
+        if (!blur.isBlackTile(y, t)) continue;
+        ++black;
+        const cv::Rect tile(t * kTile, y, std::min(kTile, out.cols - t * kTile), 1);
+        ASSERT_EQ(cv::countNonZero(out(tile)), 0) << "row " << y << ", tile " << t;
+      }
+    }
+    if (c.spots.size() == 1 && c.reach < kTile) {
+      EXPECT_GT(black, tiles / 2);
+    }
   }
 }
 
