@@ -34,15 +34,15 @@ namespace {
 using platform::CapturePixelBuffer;
 
 constexpr double kCameraFrameInterval = 1.0 / 30.0;
+// The size the benchmark's room is drawn at, before it is scaled to each frame size.
+const cv::Size kRoomSize(1280, 720);
 // Without a reported last-level cache, a pool this large still leaves any cache behind.
 constexpr std::size_t kFallbackPoolBytes = std::size_t{256} << 20;
 
-std::size_t nv12Bytes(cv::Size size) {
-  return static_cast<std::size_t>(size.area()) * 3 / 2;
-}
+std::size_t nv12Bytes(cv::Size size) { return static_cast<std::size_t>(size.area()) * 3 / 2; }
 
-// Distinct frames of a camera panning across a room, together larger than the last-level
-// cache. One pool at a time: the benchmarks of one size run one after the other.
+// Distinct frames of a camera panning across a dim room with a few lamps, together larger than the
+// last-level cache. One pool at a time: the benchmarks of one size run one after the other.
 const std::vector<std::shared_ptr<CapturePixelBuffer>>& framePool(cv::Size size) {
   static cv::Size pooledSize;
   static std::vector<std::shared_ptr<CapturePixelBuffer>> pool;
@@ -54,14 +54,18 @@ const std::vector<std::shared_ptr<CapturePixelBuffer>>& framePool(cv::Size size)
       cache > 0 ? static_cast<std::size_t>(cache) * 5 / 4 : kFallbackPoolBytes;
   const std::size_t count = std::max<std::size_t>(4, target / nv12Bytes(size) + 1);
 
-  cv::Mat panorama(size.height, size.width * 2, CV_8UC3);
+  // The same room at every size, as cameras of different resolutions see it: how much of the
+  // picture is bright, and so how much the bloom has to do, does not change with the size.
+  cv::Mat room(kRoomSize.height, kRoomSize.width * 2, CV_8UC3);
   cv::RNG rng(1);
-  rng.fill(panorama, cv::RNG::UNIFORM, 10, 80);
-  cv::GaussianBlur(panorama, panorama, cv::Size(0, 0), 3);
+  rng.fill(room, cv::RNG::UNIFORM, 10, 80);
+  cv::GaussianBlur(room, room, cv::Size(0, 0), 3);
   for (int i = 0; i < 12; ++i) {
-    const cv::Point at(rng.uniform(0, panorama.cols), rng.uniform(0, panorama.rows));
-    cv::circle(panorama, at, rng.uniform(5, 40), cv::Scalar::all(rng.uniform(60, 256)), cv::FILLED);
+    const cv::Point at(rng.uniform(0, room.cols), rng.uniform(0, room.rows));
+    cv::circle(room, at, rng.uniform(5, 40), cv::Scalar::all(rng.uniform(60, 256)), cv::FILLED);
   }
+  cv::Mat panorama;
+  cv::resize(room, panorama, cv::Size(size.width * 2, size.height), 0, 0, cv::INTER_LINEAR);
   pool.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
     const int pan = static_cast<int>(i * 7 % static_cast<std::size_t>(size.width));
@@ -88,8 +92,10 @@ void memoryFloor(benchmark::State& state, cv::Size size, bool allThreads) {
   for (auto _ : state) {
     CapturePixelBuffer& frame = *pool[next++ % pool.size()];
     frame.lockBaseAddress();
-    const std::size_t luma = frame.bytesPerRowOfPlane(0) * static_cast<std::size_t>(frame.heightOfPlane(0));
-    const std::size_t chroma = frame.bytesPerRowOfPlane(1) * static_cast<std::size_t>(frame.heightOfPlane(1));
+    const std::size_t luma =
+        frame.bytesPerRowOfPlane(0) * static_cast<std::size_t>(frame.heightOfPlane(0));
+    const std::size_t chroma =
+        frame.bytesPerRowOfPlane(1) * static_cast<std::size_t>(frame.heightOfPlane(1));
     // Every NV12 byte read once, every RGBA byte written once.
     std::memcpy(rgba.data, frame.baseAddressOfPlane(0), luma);
     std::memcpy(rgba.data + luma, frame.baseAddressOfPlane(1), chroma);
@@ -104,7 +110,8 @@ void memoryFloor(benchmark::State& state, cv::Size size, bool allThreads) {
 // The observer's pose and one ghost in the middle of the frame.
 class OneGhostInView {
  public:
-  OneGhostInView() : executor_(std::make_shared<platform::SimulatedExecutor>()), installed_(executor_) {
+  OneGhostInView()
+      : executor_(std::make_shared<platform::SimulatedExecutor>()), installed_(executor_) {
     ghost_.setForm(0);
     ghost_.setFormId(0);
     ghost_.setDeathDate(ghost_.bornDate() + 1e6);
@@ -140,7 +147,8 @@ void frameChain(benchmark::State& state, cv::Size size, bool allThreads) {
   std::size_t next = 0;
   for (auto _ : state) {
     chain.begin(*pool[next++ % pool.size()]);
-    scene.nextFrame(size, [&](const SVGhost&, const platform::Image& picture) { chain.merge(picture); });
+    scene.nextFrame(size,
+                    [&](const SVGhost&, const platform::Image& picture) { chain.merge(picture); });
     shown = chain.finish();
     benchmark::DoNotOptimize(shown.get());
   }
@@ -158,7 +166,8 @@ void frameChainLiteral(benchmark::State& state, cv::Size size, bool allThreads) 
   for (auto _ : state) {
     testing_support::FrameChainLiteral chain;
     chain.begin(*pool[next++ % pool.size()]);
-    scene.nextFrame(size, [&](const SVGhost& ghost, const platform::Image&) { chain.merge(ghost); });
+    scene.nextFrame(size,
+                    [&](const SVGhost& ghost, const platform::Image&) { chain.merge(ghost); });
     benchmark::DoNotOptimize(chain.finish().data);
   }
   report(state, size);
