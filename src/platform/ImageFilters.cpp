@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/BloomFilter.h"
+#include "platform/VectorKernel.h"
 
 namespace platform::ImageFilters {
 namespace {
@@ -79,13 +80,13 @@ void greyPixels(const uchar* rgba, uchar* grey, int count, float scale, float bi
       const cv::v_float32x4 luma = cv::v_cvt_f32(redGreen + blueParts);
       levels[q] = cv::v_trunc(cv::v_min(cv::v_max((luma + biasV) * scaleV, zero), white));
     }
-    cv::v_store(grey + i, cv::v_pack_u(cv::v_pack(levels[0], levels[1]),
-                                       cv::v_pack(levels[2], levels[3])));
+    cv::v_store(grey + i,
+                cv::v_pack_u(cv::v_pack(levels[0], levels[1]), cv::v_pack(levels[2], levels[3])));
   }
   for (; i < count; ++i) {
     const uchar* p = rgba + 4 * i;
-    const float luma = kLumaRedTimes10000 * p[0] + kLumaGreenTimes10000 * p[1] +
-                       kLumaBlueTimes10000 * p[2];
+    const float luma =
+        kLumaRedTimes10000 * p[0] + kLumaGreenTimes10000 * p[1] + kLumaBlueTimes10000 * p[2];
     grey[i] = static_cast<uchar>(std::clamp((luma + bias) * scale, 0.0f, 255.0f));
   }
 }
@@ -105,6 +106,18 @@ void greyPicture(const cv::Mat& rgba, double brightness, double contrast, cv::Ma
   }
 }
 
+// `count` RGBA pixels made the maximum of themselves and a row of gray pixels, and opaque.
+[[UMBRASCOPE_VECTOR_KERNEL]] void maximumOfGrayRow(const uchar* __restrict gray,
+                                                   uchar* __restrict rgba, int count) {
+  for (int x = 0; x < count; ++x) {
+    uchar* p = rgba + 4 * x;
+    p[0] = std::max(p[0], gray[x]);
+    p[1] = std::max(p[1], gray[x]);
+    p[2] = std::max(p[2], gray[x]);
+    p[3] = 255;
+  }
+}
+
 // The maximum of `target`, whose top-left pixel lies at `origin` of the plane, and
 // `background`, in place over their overlap. A gray background is opaque.
 void maximumInto(cv::Mat& target, cv::Point origin, const Image& background) {
@@ -117,16 +130,8 @@ void maximumInto(cv::Mat& target, cv::Point origin, const Image& background) {
     return;
   }
   CV_Assert(under.channels() == 1 && over.channels() == 4);
-  for (int y = 0; y < over.rows; ++y) {
-    const uchar* g = under.ptr<uchar>(y);
-    uchar* p = over.ptr<uchar>(y);
-    for (int x = 0; x < over.cols; ++x, p += 4) {
-      p[0] = std::max(p[0], g[x]);
-      p[1] = std::max(p[1], g[x]);
-      p[2] = std::max(p[2], g[x]);
-      p[3] = 255;
-    }
-  }
+  for (int y = 0; y < over.rows; ++y)
+    maximumOfGrayRow(under.ptr<uchar>(y), over.ptr<uchar>(y), over.cols);
 }
 
 }  // namespace
