@@ -3,7 +3,8 @@
 //   BM_MemoryFloor       read an NV12 frame and write an RGBA frame of the same size, nothing
 //                        else: what any chain must at least do;
 //   BM_FrameChainLiteral the picture steps as they read (support/FrameChainLiteral.h);
-//   BM_FrameChain        the app's chain as the observer runs it (SVFrameChain).
+//   BM_FrameChain        the app's chain as the observer runs it (SVFrameChain);
+//   BM_FrameChainWithoutGhost  the same without the ghost.
 // Frames come from a pool of distinct NV12 frames larger than the last-level cache, as a camera
 // delivers fresh frames; one ghost is in view, and virtual time moves on by a camera frame per
 // iteration, so the ghost's shape is re-made every 0.125 s as in the app. "one_thread" runs
@@ -137,7 +138,7 @@ class OneGhostInView {
   SVGhost ghost_;
 };
 
-void frameChain(benchmark::State& state, cv::Size size, bool allThreads) {
+void runFrameChain(benchmark::State& state, cv::Size size, bool allThreads, bool withGhost) {
   useThreads(allThreads);
   const auto& pool = framePool(size);
   OneGhostInView scene;
@@ -147,12 +148,24 @@ void frameChain(benchmark::State& state, cv::Size size, bool allThreads) {
   std::size_t next = 0;
   for (auto _ : state) {
     chain.begin(*pool[next++ % pool.size()]);
-    scene.nextFrame(size,
-                    [&](const SVGhost&, const platform::Image& picture) { chain.merge(picture); });
+    if (withGhost) {
+      scene.nextFrame(
+          size, [&](const SVGhost&, const platform::Image& picture) { chain.merge(picture); });
+    }
     shown = chain.finish();
     benchmark::DoNotOptimize(shown.get());
   }
   report(state, size);
+}
+
+void frameChain(benchmark::State& state, cv::Size size, bool allThreads) {
+  runFrameChain(state, size, allThreads, true);
+}
+
+// The chain with the room alone: the ghost is the same number of pixels at every frame size,
+// so this is the part of the chain whose cost follows the pixel count.
+void frameChainWithoutGhost(benchmark::State& state, cv::Size size, bool allThreads) {
+  runFrameChain(state, size, allThreads, false);
 }
 
 void frameChainLiteral(benchmark::State& state, cv::Size size, bool allThreads) {
@@ -175,9 +188,11 @@ void frameChainLiteral(benchmark::State& state, cv::Size size, bool allThreads) 
 
 [[maybe_unused]] const bool kRegistered = [] {
   using Body = void (*)(benchmark::State&, cv::Size, bool);
-  const std::pair<const char*, Body> chains[] = {{"BM_MemoryFloor", memoryFloor},
-                                                 {"BM_FrameChainLiteral", frameChainLiteral},
-                                                 {"BM_FrameChain", frameChain}};
+  const std::pair<const char*, Body> chains[] = {
+      {"BM_MemoryFloor", memoryFloor},
+      {"BM_FrameChainLiteral", frameChainLiteral},
+      {"BM_FrameChain", frameChain},
+      {"BM_FrameChainWithoutGhost", frameChainWithoutGhost}};
   for (const cv::Size size : {cv::Size(480, 360), cv::Size(1280, 720), cv::Size(1920, 1080)}) {
     for (const auto& [name, body] : chains) {
       for (const bool allThreads : {false, true}) {
