@@ -1,7 +1,9 @@
 #include "platform/FloatGaussianBlur.h"
 
 #include <algorithm>
+#include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
+#include <vector>
 
 #include "platform/TileRuns.h"
 #include "platform/VectorKernel.h"
@@ -115,41 +117,55 @@ void FloatGaussianBlur::countLitRows(const cv::Mat& in) {
 }
 
 void FloatGaussianBlur::blurColumns(const cv::Mat& in) {
-  const int reach = this->reach();
   columns_.create(in.size(), CV_32FC1);
   zeros_.assign(static_cast<std::size_t>(in.cols), 0.0f);
-  above_.resize(static_cast<std::size_t>(reach + 1));
-  below_.resize(static_cast<std::size_t>(reach + 1));
+  cv::parallel_for_(
+      cv::Range(0, in.rows), [&](const cv::Range& rows) { blurColumns(in, rows.start, rows.end); },
+      cv::getNumThreads());
+}
+
+void FloatGaussianBlur::blurColumns(const cv::Mat& in, int begin, int end) {
+  const int reach = this->reach();
+  // The rows each tap reads.
+  std::vector<const float*> above(static_cast<std::size_t>(reach + 1));
+  std::vector<const float*> below(static_cast<std::size_t>(reach + 1));
   const auto row = [&](int y) { return y >= 0 && y < in.rows ? in.ptr<float>(y) : zeros_.data(); };
-  for (int y = 0; y < in.rows; ++y) {
+  for (int y = begin; y < end; ++y) {
     const int first = std::max(y - reach, 0);
     const int last = std::min(y + reach, in.rows - 1);
     const auto litWithinReach = [&](int t) {
-      const int* above = &litRowsAbove_[static_cast<std::size_t>(t * (in.rows + 1))];
-      return above[last + 1] - above[first] > 0;
+      const int* litAbove = &litRowsAbove_[static_cast<std::size_t>(t * (in.rows + 1))];
+      return litAbove[last + 1] - litAbove[first] > 0;
     };
     for (int i = 0; i <= reach; ++i) {
-      above_[static_cast<std::size_t>(i)] = row(y - i);
-      below_[static_cast<std::size_t>(i)] = row(y + i);
+      above[static_cast<std::size_t>(i)] = row(y - i);
+      below[static_cast<std::size_t>(i)] = row(y + i);
     }
     float* out = columns_.ptr<float>(y);
     for (int t = 0; t < tiles_; ++t) lit(columnsLit_, y, t) = litWithinReach(t);
     forEachTileRun(
         in.cols, kTileWidth, [&](int t) { return lit(columnsLit_, y, t) != 0; },
-        [&](int begin, int count) {
-          columnTaps(above_.data(), below_.data(), weights_.data(), reach, out, begin, count);
+        [&](int x, int count) {
+          columnTaps(above.data(), below.data(), weights_.data(), reach, out, x, count);
         },
-        [&](int begin, int count) { std::fill_n(out + begin, count, 0.0f); });
+        [&](int x, int count) { std::fill_n(out + x, count, 0.0f); });
   }
 }
 
 void FloatGaussianBlur::blurRows(cv::Mat& out) {
+  cv::parallel_for_(
+      cv::Range(0, out.rows), [&](const cv::Range& rows) { blurRows(out, rows.start, rows.end); },
+      cv::getNumThreads());
+}
+
+void FloatGaussianBlur::blurRows(cv::Mat& out, int begin, int end) {
   const int reach = this->reach();
   const int width = columns_.cols;
   const int tilesReached = tilesAcross(reach);
-  padded_.assign(static_cast<std::size_t>(width + 2 * reach), 0.0f);
-  float* const centre = padded_.data() + reach;
-  for (int y = 0; y < columns_.rows; ++y) {
+  // A row of the vertical pass with black beyond its ends.
+  std::vector<float> padded(static_cast<std::size_t>(width + 2 * reach), 0.0f);
+  float* const centre = padded.data() + reach;
+  for (int y = begin; y < end; ++y) {
     bool rowLit = false;
     for (int t = 0; t < tiles_; ++t) {
       bool near = false;
@@ -164,10 +180,8 @@ void FloatGaussianBlur::blurRows(cv::Mat& out) {
     if (rowLit) std::copy_n(columns_.ptr<float>(y), width, centre);
     forEachTileRun(
         width, kTileWidth, [&](int t) { return lit(outputLit_, y, t) != 0; },
-        [&](int begin, int count) {
-          rowTaps(centre + begin, weights_.data(), reach, row + begin, count);
-        },
-        [&](int begin, int count) { std::fill_n(row + begin, count, 0.0f); });
+        [&](int x, int count) { rowTaps(centre + x, weights_.data(), reach, row + x, count); },
+        [&](int x, int count) { std::fill_n(row + x, count, 0.0f); });
   }
 }
 

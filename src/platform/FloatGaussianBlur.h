@@ -33,8 +33,11 @@ class FloatGaussianBlur {
   int reach() const { return static_cast<int>(weights_.size()) - 1; }
   // For each tile, how many of the rows above each row of `in` hold anything but black in it.
   void countLitRows(const cv::Mat& in);
+  // Each pass over all rows, shared among OpenCV's threads, then over rows [begin, end).
   void blurColumns(const cv::Mat& in);
+  void blurColumns(const cv::Mat& in, int begin, int end);
   void blurRows(cv::Mat& out);
+  void blurRows(cv::Mat& out, int begin, int end);
   std::uint8_t& lit(std::vector<std::uint8_t>& tiles, int y, int tile) const {
     return tiles[static_cast<std::size_t>(y * tiles_ + tile)];
   }
@@ -44,9 +47,7 @@ class FloatGaussianBlur {
   std::vector<std::uint8_t> columnsLit_, outputLit_;  // per row and tile
   std::vector<int> litRowsAbove_;  // per tile, then per row: of its rows above, the lit ones
   cv::Mat columns_;                // after the vertical pass
-  std::vector<float> zeros_;
-  std::vector<const float*> above_, below_;  // the rows each tap reads in the vertical pass
-  std::vector<float> padded_;
+  std::vector<float> zeros_;       // the rows beyond the top and bottom edges
 };
 
 }  // namespace platform

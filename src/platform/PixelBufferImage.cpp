@@ -1,5 +1,6 @@
 #include "platform/PixelBufferImage.h"
 
+#include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "platform/ImageFilters.h"
@@ -44,8 +45,9 @@ Image imageFromPixelBuffer(CapturePixelBuffer& buffer) {
 
 cv::Mat pixelBufferRegionToRGBA(CapturePixelBuffer& buffer, cv::Rect region, cv::Mat& scratch) {
   if (!CapturePixelBuffer::isSupportedFormat(buffer.pixelFormatType())) return {};
-  const cv::Rect converted =
-      CapturePixelBuffer::isBiPlanarFormat(buffer.pixelFormatType()) ? toChromaBlocks(region) : region;
+  const cv::Rect converted = CapturePixelBuffer::isBiPlanarFormat(buffer.pixelFormatType())
+                                 ? toChromaBlocks(region)
+                                 : region;
   buffer.lockBaseAddress();
   toRGBA(buffer, converted, scratch);
   buffer.unlockBaseAddress();
@@ -61,11 +63,14 @@ bool pixelBufferToGrey(CapturePixelBuffer& buffer, cv::Mat& grey, cv::Mat& scrat
   buffer.lockBaseAddress();
   const cv::Mat luma = buffer.planeMat(0), chroma = buffer.planeMat(1);
   grey.create(luma.size(), CV_8UC1);
-  for (int y = 0; y < luma.rows; y += 2) {
-    const bool pair = y + 1 < luma.rows;
-    nv12RowPairToGrey(luma.ptr(y), pair ? luma.ptr(y + 1) : nullptr, chroma.ptr(y / 2), luma.cols,
-                      grey.ptr(y), pair ? grey.ptr(y + 1) : nullptr);
-  }
+  const auto convertPairs = [&](const cv::Range& pairs) {
+    for (int y = 2 * pairs.start; y < 2 * pairs.end; y += 2) {
+      const bool pair = y + 1 < luma.rows;
+      nv12RowPairToGrey(luma.ptr(y), pair ? luma.ptr(y + 1) : nullptr, chroma.ptr(y / 2), luma.cols,
+                        grey.ptr(y), pair ? grey.ptr(y + 1) : nullptr);
+    }
+  };
+  cv::parallel_for_(cv::Range(0, (luma.rows + 1) / 2), convertPairs, cv::getNumThreads());
   buffer.unlockBaseAddress();
   return true;
 }
