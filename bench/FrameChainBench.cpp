@@ -16,12 +16,14 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <numbers>
 #include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ghost/SVGhost.h"
@@ -42,14 +44,13 @@ constexpr std::size_t kFallbackPoolBytes = std::size_t{256} << 20;
 
 std::size_t nv12Bytes(cv::Size size) { return static_cast<std::size_t>(size.area()) * 3 / 2; }
 
-// Distinct frames of a camera panning across a dim room with a few lamps, together larger than the
-// last-level cache. One pool at a time: the benchmarks of one size run one after the other.
+// Distinct frames of a camera panning across a dim room with a few lamps, together larger than
+// the last-level cache. Each size's pool is kept for the whole run: with random interleaving
+// the benchmarks of different sizes take turns.
 const std::vector<std::shared_ptr<CapturePixelBuffer>>& framePool(cv::Size size) {
-  static cv::Size pooledSize;
-  static std::vector<std::shared_ptr<CapturePixelBuffer>> pool;
-  if (pooledSize == size) return pool;
-  pool.clear();
-  pooledSize = size;
+  static std::map<std::pair<int, int>, std::vector<std::shared_ptr<CapturePixelBuffer>>> pools;
+  auto& pool = pools[{size.width, size.height}];
+  if (!pool.empty()) return pool;
   const long cache = ::sysconf(_SC_LEVEL3_CACHE_SIZE);
   const std::size_t target =
       cache > 0 ? static_cast<std::size_t>(cache) * 5 / 4 : kFallbackPoolBytes;

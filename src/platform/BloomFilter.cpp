@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstdint>
 #include <opencv2/core/hal/intrin.hpp>
-#include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 #include <vector>
 
+#include "platform/ParallelRows.h"
 #include "platform/TileRuns.h"
 #include "platform/VectorKernel.h"
 
@@ -144,8 +144,7 @@ void BloomFilter::apply(const cv::Mat& grey, cv::Mat& out) {
   averageBrightCells(grey);
   blur_.apply(cells_, halo_);
   out.create(grey.size(), CV_8UC1);
-  cv::parallel_for_(cv::Range(0, grey.rows),
-                    [&](const cv::Range& rows) { blendRows(grey, out, rows.start, rows.end); });
+  forEachRowStripe(grey.rows, [&](int begin, int end) { blendRows(grey, out, begin, end); });
 }
 
 void BloomFilter::averageBrightCells(const cv::Mat& grey) {

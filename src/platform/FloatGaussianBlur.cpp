@@ -1,10 +1,10 @@
 #include "platform/FloatGaussianBlur.h"
 
 #include <algorithm>
-#include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 #include <vector>
 
+#include "platform/ParallelRows.h"
 #include "platform/TileRuns.h"
 #include "platform/VectorKernel.h"
 
@@ -119,9 +119,7 @@ void FloatGaussianBlur::countLitRows(const cv::Mat& in) {
 void FloatGaussianBlur::blurColumns(const cv::Mat& in) {
   columns_.create(in.size(), CV_32FC1);
   zeros_.assign(static_cast<std::size_t>(in.cols), 0.0f);
-  cv::parallel_for_(
-      cv::Range(0, in.rows), [&](const cv::Range& rows) { blurColumns(in, rows.start, rows.end); },
-      cv::getNumThreads());
+  forEachRowStripe(in.rows, [&](int begin, int end) { blurColumns(in, begin, end); });
 }
 
 void FloatGaussianBlur::blurColumns(const cv::Mat& in, int begin, int end) {
@@ -153,9 +151,7 @@ void FloatGaussianBlur::blurColumns(const cv::Mat& in, int begin, int end) {
 }
 
 void FloatGaussianBlur::blurRows(cv::Mat& out) {
-  cv::parallel_for_(
-      cv::Range(0, out.rows), [&](const cv::Range& rows) { blurRows(out, rows.start, rows.end); },
-      cv::getNumThreads());
+  forEachRowStripe(out.rows, [&](int begin, int end) { blurRows(out, begin, end); });
 }
 
 void FloatGaussianBlur::blurRows(cv::Mat& out, int begin, int end) {

@@ -1,10 +1,10 @@
 #include "platform/PixelBufferImage.h"
 
-#include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "platform/ImageFilters.h"
 #include "platform/Nv12Grey.h"
+#include "platform/ParallelRows.h"
 
 namespace platform {
 namespace {
@@ -63,14 +63,13 @@ bool pixelBufferToGrey(CapturePixelBuffer& buffer, cv::Mat& grey, cv::Mat& scrat
   buffer.lockBaseAddress();
   const cv::Mat luma = buffer.planeMat(0), chroma = buffer.planeMat(1);
   grey.create(luma.size(), CV_8UC1);
-  const auto convertPairs = [&](const cv::Range& pairs) {
-    for (int y = 2 * pairs.start; y < 2 * pairs.end; y += 2) {
+  forEachRowStripe((luma.rows + 1) / 2, [&](int firstPair, int endPair) {
+    for (int y = 2 * firstPair; y < 2 * endPair; y += 2) {
       const bool pair = y + 1 < luma.rows;
       nv12RowPairToGrey(luma.ptr(y), pair ? luma.ptr(y + 1) : nullptr, chroma.ptr(y / 2), luma.cols,
                         grey.ptr(y), pair ? grey.ptr(y + 1) : nullptr);
     }
-  };
-  cv::parallel_for_(cv::Range(0, (luma.rows + 1) / 2), convertPairs, cv::getNumThreads());
+  });
   buffer.unlockBaseAddress();
   return true;
 }
