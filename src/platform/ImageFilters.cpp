@@ -130,8 +130,9 @@ void maximumInto(cv::Mat& target, cv::Point origin, const Image& background) {
     return;
   }
   CV_Assert(under.channels() == 1 && over.channels() == 4);
-  for (int y = 0; y < over.rows; ++y)
+  for (int y = 0; y < over.rows; ++y) {
     maximumOfGrayRow(under.ptr<uchar>(y), over.ptr<uchar>(y), over.cols);
+  }
 }
 
 }  // namespace
