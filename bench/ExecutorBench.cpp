@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "platform/SimulatedExecutor.h"
-#include "platform/Timer.h"
+#include "platform/exec/SimulatedExecutor.h"
+#include "platform/exec/Timer.h"
 
 namespace {
 

@@ -28,8 +28,8 @@
 
 #include "ghost/SVGhost.h"
 #include "observer/SVFrameChain.h"
-#include "platform/CapturePixelBuffer.h"
-#include "platform/SimulatedExecutor.h"
+#include "platform/capture/CapturePixelBuffer.h"
+#include "platform/exec/SimulatedExecutor.h"
 #include "support/FrameChainLiteral.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <numbers>
 
 #include "ghost/SVGhost.h"
-#include "platform/SimulatedExecutor.h"
+#include "platform/exec/SimulatedExecutor.h"
 
 namespace {
 

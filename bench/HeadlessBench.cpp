@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <string>
 
-#include "backends/headless/HeadlessRunner.h"
-#include "platform/Random.h"
+#include "programs/headless/HeadlessRunner.h"
+#include "platform/exec/Random.h"
 
 namespace {
 

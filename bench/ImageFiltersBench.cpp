@@ -4,7 +4,7 @@
 
 #include <opencv2/imgproc.hpp>
 
-#include "platform/ImageFilters.h"
+#include "platform/imaging/ImageFilters.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "backends/headless/RecordingAudioPlayer.h"
+#include "backends/devices/RecordingAudioPlayer.h"
 #include "speech/FliteTTS.h"
 
 namespace {
@@ -16,7 +16,7 @@ void benchmarkRequest(benchmark::State& state, float pitch, float variance, floa
   const auto dir =
       std::filesystem::temp_directory_path() / ("speech-bench-" + std::to_string(::getpid()));
   FliteTTS::setTemporaryDirectory(dir);
-  headless::RecordingAudioPlayer::install();
+  devices::RecordingAudioPlayer::install();
   double spokenSeconds = 0;
   FliteTTS::setRequestObserver(
       [&](const speech::SpeechRequest& request) { spokenSeconds += request.duration(); });

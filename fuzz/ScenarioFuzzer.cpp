@@ -8,8 +8,8 @@
 
 #include "FuzzCheck.h"
 #include "ScratchFolder.h"
-#include "backends/headless/Scenario.h"
-#include "platform/WavFile.h"
+#include "programs/headless/Scenario.h"
+#include "platform/system/WavFile.h"
 
 namespace {
 

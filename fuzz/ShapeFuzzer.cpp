@@ -5,7 +5,7 @@
 
 #include "FuzzCheck.h"
 #include "ghost/SVGhost.h"
-#include "platform/Log.h"
+#include "platform/system/Log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   platform::Log::setConsoleEcho(false, false);

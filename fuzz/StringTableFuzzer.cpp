@@ -8,8 +8,8 @@
 
 #include "FuzzCheck.h"
 #include "ScratchFolder.h"
-#include "platform/Bundle.h"
-#include "platform/Log.h"
+#include "platform/system/Bundle.h"
+#include "platform/system/Log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   platform::Log::setConsoleEcho(false, false);

@@ -7,8 +7,8 @@
 
 #include "FuzzCheck.h"
 #include "ScratchFolder.h"
-#include "platform/Log.h"
-#include "platform/UserDefaults.h"
+#include "platform/system/Log.h"
+#include "platform/system/UserDefaults.h"
 
 namespace {
 

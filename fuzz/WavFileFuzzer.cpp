@@ -5,11 +5,11 @@
 
 #include "FuzzCheck.h"
 #include "ScratchFolder.h"
-#include "backends/headless/WavFileMicrophone.h"
-#include "platform/CaptureSampleBuffer.h"
-#include "platform/Executor.h"
-#include "platform/SimulatedExecutor.h"
-#include "platform/WavFile.h"
+#include "backends/devices/WavFileMicrophone.h"
+#include "platform/capture/CaptureSampleBuffer.h"
+#include "platform/exec/Executor.h"
+#include "platform/exec/SimulatedExecutor.h"
+#include "platform/system/WavFile.h"
 
 namespace {
 
@@ -30,15 +30,15 @@ void checkSound(const platform::WavData& wav) {
 void checkMicrophone(const std::filesystem::path& file, const platform::WavData& wav) {
   const auto clock = std::make_shared<platform::SimulatedExecutor>();
   const platform::ScopedExecutor installed(clock);
-  headless::WavFileMicrophone microphone(file);
+  devices::WavFileMicrophone microphone(file);
   FUZZ_CHECK(!microphone.open());
   microphone.beginDelivery();
   clock->runFor(3 * microphone.deliveryInterval());
   const auto buffers = microphone.captureAudio();
   FUZZ_CHECK(buffers.size() == 3);
   for (const auto& buffer : buffers) {
-    FUZZ_CHECK(buffer->numSamples() == headless::WavFileMicrophone::kFramesPerBuffer);
-    FUZZ_CHECK(buffer->dataLength() == headless::WavFileMicrophone::kFramesPerBuffer *
+    FUZZ_CHECK(buffer->numSamples() == devices::WavFileMicrophone::kFramesPerBuffer);
+    FUZZ_CHECK(buffer->dataLength() == devices::WavFileMicrophone::kFramesPerBuffer *
                                            static_cast<std::size_t>(wav.bytesPerFrame()));
   }
 }

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/Window.h"
+#include "platform/ui/Window.h"
 
 // The application delegate: the window and the first screen come from the main storyboard,
 // so launching answers YES and does nothing else.

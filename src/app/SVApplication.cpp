@@ -1,7 +1,7 @@
 #include "app/SVApplication.h"
 
-#include "app/SVInitViewController.h"
-#include "app/SVSettingsViewController.h"
+#include "splash/SVInitViewController.h"
+#include "observer/SVSettingsViewController.h"
 #include "observer/SVViewController.h"
 #include "sharing/SVShareViewController.h"
 #include "spiritism/SVSpiritismViewController.h"

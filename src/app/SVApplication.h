@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "app/SVAppDelegate.h"
-#include "platform/NavigationController.h"
-#include "platform/Storyboard.h"
-#include "platform/Window.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Storyboard.h"
+#include "platform/ui/Window.h"
 
 // The running application: the main storyboard (screens "cam", "share", segues "cam2set",
 // "cam2spirit"), the navigation stack with the splash screen at its root, and the window.

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "ghost/SVGhostPosition.h"
-#include "platform/Image.h"
+#include "platform/imaging/Image.h"
 
 namespace platform {
 class View;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
-#include "platform/Random.h"
+#include "platform/exec/Random.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "platform/Clock.h"
-#include "platform/Random.h"
+#include "platform/exec/Clock.h"
+#include "platform/exec/Random.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "ghost/SVGhostPosition.h"
-#include "platform/Geometry.h"
+#include "platform/ui/Geometry.h"
 
 // The geometry that turns a ghost's fixed place around the viewer and the device's orientation
 // into its position in the camera picture and on the radar.

@@ -3,8 +3,8 @@
 #include <memory>
 #include <mutex>
 
-#include "platform/Image.h"
-#include "platform/View.h"
+#include "platform/imaging/Image.h"
+#include "platform/ui/View.h"
 
 // The live picture: shows the latest composited camera frame stretched to its bounds. The
 // phone draws it through a GL surface; here the window's renderer draws the view tree, so the

@@ -1,7 +1,7 @@
 #include "observer/SVFrameChain.h"
 
-#include "platform/ImageFilters.h"
-#include "platform/PixelBufferImage.h"
+#include "platform/imaging/ImageFilters.h"
+#include "platform/capture/PixelBufferImage.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <opencv2/core.hpp>
 #include <vector>
 
-#include "platform/BloomFilter.h"
-#include "platform/CapturePixelBuffer.h"
-#include "platform/Image.h"
+#include "platform/imaging/BloomFilter.h"
+#include "platform/capture/CapturePixelBuffer.h"
+#include "platform/imaging/Image.h"
 
 // The picture steps of the observer's frame callback, on buffers kept from frame to frame: the
 // camera frame, each ghost's picture merged in by maximum ("CIMaximumCompositing"), then grey

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/Image.h"
+#include "platform/imaging/Image.h"
 
 // The observer's instrument pictures, drawn once at twice the screen's point size so they stay
 // crisp on the scaled window: radar disc, radar dot, needle and its gauge, EMF bar, direction

@@ -1,11 +1,11 @@
 #include "kr/capture/KR_Frame.h"
 #include "observer/SVFrameChain.h"
 #include "observer/SVViewController.h"
-#include "platform/AppEvents.h"
-#include "platform/Clock.h"
-#include "platform/Log.h"
-#include "platform/RunLoop.h"
-#include "platform/Threads.h"
+#include "platform/system/AppEvents.h"
+#include "platform/exec/Clock.h"
+#include "platform/system/Log.h"
+#include "platform/exec/RunLoop.h"
+#include "platform/exec/Threads.h"
 
 namespace {
 

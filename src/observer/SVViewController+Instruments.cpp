@@ -2,8 +2,8 @@
 #include <numbers>
 
 #include "observer/SVViewController.h"
-#include "platform/LayerAnimation.h"
-#include "platform/Random.h"
+#include "platform/ui/LayerAnimation.h"
+#include "platform/exec/Random.h"
 
 namespace {
 // Shared by every observer screen of the process: the needle swings on one tick in three.

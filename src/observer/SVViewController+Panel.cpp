@@ -1,6 +1,6 @@
 #include "observer/SVViewController.h"
 
-#include "platform/Format.h"
+#include "platform/system/Format.h"
 
 std::string SVViewController::localised(const std::string& key) const {
   auto it = localisedDictionary.find(key);

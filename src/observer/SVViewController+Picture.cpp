@@ -1,13 +1,13 @@
 #include <opencv2/imgproc.hpp>
 
 #include "observer/SVViewController.h"
-#include "platform/AppEvents.h"
-#include "platform/Bundle.h"
-#include "platform/ImageFilters.h"
-#include "platform/Log.h"
-#include "platform/NavigationController.h"
-#include "platform/RunLoop.h"
-#include "platform/Storyboard.h"
+#include "platform/system/AppEvents.h"
+#include "platform/system/Bundle.h"
+#include "platform/imaging/ImageFilters.h"
+#include "platform/system/Log.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/exec/RunLoop.h"
+#include "platform/ui/Storyboard.h"
 #include "sharing/SVShareViewController.h"
 
 namespace {

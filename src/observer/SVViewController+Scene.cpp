@@ -2,7 +2,7 @@
 #include <array>
 
 #include "observer/SVViewController.h"
-#include "platform/Theme.h"
+#include "platform/ui/Theme.h"
 
 // The observer's scene: the live picture fills the upper three quarters of the screen (the
 // camera's 3:4 portrait picture), the instruments float over it, and a dark console below

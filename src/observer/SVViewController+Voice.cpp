@@ -1,11 +1,11 @@
 #include "ghost/SVGhostSound.h"
 #include "observer/SVViewController.h"
-#include "platform/AppEvents.h"
-#include "platform/Bundle.h"
-#include "platform/Log.h"
-#include "platform/Random.h"
-#include "platform/RunLoop.h"
-#include "platform/Threads.h"
+#include "platform/system/AppEvents.h"
+#include "platform/system/Bundle.h"
+#include "platform/system/Log.h"
+#include "platform/exec/Random.h"
+#include "platform/exec/RunLoop.h"
+#include "platform/exec/Threads.h"
 
 void SVViewController::manageSound() {
   std::weak_ptr<SVViewController> weak = weakSelf();

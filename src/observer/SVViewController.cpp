@@ -1,16 +1,16 @@
 #include "observer/SVViewController.h"
 
-#include "app/ReviewRequest.h"
-#include "app/SVSettingsViewController.h"
+#include "observer/ReviewRequest.h"
+#include "observer/SVSettingsViewController.h"
 #include "ghost/SVGhostTables.h"
 #include "kr/capture/KR_Frame.h"
-#include "platform/AppEvents.h"
-#include "platform/Bundle.h"
-#include "platform/CaptureSessionPreset.h"
-#include "platform/NavigationController.h"
-#include "platform/Random.h"
-#include "platform/Storyboard.h"
-#include "platform/Threads.h"
+#include "platform/system/AppEvents.h"
+#include "platform/system/Bundle.h"
+#include "platform/capture/CaptureSessionPreset.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/exec/Random.h"
+#include "platform/ui/Storyboard.h"
+#include "platform/exec/Threads.h"
 
 namespace {
 

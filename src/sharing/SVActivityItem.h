@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ActivityItem.h"
+#include "platform/sharing/ActivityItem.h"
 
 // An item of the app's own for its share sheets; each kind makes new instances with a class
 // operation `item()`.

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/Activity.h"
-#include "platform/SocialAccount.h"
+#include "platform/sharing/Activity.h"
+#include "platform/sharing/SocialAccount.h"
 
 // Base of the follow-us activities. Keeps the account-based follow flow: access to the user's
 // account of the activity's network, then a follow request signed with it (likeOnAccount).

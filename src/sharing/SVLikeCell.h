@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/View.h"
+#include "platform/ui/View.h"
 
 // A cell of the share screen's like panel.
 class SVLikeCell : public platform::View {

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/AccountStore.h"
-#include "platform/Button.h"
-#include "platform/CollectionView.h"
-#include "platform/Composer.h"
-#include "platform/Geometry.h"
-#include "platform/ImageView.h"
-#include "platform/Label.h"
-#include "platform/ViewController.h"
+#include "platform/sharing/AccountStore.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CollectionView.h"
+#include "platform/sharing/Composer.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ViewController.h"
 #include "sharing/SVViewAnimation.h"
 
 class SVGhost;

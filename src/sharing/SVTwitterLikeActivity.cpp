@@ -2,10 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/Format.h"
-#include "platform/Log.h"
-#include "platform/SocialNetwork.h"
-#include "platform/SocialRequest.h"
+#include "platform/system/Format.h"
+#include "platform/system/Log.h"
+#include "platform/sharing/SocialNetwork.h"
+#include "platform/sharing/SocialRequest.h"
 
 namespace {
 

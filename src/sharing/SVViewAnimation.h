@@ -3,9 +3,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/Geometry.h"
-#include "platform/Timer.h"
-#include "platform/View.h"
+#include "platform/ui/Geometry.h"
+#include "platform/exec/Timer.h"
+#include "platform/ui/View.h"
 
 // Moves views to new frames and alphas over a duration, easing in and out, with a step on
 // the main run loop 60 times a second. Destroying it (or finishing it) puts every view at

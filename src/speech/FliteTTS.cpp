@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "platform/AudioPlayer.h"
-#include "platform/Log.h"
+#include "platform/media/AudioPlayer.h"
+#include "platform/system/Log.h"
 #include "speech/FliteSynthesizer.h"
 #include "speech/SpeechTempFile.h"
 

@@ -7,7 +7,7 @@
 
 #include <opencv2/imgproc.hpp>
 
-#include "platform/PictureDrawing.h"
+#include "platform/imaging/PictureDrawing.h"
 
 namespace {
 

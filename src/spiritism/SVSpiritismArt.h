@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/Image.h"
+#include "platform/imaging/Image.h"
 
 // The spiritism screen's pictures, drawn once at twice the screen's point size: the candle-lit
 // board behind everything, the NO-to-YES scale with its planchette cursor, and the record

@@ -1,10 +1,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/AppEvents.h"
-#include "platform/Format.h"
-#include "platform/Random.h"
-#include "platform/RunLoop.h"
+#include "platform/system/AppEvents.h"
+#include "platform/system/Format.h"
+#include "platform/exec/Random.h"
+#include "platform/exec/RunLoop.h"
 #include "spiritism/SVAnswerLevel.h"
 #include "spiritism/SVSpiritismViewController.h"
 

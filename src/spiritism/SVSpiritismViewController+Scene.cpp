@@ -1,4 +1,4 @@
-#include "platform/Theme.h"
+#include "platform/ui/Theme.h"
 #include "spiritism/SVSpiritismArt.h"
 #include "spiritism/SVSpiritismViewController.h"
 

@@ -2,13 +2,13 @@
 
 #include <cassert>
 
-#include "app/SVInitViewController.h"
-#include "platform/AppEvents.h"
-#include "platform/Log.h"
-#include "platform/NavigationController.h"
-#include "platform/RunLoop.h"
-#include "platform/SampleConversion.h"
-#include "platform/Threads.h"
+#include "splash/SVInitViewController.h"
+#include "platform/system/AppEvents.h"
+#include "platform/system/Log.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/exec/RunLoop.h"
+#include "platform/capture/SampleConversion.h"
+#include "platform/exec/Threads.h"
 
 namespace {
 

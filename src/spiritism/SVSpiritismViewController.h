@@ -9,12 +9,12 @@
 
 #include "kr/capture/KR_CaptureViewController.h"
 #include "kr/graph/KRGraphView.h"
-#include "platform/Button.h"
-#include "platform/CaptureAudioDataOutput.h"
-#include "platform/CaptureSampleBufferDelegate.h"
-#include "platform/ImageView.h"
-#include "platform/Label.h"
-#include "platform/Timer.h"
+#include "platform/ui/Button.h"
+#include "platform/capture/CaptureAudioDataOutput.h"
+#include "platform/capture/CaptureSampleBufferDelegate.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/exec/Timer.h"
 #include "speech/FliteTTS.h"
 
 class SVInitViewController;

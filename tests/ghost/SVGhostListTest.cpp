@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "ghost/SVGhostList.h"
-#include "platform/Random.h"
+#include "platform/exec/Random.h"
 #include "support/SimulatedTime.h"
 
 namespace {

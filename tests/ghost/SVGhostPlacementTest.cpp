@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "ghost/SVGhost.h"
-#include "platform/View.h"
+#include "platform/ui/View.h"
 #include "support/SimulatedTime.h"
 
 namespace {

@@ -13,8 +13,8 @@
 
 #include "ghost/SVGhost.h"
 #include "ghost/SVGhostFraming.h"
-#include "platform/Bundle.h"
-#include "platform/Random.h"
+#include "platform/system/Bundle.h"
+#include "platform/exec/Random.h"
 #include "support/SimulatedTime.h"
 
 namespace {

@@ -7,12 +7,12 @@
 #include <opencv2/imgproc.hpp>
 
 #include "kr/capture/KR_CaptureVideoDataOutput.h"
-#include "platform/CaptureDeviceInput.h"
-#include "platform/CaptureSession.h"
-#include "platform/CaptureSessionPreset.h"
-#include "platform/FakeCaptureDevices.h"
-#include "platform/RealExecutor.h"
-#include "platform/SimulatedExecutor.h"
+#include "platform/capture/CaptureDeviceInput.h"
+#include "platform/capture/CaptureSession.h"
+#include "platform/capture/CaptureSessionPreset.h"
+#include "platform/capture/FakeCaptureDevices.h"
+#include "platform/exec/RealExecutor.h"
+#include "platform/exec/SimulatedExecutor.h"
 #include "support/SimulatedTime.h"
 
 namespace {

@@ -9,10 +9,10 @@
 #include <gtest/gtest.h>
 
 #include "kr/capture/KR_CaptureViewController.h"
-#include "platform/CaptureSessionPreset.h"
-#include "platform/CaptureVideoDataOutput.h"
-#include "platform/Log.h"
-#include "platform/FakeCaptureDevices.h"
+#include "platform/capture/CaptureSessionPreset.h"
+#include "platform/capture/CaptureVideoDataOutput.h"
+#include "platform/system/Log.h"
+#include "platform/capture/FakeCaptureDevices.h"
 #include "support/SimulatedTime.h"
 
 namespace {

@@ -7,8 +7,8 @@
 
 #include "kr/capture/KR_ClassRegistry.h"
 #include "kr/capture/KR_Debug.h"
-#include "platform/AlertView.h"
-#include "platform/Log.h"
+#include "platform/ui/AlertView.h"
+#include "platform/system/Log.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "kr/capture/KR_Frame.h"
-#include "platform/Log.h"
+#include "platform/system/Log.h"
 #include "support/SimulatedTime.h"
 
 namespace {

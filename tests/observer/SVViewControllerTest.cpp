@@ -2,7 +2,7 @@
 
 
 #include "observer/ObserverFixture.h"
-#include "platform/Log.h"
+#include "platform/system/Log.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "SharingTestSupport.h"
-#include "platform/RunLoop.h"
-#include "platform/SocialNetwork.h"
-#include "platform/UserDefaults.h"
+#include "platform/exec/RunLoop.h"
+#include "platform/sharing/SocialNetwork.h"
+#include "platform/system/UserDefaults.h"
 #include "sharing/SVFacebookLikeActivity.h"
 #include "sharing/SVLikeActivityItem.h"
 #include "sharing/SVTwitterLikeActivity.h"

@@ -4,9 +4,9 @@
 
 #include "SharingTestSupport.h"
 #include "ghost/SVGhost.h"
-#include "platform/Activity.h"
-#include "platform/Button.h"
-#include "platform/SocialNetwork.h"
+#include "platform/sharing/Activity.h"
+#include "platform/ui/Button.h"
+#include "platform/sharing/SocialNetwork.h"
 #include "sharing/SVFacebookLikeActivity.h"
 #include "sharing/SVLikeActivityItem.h"
 #include "sharing/SVLikeCell.h"

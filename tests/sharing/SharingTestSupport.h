@@ -13,17 +13,17 @@
 #include <string>
 #include <vector>
 
-#include "platform/AccountStore.h"
-#include "platform/AlertView.h"
-#include "platform/Bundle.h"
-#include "platform/Composer.h"
-#include "platform/FolderPhotoAlbum.h"
-#include "platform/HttpClient.h"
-#include "platform/Image.h"
-#include "platform/Log.h"
-#include "platform/ShareSheet.h"
-#include "platform/UrlOpener.h"
-#include "platform/ViewSnapshot.h"
+#include "platform/sharing/AccountStore.h"
+#include "platform/ui/AlertView.h"
+#include "platform/system/Bundle.h"
+#include "platform/sharing/Composer.h"
+#include "platform/sharing/FolderPhotoAlbum.h"
+#include "platform/sharing/HttpClient.h"
+#include "platform/imaging/Image.h"
+#include "platform/system/Log.h"
+#include "platform/sharing/ShareSheet.h"
+#include "platform/sharing/UrlOpener.h"
+#include "platform/ui/ViewSnapshot.h"
 #include "support/SimulatedTime.h"
 
 namespace sharing_test {

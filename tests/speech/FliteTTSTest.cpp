@@ -6,8 +6,8 @@
 #include <fstream>
 #include <thread>
 
-#include "platform/AudioPlayer.h"
-#include "platform/Log.h"
+#include "platform/media/AudioPlayer.h"
+#include "platform/system/Log.h"
 #include "speech/FliteTTS.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/CaptureAudioDevice.h"
-#include "platform/Clock.h"
+#include "platform/capture/CaptureAudioDevice.h"
+#include "platform/exec/Clock.h"
 
 namespace testing_support {
 

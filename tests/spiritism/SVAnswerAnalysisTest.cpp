@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/AppEvents.h"
-#include "platform/CaptureDevice.h"
-#include "platform/Random.h"
+#include "platform/system/AppEvents.h"
+#include "platform/capture/CaptureDevice.h"
+#include "platform/exec/Random.h"
 #include "speech/FliteTTS.h"
 #include "spiritism/SVAnswerLevel.h"
 #include "spiritism/SVSpiritismViewController.h"

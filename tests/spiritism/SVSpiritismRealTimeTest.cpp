@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "platform/CaptureAudioDataOutput.h"
-#include "platform/CaptureDevice.h"
-#include "platform/RealExecutor.h"
-#include "platform/Threads.h"
+#include "platform/capture/CaptureAudioDataOutput.h"
+#include "platform/capture/CaptureDevice.h"
+#include "platform/exec/RealExecutor.h"
+#include "platform/exec/Threads.h"
 #include "spiritism/LoudnessMicrophone.h"
 #include "spiritism/SVSpiritismViewController.h"
 

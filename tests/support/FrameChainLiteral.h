@@ -7,9 +7,9 @@
 
 #include "ghost/SVGhost.h"
 #include "ghost/SVGhostFraming.h"
-#include "platform/CapturePixelBuffer.h"
-#include "platform/ImageFilters.h"
-#include "platform/PixelBufferImage.h"
+#include "platform/capture/CapturePixelBuffer.h"
+#include "platform/imaging/ImageFilters.h"
+#include "platform/capture/PixelBufferImage.h"
 
 namespace testing_support {
 

@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "platform/Executor.h"
-#include "platform/SimulatedExecutor.h"
+#include "platform/exec/Executor.h"
+#include "platform/exec/SimulatedExecutor.h"
 
 namespace testing_support {
 

@@ -5,7 +5,7 @@
 #include <QPainter>
 
 #include "backends/qt/QtCanvas.h"
-#include "platform/Clock.h"
+#include "platform/exec/Clock.h"
 
 namespace qtbackend {
 namespace {

@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/Window.h"
+#include "platform/ui/Window.h"
 
 namespace qtbackend {
 

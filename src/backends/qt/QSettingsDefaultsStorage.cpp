@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "platform/Log.h"
+#include "platform/system/Log.h"
 
 namespace qtbackend {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "platform/UserDefaults.h"
+#include "platform/system/UserDefaults.h"
 
 namespace qtbackend {
 

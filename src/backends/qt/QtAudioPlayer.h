@@ -4,7 +4,7 @@
 #include <atomic>
 #include <memory>
 
-#include "platform/AudioPlayer.h"
+#include "platform/media/AudioPlayer.h"
 
 namespace qtbackend {
 

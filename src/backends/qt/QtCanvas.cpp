@@ -7,7 +7,7 @@
 
 #include <numbers>
 
-#include "platform/Image.h"
+#include "platform/imaging/Image.h"
 
 namespace qtbackend {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-#include "platform/Canvas.h"
+#include "platform/ui/Canvas.h"
 
 namespace qtbackend {
 

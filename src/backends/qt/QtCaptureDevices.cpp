@@ -1,29 +1,29 @@
 #include "backends/qt/QtCaptureDevices.h"
 
-#include "backends/headless/OpenCvCamera.h"
+#include "backends/devices/OpenCvCamera.h"
 #include "backends/qt/QtMicrophone.h"
 
 namespace qtbackend {
 namespace {
 
 std::shared_ptr<platform::CaptureDevice> webcamOrVirtualRoom() {
-  auto webcam = std::make_shared<headless::OpenCvCamera>("0");
+  auto webcam = std::make_shared<devices::OpenCvCamera>("0");
   if (!webcam->open()) return webcam;
-  return headless::cameraFor("virtual");
+  return devices::cameraFor("virtual");
 }
 
 std::shared_ptr<platform::CaptureDevice> microphoneOrSilence() {
   if (auto microphone = QtMicrophone::defaultMicrophone()) return microphone;
-  return headless::microphoneFor("silence");
+  return devices::microphoneFor("silence");
 }
 
 }  // namespace
 
-void installCaptureDevices(const headless::CaptureDeviceOptions& options) {
-  auto camera = options.camera.empty() ? webcamOrVirtualRoom() : headless::cameraFor(options.camera);
+void installCaptureDevices(const devices::CaptureDeviceOptions& options) {
+  auto camera = options.camera.empty() ? webcamOrVirtualRoom() : devices::cameraFor(options.camera);
   auto microphone =
-      options.microphone.empty() ? microphoneOrSilence() : headless::microphoneFor(options.microphone);
-  headless::installDefaultDevices(std::move(camera), std::move(microphone));
+      options.microphone.empty() ? microphoneOrSilence() : devices::microphoneFor(options.microphone);
+  devices::installDefaultDevices(std::move(camera), std::move(microphone));
 }
 
 }  // namespace qtbackend

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "backends/headless/HeadlessCaptureDevices.h"
+#include "backends/devices/CaptureDeviceChoice.h"
 
 namespace qtbackend {
 
@@ -8,6 +8,6 @@ namespace qtbackend {
 // camera is the machine's first webcam when one opens (else the virtual room) and the
 // microphone the machine's default input (else silence). On the GUI thread, with the
 // application object made.
-void installCaptureDevices(const headless::CaptureDeviceOptions& options);
+void installCaptureDevices(const devices::CaptureDeviceOptions& options);
 
 }  // namespace qtbackend

@@ -11,10 +11,10 @@
 #include <QVBoxLayout>
 
 #include "backends/qt/QtShareWidgets.h"
-#include "platform/AccountStore.h"
-#include "platform/Log.h"
-#include "platform/RunLoop.h"
-#include "platform/SocialPost.h"
+#include "platform/sharing/AccountStore.h"
+#include "platform/system/Log.h"
+#include "platform/exec/RunLoop.h"
+#include "platform/sharing/SocialPost.h"
 
 namespace qtbackend {
 

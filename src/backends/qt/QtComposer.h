@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/Composer.h"
-#include "platform/SocialAccount.h"
+#include "platform/sharing/Composer.h"
+#include "platform/sharing/SocialAccount.h"
 
 namespace qtbackend {
 

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "platform/Log.h"
-#include "platform/VirtualDevice.h"
+#include "platform/system/Log.h"
+#include "platform/sensors/VirtualDevice.h"
 
 namespace qtbackend {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/HttpClient.h"
+#include "platform/sharing/HttpClient.h"
 
 namespace qtbackend {
 

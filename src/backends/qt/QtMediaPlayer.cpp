@@ -4,7 +4,7 @@
 #include <QMediaDevices>
 #include <QUrl>
 
-#include "platform/Log.h"
+#include "platform/system/Log.h"
 
 namespace qtbackend {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/MediaPlayer.h"
+#include "platform/media/MediaPlayer.h"
 
 namespace qtbackend {
 

@@ -6,7 +6,7 @@
 #include <QIODevice>
 #include <QMediaDevices>
 
-#include "platform/Clock.h"
+#include "platform/exec/Clock.h"
 
 namespace qtbackend {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/CaptureAudioDevice.h"
+#include "platform/capture/CaptureAudioDevice.h"
 
 namespace qtbackend {
 

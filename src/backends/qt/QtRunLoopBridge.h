@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "platform/RealExecutor.h"
+#include "platform/exec/RealExecutor.h"
 
 namespace qtbackend {
 

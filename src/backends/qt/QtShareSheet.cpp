@@ -13,12 +13,12 @@
 #include <QVBoxLayout>
 
 #include "backends/qt/QtShareWidgets.h"
-#include "platform/AccountStore.h"
-#include "platform/Composer.h"
-#include "platform/FolderPhotoAlbum.h"
-#include "platform/Image.h"
-#include "platform/PhotoAlbum.h"
-#include "platform/SocialNetwork.h"
+#include "platform/sharing/AccountStore.h"
+#include "platform/sharing/Composer.h"
+#include "platform/sharing/FolderPhotoAlbum.h"
+#include "platform/imaging/Image.h"
+#include "platform/sharing/PhotoAlbum.h"
+#include "platform/sharing/SocialNetwork.h"
 
 namespace qtbackend {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ShareSheet.h"
+#include "platform/sharing/ShareSheet.h"
 
 class QImage;
 

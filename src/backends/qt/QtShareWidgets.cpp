@@ -2,8 +2,8 @@
 
 #include <opencv2/core.hpp>
 
-#include "platform/Image.h"
-#include "platform/Theme.h"
+#include "platform/imaging/Image.h"
+#include "platform/ui/Theme.h"
 
 namespace qtbackend::share_widgets {
 namespace {

@@ -8,9 +8,9 @@
 #include "backends/qt/QtShareSheet.h"
 #include "backends/qt/QtUrlOpener.h"
 #include "backends/qt/QtViewSnapshot.h"
-#include "platform/AccountStore.h"
-#include "platform/Composer.h"
-#include "platform/FolderPhotoAlbum.h"
+#include "platform/sharing/AccountStore.h"
+#include "platform/sharing/Composer.h"
+#include "platform/sharing/FolderPhotoAlbum.h"
 
 namespace qtbackend {
 

@@ -4,7 +4,7 @@
 #include <QProcess>
 #include <QUrl>
 
-#include "platform/UrlOpener.h"
+#include "platform/sharing/UrlOpener.h"
 
 namespace qtbackend {
 

@@ -5,10 +5,10 @@
 #include <opencv2/core.hpp>
 
 #include "backends/qt/QtCanvas.h"
-#include "platform/Clock.h"
-#include "platform/Image.h"
-#include "platform/ViewRenderer.h"
-#include "platform/ViewSnapshot.h"
+#include "platform/exec/Clock.h"
+#include "platform/imaging/Image.h"
+#include "platform/ui/ViewRenderer.h"
+#include "platform/ui/ViewSnapshot.h"
 
 namespace qtbackend {
 

@@ -10,7 +10,7 @@
 #include <thread>
 #include <utility>
 
-#include "platform/Window.h"
+#include "platform/ui/Window.h"
 
 namespace qtbackend {
 

@@ -4,8 +4,8 @@
 #include <cassert>
 #include <vector>
 
-#include "platform/SampleConversion.h"
-#include "platform/Threads.h"
+#include "platform/capture/SampleConversion.h"
+#include "platform/exec/Threads.h"
 
 using platform::kAudioFormatLinearPCM;
 

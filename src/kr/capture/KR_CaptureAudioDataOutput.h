@@ -6,7 +6,7 @@
 
 #include "kr/capture/KR_Algo.h"
 #include "kr/capture/KR_ClassDescription.h"
-#include "platform/CaptureAudioDataOutput.h"
+#include "platform/capture/CaptureAudioDataOutput.h"
 
 // Turns mono 16-bit microphone buffers into signals and hands each signal to every algo, in
 // order, on the serial queue "audioQueue". Other layouts are skipped without a message.

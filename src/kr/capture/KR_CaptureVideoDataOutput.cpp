@@ -2,7 +2,7 @@
 
 #include <opencv2/imgproc.hpp>
 
-#include "platform/Threads.h"
+#include "platform/exec/Threads.h"
 
 namespace {
 

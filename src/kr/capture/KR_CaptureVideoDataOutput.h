@@ -7,8 +7,8 @@
 
 #include "kr/capture/KR_Algo.h"
 #include "kr/capture/KR_ClassDescription.h"
-#include "platform/CaptureVideoDataOutput.h"
-#include "platform/Executor.h"
+#include "platform/capture/CaptureVideoDataOutput.h"
+#include "platform/exec/Executor.h"
 
 // Turns camera buffers into frames and hands each frame to every algo on a worker thread of
 // that algo's own. An algo still busy with its previous frame misses the new one; frames are

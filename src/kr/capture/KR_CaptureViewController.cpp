@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/CaptureSessionPreset.h"
-#include "platform/Format.h"
-#include "platform/Log.h"
+#include "platform/capture/CaptureSessionPreset.h"
+#include "platform/system/Format.h"
+#include "platform/system/Log.h"
 
 using platform::Log;
 using Operation = KR_CaptureController::Operation;

@@ -11,11 +11,11 @@
 #include "kr/capture/KR_CaptureVideoDataOutput.h"
 #include "kr/capture/KR_ClassDescription.h"
 #include "kr/capture/KR_File.h"
-#include "platform/CaptureDeviceInput.h"
-#include "platform/CaptureMovieFileOutput.h"
-#include "platform/CapturePreviewView.h"
-#include "platform/CaptureSession.h"
-#include "platform/ViewController.h"
+#include "platform/capture/CaptureDeviceInput.h"
+#include "platform/capture/CaptureMovieFileOutput.h"
+#include "platform/capture/CapturePreviewView.h"
+#include "platform/capture/CaptureSession.h"
+#include "platform/ui/ViewController.h"
 
 // The base of every screen that captures: it creates and starts one capture session when its
 // view loads, attaches the default camera and microphone on request, shows a live preview in

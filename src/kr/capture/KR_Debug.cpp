@@ -10,9 +10,9 @@
 #include <typeinfo>
 
 #include "kr/capture/KR_ClassRegistry.h"
-#include "platform/AlertView.h"
-#include "platform/Format.h"
-#include "platform/Log.h"
+#include "platform/ui/AlertView.h"
+#include "platform/system/Format.h"
+#include "platform/system/Log.h"
 
 using platform::format;
 using platform::Log;

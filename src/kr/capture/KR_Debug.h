@@ -4,8 +4,8 @@
 #include <string>
 
 #include "kr/capture/KR_ClassDescription.h"
-#include "platform/Geometry.h"
-#include "platform/View.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/View.h"
 
 // Developer helpers: geometry as text, a quick alert, and header-like listings of the
 // registered classes and of view trees, written to the system log one line at a time.

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "kr/capture/KR_CaptureController.h"
-#include "platform/CaptureFileOutputRecordingDelegate.h"
+#include "platform/capture/CaptureFileOutputRecordingDelegate.h"
 
 // Where a capture controller records its movie; told by the movie output how the recording
 // went, and notified like any capture controller.

@@ -3,9 +3,9 @@
 #include <cassert>
 #include <mutex>
 
-#include "platform/Clock.h"
-#include "platform/Format.h"
-#include "platform/Log.h"
+#include "platform/exec/Clock.h"
+#include "platform/system/Format.h"
+#include "platform/system/Log.h"
 
 namespace {
 

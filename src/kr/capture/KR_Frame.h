@@ -6,7 +6,7 @@
 #include <opencv2/core.hpp>
 
 #include "kr/capture/KR_ClassDescription.h"
-#include "platform/Image.h"
+#include "platform/imaging/Image.h"
 
 // One camera picture with the moment it was built, and the process-wide timing statistics
 // that algos and screens feed and print.

@@ -7,9 +7,9 @@
 
 #include "kr/graph/ECDateFormatter.h"
 #include "kr/graph/ECDocuments.h"
-#include "platform/Clock.h"
-#include "platform/Format.h"
-#include "platform/Json.h"
+#include "platform/exec/Clock.h"
+#include "platform/system/Format.h"
+#include "platform/system/Json.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include "kr/graph/ECDate.h"
 #include "kr/graph/ECTimeZone.h"
-#include "platform/AlertView.h"
-#include "platform/View.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/View.h"
 
 // The graph library's stateless helpers: texts, dates, archives, small views and sorting.
 // Helpers that find nothing to answer give the text "nil". Character-by-character helpers

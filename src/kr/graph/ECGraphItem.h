@@ -5,7 +5,7 @@
 #include <string>
 
 #include "kr/graph/ECDate.h"
-#include "platform/Color.h"
+#include "platform/ui/Color.h"
 
 // One bar of a histogram.
 struct ECGraphItem {

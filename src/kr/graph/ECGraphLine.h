@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "kr/graph/ECGraphPoint.h"
-#include "platform/Color.h"
+#include "platform/ui/Color.h"
 
 // One value series. The points are drawn in list order (the list is not sorted by X); a line
 // without a colour of its own is drawn in the graph's line colour.

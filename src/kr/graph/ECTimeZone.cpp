@@ -3,7 +3,7 @@
 #include <cmath>
 #include <ctime>
 
-#include "platform/Clock.h"
+#include "platform/exec/Clock.h"
 
 namespace {
 

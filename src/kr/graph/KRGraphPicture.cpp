@@ -1,6 +1,6 @@
 #include "kr/graph/KRGraphPicture.h"
 
-#include "platform/Image.h"
+#include "platform/imaging/Image.h"
 
 using platform::Canvas;
 using platform::Color;

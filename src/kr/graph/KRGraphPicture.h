@@ -3,7 +3,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/Canvas.h"
+#include "platform/ui/Canvas.h"
 
 // A canvas that keeps what is drawn on it and draws it again on another canvas. The graph
 // view paints its pass into one, so that the frames painted between two redraw requests show

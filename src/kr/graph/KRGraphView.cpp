@@ -4,8 +4,8 @@
 #include <cmath>
 #include <utility>
 
-#include "platform/Format.h"
-#include "platform/Label.h"
+#include "platform/system/Format.h"
+#include "platform/ui/Label.h"
 
 using platform::Color;
 using platform::Point;

@@ -10,8 +10,8 @@
 #include "kr/graph/ECGraphLine.h"
 #include "kr/graph/ECGraphPoint.h"
 #include "kr/graph/KRGraphPicture.h"
-#include "platform/Canvas.h"
-#include "platform/View.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/View.h"
 
 // Draws value series as polylines inside a frame, with graduation ticks on the four sides and
 // labels (label views, added as subviews) along the left and bottom sides. Every drawing pass

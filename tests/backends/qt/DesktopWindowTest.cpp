@@ -6,7 +6,7 @@
 #include "app/SVApplication.h"
 #include "backends/qt/QtTestApplication.h"
 #include "backends/qt/DesktopWindow.h"
-#include "platform/Random.h"
+#include "platform/exec/Random.h"
 #include "support/SimulatedTime.h"
 
 namespace {

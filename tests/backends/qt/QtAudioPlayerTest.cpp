@@ -8,7 +8,7 @@
 
 #include "backends/qt/QtAudioPlayer.h"
 #include "backends/qt/QtTestApplication.h"
-#include "platform/Log.h"
+#include "platform/system/Log.h"
 
 namespace {
 

@@ -23,7 +23,7 @@ class QtCaptureDevicesTest : public ::testing::Test {
       new QApplication(argc, argv);  // lives for the whole test program
     }
   }
-  ~QtCaptureDevicesTest() override { headless::installDefaultDevices(nullptr, nullptr); }
+  ~QtCaptureDevicesTest() override { devices::installDefaultDevices(nullptr, nullptr); }
 
   static std::string nameOf(MediaType type) {
     auto device = CaptureDevice::defaultDevice(type);

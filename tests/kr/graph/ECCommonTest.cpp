@@ -10,8 +10,8 @@
 
 #include "kr/graph/ECCommon.h"
 #include "kr/graph/ECDocuments.h"
-#include "platform/Executor.h"
-#include "platform/SimulatedExecutor.h"
+#include "platform/exec/Executor.h"
+#include "platform/exec/SimulatedExecutor.h"
 
 namespace {
 

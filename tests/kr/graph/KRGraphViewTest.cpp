@@ -4,8 +4,8 @@
 #include "kr/graph/ECGraphItem.h"
 #include "kr/graph/KRGraphView.h"
 #include "kr/graph/RecordingCanvas.h"
-#include "platform/Label.h"
-#include "platform/ViewRenderer.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ViewRenderer.h"
 
 namespace {
 

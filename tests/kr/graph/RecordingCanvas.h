@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Canvas.h"
+#include "platform/ui/Canvas.h"
 
 namespace graph_test {
 

@@ -1,0 +1,72 @@
+#include "backends/devices/RecordingShareSheet.h"
+
+#include <mutex>
+#include <optional>
+#include <utility>
+
+#include "platform/system/AppEvents.h"
+#include "platform/imaging/Image.h"
+#include "platform/exec/RunLoop.h"
+
+namespace devices {
+namespace {
+
+std::mutex gChoiceMutex;
+std::optional<std::string> gNextChoice;  // guarded by gChoiceMutex
+
+std::optional<std::string> takeChoice() {
+  std::lock_guard lock(gChoiceMutex);
+  return std::exchange(gNextChoice, std::nullopt);
+}
+
+
+nlohmann::json describe(const platform::ActivityItem& item) {
+  if (const auto* image = std::get_if<std::shared_ptr<const platform::Image>>(&item)) {
+    const cv::Size size = *image ? (*image)->pixels().size() : cv::Size();
+    return {{"image", {size.width, size.height}}};
+  }
+  if (const auto* text = std::get_if<std::string>(&item)) return {{"text", *text}};
+  return {{"object", true}};
+}
+
+}  // namespace
+
+RecordingShareSheet::RecordingShareSheet(
+    platform::ActivityItems items, std::vector<std::shared_ptr<platform::Activity>> activities)
+    : ShareSheet(std::move(items), std::move(activities)) {}
+
+void RecordingShareSheet::present(bool, std::function<void()> presented) {
+  nlohmann::json items = nlohmann::json::array();
+  for (const auto& item : this->items()) items.push_back(describe(item));
+  nlohmann::json activities = nlohmann::json::array();
+  for (const auto& activity : eligibleActivities()) activities.push_back(activity->activityType());
+  platform::AppEvents::record("share", {{"kind", "sheet"},
+                          {"items", items},
+                          {"activities", activities},
+                          {"excluded", excludedActivityTypes()}});
+  if (presented) presented();
+  std::shared_ptr<platform::Activity> chosen;
+  if (auto choice = takeChoice()) {
+    for (const auto& activity : eligibleActivities()) {
+      if (activity->activityType() == *choice) chosen = activity;
+    }
+    platform::AppEvents::record("share", {{"kind", "choice"}, {"activity", *choice}, {"ok", chosen != nullptr}});
+  }
+  // After the caller has installed its completion handler.
+  platform::RunLoop::performOnMain(
+      [self = shared_from_this(), chosen] {
+        if (chosen) {
+          self->perform(chosen);
+        } else {
+          self->finish(std::nullopt, false);
+        }
+      },
+      false);
+}
+
+void RecordingShareSheet::chooseNext(std::string activityType) {
+  std::lock_guard lock(gChoiceMutex);
+  gNextChoice = std::move(activityType);
+}
+
+}  // namespace devices

@@ -1,0 +1,28 @@
+#include "backends/devices/UnpluggableCamera.h"
+
+namespace devices {
+
+namespace {
+constexpr const char* kUnplugged = "unplugged";
+}  // namespace
+
+UnpluggableCamera::UnpluggableCamera(std::shared_ptr<platform::CaptureVideoDevice> camera)
+    : camera_(std::move(camera)) {}
+
+std::optional<std::string> UnpluggableCamera::open() {
+  if (unplugged_.load()) return std::string(kUnplugged);
+  return camera_->open();
+}
+
+cv::Mat UnpluggableCamera::captureFrame(cv::Size size) {
+  if (unplugged_.load()) throw platform::CaptureDeviceError(kUnplugged);
+  return camera_->captureFrame(size);
+}
+
+std::shared_ptr<platform::CapturePixelBuffer> UnpluggableCamera::capturePixelBuffer(
+    cv::Size size, std::uint32_t pixelFormat) {
+  if (unplugged_.load()) throw platform::CaptureDeviceError(kUnplugged);
+  return camera_->capturePixelBuffer(size, pixelFormat);
+}
+
+}  // namespace devices

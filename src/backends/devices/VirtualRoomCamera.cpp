@@ -1,0 +1,112 @@
+#include "backends/devices/VirtualRoomCamera.h"
+
+#include <algorithm>
+#include <cmath>
+#include <opencv2/imgcodecs.hpp>
+
+#include "platform/system/Bundle.h"
+
+namespace devices {
+namespace {
+
+constexpr double kNoiseSigma = 2.0;
+
+double pitchOf(const platform::VirtualDevice::Pose& pose) {
+  return std::asin(std::clamp(pose.gravity.z, -1.0, 1.0));
+}
+
+bool isEven(cv::Size size) { return size.width % 2 == 0 && size.height % 2 == 0; }
+
+}  // namespace
+
+std::filesystem::path VirtualRoomCamera::defaultPanorama() {
+  return platform::Bundle::main().resourcePath() / "room" / "panorama.png";
+}
+
+VirtualRoomCamera::VirtualRoomCamera(std::filesystem::path panorama,
+                                     platform::VirtualDevice& device)
+    : path_(std::move(panorama)), device_(device) {}
+
+std::optional<std::string> VirtualRoomCamera::open() {
+  if (!panorama_.empty()) return std::nullopt;
+  std::error_code ignored;
+  if (std::filesystem::is_regular_file(path_, ignored)) {
+    panorama_ = cv::imread(path_.string(), cv::IMREAD_COLOR);
+  }
+  if (panorama_.empty()) return "cannot read the room panorama " + path_.string();
+  return std::nullopt;
+}
+
+const cv::Mat& VirtualRoomCamera::loadedPanorama() const {
+  if (panorama_.empty()) throw platform::CaptureDeviceError("the room panorama is not loaded");
+  return panorama_;
+}
+
+PanoramaView& VirtualRoomCamera::colourView() {
+  if (!colourView_) colourView_.emplace(loadedPanorama());
+  return *colourView_;
+}
+
+cv::Mat VirtualRoomCamera::captureFrame(cv::Size size) {
+  cv::Mat picture = render(size, device_.pose());
+  colourNoise_.addTo(picture);
+  return picture;
+}
+
+cv::Mat VirtualRoomCamera::render(cv::Size size, const platform::VirtualDevice::Pose& pose) {
+  cv::Mat picture;
+  colourView().render(size, pose.heading, pitchOf(pose), picture);
+  return picture;
+}
+
+std::shared_ptr<platform::CapturePixelBuffer> VirtualRoomCamera::capturePixelBuffer(
+    cv::Size size, std::uint32_t pixelFormat) {
+  if (!platform::CapturePixelBuffer::isBiPlanarFormat(pixelFormat) || !isEven(size) ||
+      !isEven(loadedPanorama().size())) {
+    return nullptr;
+  }
+  PlanarRoom& room = planarRoom(pixelFormat);
+  const platform::VirtualDevice::Pose pose = device_.pose();
+  const double pitch = pitchOf(pose);
+  auto buffer = platform::CapturePixelBuffer::create(pixelFormat, size);
+  cv::Mat luma = buffer->planeMat(0), chroma = buffer->planeMat(1);
+  room.luma.render(size, pose.heading, pitch, luma);
+  room.chroma.render(size, pose.heading, pitch, chroma);
+  // Sensor noise is mostly in the brightness; the colour of a dim room hardly moves.
+  lumaNoise_.addTo(luma);
+  return buffer;
+}
+
+VirtualRoomCamera::PlanarRoom& VirtualRoomCamera::planarRoom(std::uint32_t pixelFormat) {
+  auto found = planarRooms_.find(pixelFormat);
+  if (found == planarRooms_.end()) {
+    auto panorama = platform::CapturePixelBuffer::fromBgr(panorama_, pixelFormat);
+    PanoramaView luma(panorama->planeMat(0)), chroma(panorama->planeMat(1), 2);
+    found = planarRooms_
+                .emplace(pixelFormat,
+                         PlanarRoom{std::move(panorama), std::move(luma), std::move(chroma)})
+                .first;
+  }
+  return found->second;
+}
+
+void VirtualRoomCamera::SensorNoise::addTo(cv::Mat& picture) {
+  if (patterns_[0].brighter.size() != picture.size() ||
+      patterns_[0].brighter.type() != picture.type()) {
+    // A fixed seed, and never the C library generator, whose draws the app's behaviour counts.
+    cv::RNG rng(0x5eed);
+    cv::Mat noise(picture.size(), CV_MAKETYPE(CV_16S, picture.channels()));
+    for (Pattern& pattern : patterns_) {
+      rng.fill(noise, cv::RNG::NORMAL, 0, kNoiseSigma);
+      noise.convertTo(pattern.brighter, CV_8U);
+      cv::Mat(-noise).convertTo(pattern.darker, CV_8U);
+    }
+  }
+  // Each pixel has either a brightening or a darkening part, so the two saturating steps are
+  // the same as one signed addition, on 8 bits throughout.
+  const Pattern& pattern = patterns_[next_++ % patterns_.size()];
+  cv::add(picture, pattern.brighter, picture);
+  cv::subtract(picture, pattern.darker, picture);
+}
+
+}  // namespace devices

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <opencv2/core.hpp>
+#include <optional>
+#include <string>
+
+#include "backends/devices/PanoramaView.h"
+#include "platform/capture/CaptureVideoDevice.h"
+#include "platform/sensors/VirtualDevice.h"
+
+namespace devices {
+
+// The camera of a machine that has none: it looks into a panorama of a dim room (a full
+// sphere, equirectangular) from the pose of the virtual device, so that turning the device
+// turns the view and tilting it (gravity z) raises or lowers it. A little sensor noise keeps
+// the picture alive when the device is still. It renders the bi-planar YCbCr formats itself,
+// from a copy of the room in that format, which costs a fraction of a BGR picture converted.
+class VirtualRoomCamera : public platform::CaptureVideoDevice {
+ public:
+  // The committed room panorama of the resource folder.
+  static std::filesystem::path defaultPanorama();
+
+  explicit VirtualRoomCamera(std::filesystem::path panorama,
+                             platform::VirtualDevice& device = platform::VirtualDevice::shared());
+
+  std::string localizedName() const override { return "Virtual room camera"; }
+  // Loads the panorama; says so when it cannot.
+  std::optional<std::string> open() override;
+  cv::Mat captureFrame(cv::Size size) override;
+  std::shared_ptr<platform::CapturePixelBuffer> capturePixelBuffer(
+      cv::Size size, std::uint32_t pixelFormat) override;
+
+  // The noiseless view of the room for a pose.
+  cv::Mat render(cv::Size size, const platform::VirtualDevice::Pose& pose);
+
+ private:
+  // A few fixed patterns of sensor noise, taken in turn, each as what it adds and what it takes
+  // away (8 bits each) so that the noise costs two saturating passes.
+  class SensorNoise {
+   public:
+    void addTo(cv::Mat& picture);
+
+   private:
+    struct Pattern {
+      cv::Mat brighter;
+      cv::Mat darker;
+    };
+    std::array<Pattern, 4> patterns_;
+    std::size_t next_ = 0;
+  };
+
+  // The room in a bi-planar format, converted once, and the views of its two planes.
+  struct PlanarRoom {
+    std::shared_ptr<platform::CapturePixelBuffer> panorama;
+    PanoramaView luma;
+    PanoramaView chroma;
+  };
+
+  const cv::Mat& loadedPanorama() const;
+  PanoramaView& colourView();
+  PlanarRoom& planarRoom(std::uint32_t pixelFormat);
+
+  std::filesystem::path path_;
+  platform::VirtualDevice& device_;
+  cv::Mat panorama_;
+  std::optional<PanoramaView> colourView_;
+  std::map<std::uint32_t, PlanarRoom> planarRooms_;
+  SensorNoise colourNoise_;
+  SensorNoise lumaNoise_;
+};
+
+}  // namespace devices

@@ -1,0 +1,99 @@
+#include "backends/qt/QtDesktop.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <csignal>
+
+#include "backends/qt/DesktopWindow.h"
+#include "backends/qt/QSettingsDefaultsStorage.h"
+#include "backends/qt/QtAudioPlayer.h"
+#include "backends/qt/QtCaptureDevices.h"
+#include "backends/qt/QtDeviceSensors.h"
+#include "backends/qt/QtMediaPlayer.h"
+#include "backends/qt/QtRunLoopBridge.h"
+#include "backends/qt/QtSharing.h"
+#include "platform/exec/RealExecutor.h"
+#include "platform/sensors/VirtualDevice.h"
+#include "platform/system/UserDefaults.h"
+#include "platform/ui/Window.h"
+
+namespace qtbackend {
+namespace {
+
+// Without motion sensors the arrow keys and mouse drags turn and tilt the device: the room and
+// the ghosts move together.
+void turnVirtualDevice(double degrees, double tiltRadians) {
+  auto& device = platform::VirtualDevice::shared();
+  const auto pose = device.pose();
+  device.setHeading(std::fmod(pose.heading + degrees + 360.0, 360.0));
+  const double tilt = std::asin(std::clamp(pose.gravity.z, -1.0, 1.0));
+  const double t = std::clamp(tilt + tiltRadians, -0.6, 0.6);
+  device.setGravity(0, -std::cos(t), std::sin(t));
+}
+
+bool turnByKey(int key) {
+  switch (key) {
+    case Qt::Key_Left: turnVirtualDevice(-5, 0); return true;
+    case Qt::Key_Right: turnVirtualDevice(5, 0); return true;
+    case Qt::Key_Up: turnVirtualDevice(0, 0.05); return true;
+    case Qt::Key_Down: turnVirtualDevice(0, -0.05); return true;
+    default: return false;
+  }
+}
+
+std::atomic<bool> gQuitRequested{false};
+
+std::shared_ptr<platform::DefaultsStorage> desktopDefaults(const std::filesystem::path& configDir) {
+  if (configDir.empty()) return std::make_shared<QSettingsDefaultsStorage>();
+  return std::make_shared<QSettingsDefaultsStorage>(
+      QString::fromStdString((configDir / "defaults.ini").string()));
+}
+
+}  // namespace
+
+struct QtDesktop::Toolkit {
+  Toolkit(int& argc, char** argv, std::shared_ptr<platform::RealExecutor> executor)
+      : application(argc, argv), bridge(std::move(executor)) {}
+  QApplication application;
+  QTimer quitWatch;
+  QtRunLoopBridge bridge;
+  std::unique_ptr<QtDeviceSensors> sensors;
+};
+
+QtDesktop::QtDesktop(int& argc, char** argv, std::shared_ptr<platform::RealExecutor> executor,
+                     const std::filesystem::path& configDir)
+    : toolkit_(std::make_unique<Toolkit>(argc, argv, std::move(executor))) {
+  std::signal(SIGINT, [](int) { gQuitRequested = true; });
+  std::signal(SIGTERM, [](int) { gQuitRequested = true; });
+  QObject::connect(&toolkit_->quitWatch, &QTimer::timeout, [] {
+    if (gQuitRequested) QApplication::quit();
+  });
+  toolkit_->quitWatch.start(100);
+  platform::UserDefaults::setStandard(
+      std::make_shared<platform::UserDefaults>(desktopDefaults(configDir)));
+  QtSharing::install(configDir);
+  QtMediaPlayer::install();
+  QtAudioPlayer::install();
+  installCaptureDevices({});
+  toolkit_->sensors = std::make_unique<QtDeviceSensors>();
+}
+
+QtDesktop::~QtDesktop() = default;
+
+int QtDesktop::run(const std::shared_ptr<platform::Window>& window,
+                   const std::function<void()>& launch) {
+  DesktopWindow shown(window);
+  shown.setKeyHandler(turnByKey);
+  // Dragging the picture pans the view the way a finger drags a photo sphere.
+  window->setBackgroundDragHandler(
+      [](float dx, float dy) { turnVirtualDevice(-dx * 0.25, dy * 0.004); });
+  shown.show();
+  launch();
+  return QApplication::exec();
+}
+
+}  // namespace qtbackend

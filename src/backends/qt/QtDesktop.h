@@ -1,0 +1,36 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+namespace platform {
+class RealExecutor;
+class Window;
+}  // namespace platform
+
+namespace qtbackend {
+
+// The toolkit side of the desktop program: Qt's application object driving the app's main run
+// loop, the machine's speaker, camera, microphone, sensors, settings and share layer installed
+// as the app's, and the window the screens are shown in. Ctrl+C and a polite kill close the
+// window the normal way, so nothing is cut off mid-write.
+class QtDesktop {
+ public:
+  // `configDir` empty: the settings and accounts in the user's config folder.
+  QtDesktop(int& argc, char** argv, std::shared_ptr<platform::RealExecutor> executor,
+            const std::filesystem::path& configDir);
+  ~QtDesktop();
+  QtDesktop(const QtDesktop&) = delete;
+  QtDesktop& operator=(const QtDesktop&) = delete;
+
+  // Shows the window, calls `launch`, and runs the event loop until the window closes; answers
+  // the exit code.
+  int run(const std::shared_ptr<platform::Window>& window, const std::function<void()>& launch);
+
+ private:
+  struct Toolkit;
+  std::unique_ptr<Toolkit> toolkit_;
+};
+
+}  // namespace qtbackend

@@ -1,0 +1,88 @@
+#include "observer/ReviewRequest.h"
+
+#include <memory>
+
+#include "platform/system/Bundle.h"
+#include "platform/exec/Clock.h"
+#include "platform/sharing/UrlOpener.h"
+#include "platform/system/UserDefaults.h"
+
+namespace {
+
+constexpr const char* kReviewedForVersion = "ReviewRequestReviewedForVersion";
+constexpr const char* kDontAsk = "ReviewRequestDontAsk";
+constexpr const char* kNextTimeToAsk = "ReviewRequestNextTimeToAsk";
+constexpr const char* kSessionCount = "ReviewRequestSessionCountSinceLastAsked";
+constexpr double kDelay = 82800;  // 23 hours
+
+std::string currentVersion() {
+  return platform::Bundle::main().infoValue("CFBundleVersion").value_or("");
+}
+
+// The store host and the app's store id are settings: the user defaults may override the
+// defaults the bundle carries.
+std::string setting(const char* key, const char* fallback) {
+  if (auto value = platform::UserDefaults::standard().stringForKey(key)) return *value;
+  return platform::Bundle::main().infoValue(key).value_or(fallback);
+}
+
+std::shared_ptr<ReviewRequestDelegate>& sharedDelegate() {
+  static std::shared_ptr<ReviewRequestDelegate> delegate;
+  return delegate;
+}
+
+}  // namespace
+
+bool ReviewRequestShouldAsk() {
+  auto& defaults = platform::UserDefaults::standard();
+  if (defaults.boolForKey(kDontAsk)) return false;
+  if (defaults.stringForKey(kReviewedForVersion) == currentVersion()) return false;
+  const double now = platform::Clock::absoluteNow();
+  if (!defaults.hasKey(kNextTimeToAsk)) {
+    defaults.setDouble(kNextTimeToAsk, now + kDelay);
+    return false;
+  }
+  return now >= defaults.doubleForKey(kNextTimeToAsk);
+}
+
+bool ReviewRequestCountSession() {
+  if (!ReviewRequestShouldAsk()) return false;
+  auto& defaults = platform::UserDefaults::standard();
+  const auto count = defaults.integerForKey(kSessionCount);
+  defaults.setInteger(kSessionCount, count + 1);
+  return count > 2;
+}
+
+void ReviewRequestShowAlert() {
+  auto& delegate = sharedDelegate();
+  if (!delegate) delegate = std::make_shared<ReviewRequestDelegate>();
+  auto alert = std::make_shared<platform::AlertView>(
+      "Enjoying Umbrascope?",
+      "If so, please rate this update with 5 stars on the App Store so we can keep the "
+      "improvements coming.",
+      delegate, "Remind me later", std::vector<std::string>{"Yes, rate it!", "Don't ask again"});
+  alert->show();
+}
+
+std::string ReviewRequestStoreURL() {
+  return "itms-apps://" + setting("ReviewRequestStoreHost", "itunes.apple.com") +
+         "/WebObjects/MZStore.woa/wa/viewContentsUserReviews?type=Purple+Software&id=" +
+         setting("ReviewRequestStoreId", "0");
+}
+
+void ReviewRequestDelegate::alertViewDidDismiss(platform::AlertView&, int buttonIndex) {
+  auto& defaults = platform::UserDefaults::standard();
+  if (buttonIndex == 0) {
+    defaults.setDouble(kNextTimeToAsk, platform::Clock::absoluteNow() + kDelay);
+  } else if (buttonIndex == 1) {
+    defaults.setString(kReviewedForVersion, currentVersion());
+    const std::string url = ReviewRequestStoreURL();
+    // A desktop has no store app for the itms-apps scheme: the same page on the web serves.
+    if (!platform::UrlOpener::openURL(url)) {
+      platform::UrlOpener::openURL("https" + url.substr(url.find("://")));
+    }
+  } else if (buttonIndex == 2) {
+    defaults.setBool(kDontAsk, true);
+  }
+  defaults.setInteger(kSessionCount, 0);
+}

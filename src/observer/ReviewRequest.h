@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+#include "platform/ui/AlertView.h"
+
+// The rate-this-app prompt: counts runs in the user defaults and, when due, asks once at a
+// ghost's death.
+bool ReviewRequestShouldAsk();
+bool ReviewRequestCountSession();
+void ReviewRequestShowAlert();
+
+// The store page of this app's user reviews.
+std::string ReviewRequestStoreURL();
+
+class ReviewRequestDelegate : public platform::AlertViewDelegate {
+ public:
+  void alertViewDidDismiss(platform::AlertView& alert, int buttonIndex) override;
+};

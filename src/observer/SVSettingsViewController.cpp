@@ -1,0 +1,63 @@
+#include "observer/SVSettingsViewController.h"
+
+#include "observer/SVViewController.h"
+#include "platform/system/Bundle.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Theme.h"
+
+namespace {
+
+using platform::Rect;
+
+std::string text(const std::string& key, const std::string& fallback) {
+  return platform::Bundle::main().localizedInfoValue(key).value_or(fallback);
+}
+
+void addCaption(platform::View& root, const Rect& frame, const std::string& value, float size,
+                const platform::Color& color) {
+  auto label = std::make_shared<platform::Label>(frame);
+  label->setText(value);
+  label->setFont(platform::Font{size, false, false});
+  label->setTextColor(color);
+  root.addSubview(label);
+}
+
+}  // namespace
+
+void SVSettingsViewController::loadScene(platform::View& root) {
+  namespace theme = platform::theme;
+  setTitle(text("settings_title", "Settings"));
+  root.setBackgroundColor(theme::kBackground);
+  addCaption(root, Rect(24, 80, 272, 24), text("settings_intensity", "EMF intensity"), 16,
+             theme::kText);
+  slideIntensity = std::make_shared<platform::Slider>(Rect(24, 110, 272, 40));
+  slideIntensity->setName("slideIntensity");
+  slideIntensity->setRange(0, 2);
+  root.addSubview(slideIntensity);
+  addCaption(root, Rect(24, 180, 272, 24), text("settings_frequency", "Frequency range"), 16,
+             theme::kText);
+  slideFrequency = std::make_shared<platform::Slider>(Rect(24, 210, 272, 40));
+  slideFrequency->setName("slideFrequency");
+  slideFrequency->setRange(0, 1);
+  root.addSubview(slideFrequency);
+  addCaption(root, Rect(24, 270, 272, 60),
+             text("settings_hint", "Higher intensity makes the EMF bars more sensitive."), 12,
+             theme::kTextDim);
+  std::weak_ptr<SVSettingsViewController> weak =
+      std::static_pointer_cast<SVSettingsViewController>(shared_from_this());
+  slideIntensity->addValueChanged([weak](platform::Control& sender) {
+    if (auto self = weak.lock()) self->setIntensity(sender);
+  });
+}
+
+void SVSettingsViewController::viewDidLoad() {
+  platform::ViewController::viewDidLoad();
+  if (!parent) return;
+  slideIntensity->setValue(static_cast<float>(parent->intensity()));
+  slideFrequency->setValue(static_cast<float>(parent->frequency()));
+}
+
+void SVSettingsViewController::setIntensity(platform::Control& sender) {
+  if (!parent) return;
+  parent->setIntensity(static_cast<double>(static_cast<platform::Slider&>(sender).value()));
+}

@@ -1,9 +1,0 @@
-#include "platform/SocialAccount.h"
-
-namespace platform {
-
-std::string SocialAccount::Credential::description() const {
-  return oauthToken.empty() ? "<credential: no token>" : "<credential: oauthToken=<redacted>>";
-}
-
-}  // namespace platform

@@ -1,0 +1,31 @@
+#include "platform/capture/CaptureDataOutput.h"
+
+namespace platform {
+
+void CaptureDataOutput::setSampleBufferDelegate(std::weak_ptr<CaptureSampleBufferDelegate> delegate,
+                                                std::shared_ptr<TaskQueue> queue) {
+  std::lock_guard lock(mutex_);
+  delegate_ = std::move(delegate);
+  queue_ = std::move(queue);
+}
+
+void CaptureDataOutput::deliver(const std::shared_ptr<CaptureSampleBuffer>& buffer,
+                                bool discardIfLate) {
+  std::weak_ptr<CaptureSampleBufferDelegate> delegate;
+  std::shared_ptr<TaskQueue> queue;
+  {
+    std::lock_guard lock(mutex_);
+    delegate = delegate_;
+    queue = queue_;
+  }
+  if (!queue || delegate.expired()) return;
+  if (discardIfLate && inDelegate_.exchange(true)) return;
+  // The task keeps the output alive: a removed output's last buffers still reach the
+  // delegate, as on the phone.
+  queue->post([self = std::static_pointer_cast<CaptureDataOutput>(shared_from_this()), delegate, buffer] {
+    if (auto target = delegate.lock()) target->captureOutput(*self, buffer, *self->connection());
+    self->inDelegate_.store(false);
+  });
+}
+
+}  // namespace platform

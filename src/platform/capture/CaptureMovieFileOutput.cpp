@@ -1,0 +1,132 @@
+#include "platform/capture/CaptureMovieFileOutput.h"
+
+#include <cctype>
+#include <system_error>
+
+#include <opencv2/imgproc.hpp>
+
+#include "platform/capture/CaptureSession.h"
+#include "platform/exec/RunLoop.h"
+
+namespace platform {
+namespace {
+
+constexpr double kFramesPerSecond = 30.0;
+
+int codecFor(const std::filesystem::path& path) {
+  std::string extension = path.extension().string();
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return extension == ".avi" ? cv::VideoWriter::fourcc('M', 'J', 'P', 'G')
+                             : cv::VideoWriter::fourcc('m', 'p', '4', 'v');
+}
+
+int hexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+std::shared_ptr<CaptureMovieFileOutput> CaptureMovieFileOutput::create() {
+  return std::shared_ptr<CaptureMovieFileOutput>(new CaptureMovieFileOutput());
+}
+
+std::filesystem::path CaptureMovieFileOutput::pathOfFileUrl(const std::string& url) {
+  static const std::string kScheme = "file://";
+  if (url.rfind(kScheme, 0) != 0) return url;
+  std::string path;
+  for (std::size_t i = kScheme.size(); i < url.size(); ++i) {
+    if (url[i] == '%' && i + 2 < url.size() && hexValue(url[i + 1]) >= 0 &&
+        hexValue(url[i + 2]) >= 0) {
+      path += static_cast<char>(hexValue(url[i + 1]) * 16 + hexValue(url[i + 2]));
+      i += 2;
+    } else {
+      path += url[i];
+    }
+  }
+  return path;
+}
+
+void CaptureMovieFileOutput::startRecording(
+    const std::string& fileUrl, std::shared_ptr<CaptureFileOutputRecordingDelegate> delegate) {
+  if (isRecording()) return;
+  const std::filesystem::path path = pathOfFileUrl(fileUrl);
+  const auto attached = session();
+  std::optional<std::string> error;
+  std::error_code ignored;
+  if (!attached) {
+    error = "the movie output is not attached to a session";
+  } else if (std::filesystem::exists(path, ignored)) {
+    error = "a file already exists at " + path.string();
+  } else if (!std::filesystem::is_directory(path.parent_path().empty() ? "." : path.parent_path(),
+                                            ignored)) {
+    error = "no folder for " + path.string();
+  } else {
+    std::lock_guard lock(mutex_);
+    frameSize_ = connection()->pictureSize(attached->pictureSize());
+    writer_.open(path.string(), cv::CAP_FFMPEG, codecFor(path), kFramesPerSecond, frameSize_);
+    if (writer_.isOpened()) {
+      fileUrl_ = fileUrl;
+      delegate_ = delegate;
+    } else {
+      error = "cannot write a movie at " + path.string();
+    }
+  }
+  if (error) {
+    notifyFinished(std::move(delegate), fileUrl, std::move(error));
+    return;
+  }
+  RunLoop::performOnMain(
+      [self = std::static_pointer_cast<CaptureMovieFileOutput>(shared_from_this()), delegate,
+       fileUrl] {
+        if (delegate) delegate->didStartRecording(*self, fileUrl);
+      },
+      false);
+}
+
+void CaptureMovieFileOutput::stopRecording() {
+  std::shared_ptr<CaptureFileOutputRecordingDelegate> delegate;
+  std::string fileUrl;
+  {
+    std::lock_guard lock(mutex_);
+    if (!writer_.isOpened()) return;
+    writer_.release();
+    delegate = std::move(delegate_);
+    fileUrl = std::move(fileUrl_);
+  }
+  notifyFinished(std::move(delegate), fileUrl, std::nullopt);
+}
+
+bool CaptureMovieFileOutput::isRecording() const {
+  std::lock_guard lock(mutex_);
+  return writer_.isOpened();
+}
+
+void CaptureMovieFileOutput::receiveFrame(const cv::Mat& bgr, double /*time*/) {
+  std::lock_guard lock(mutex_);
+  if (!writer_.isOpened()) return;
+  if (bgr.size() == frameSize_) {
+    writer_.write(bgr);
+  } else {
+    // The preset changed while recording: the file keeps the size it began with.
+    cv::Mat resized;
+    cv::resize(bgr, resized, frameSize_, 0, 0, cv::INTER_AREA);
+    writer_.write(resized);
+  }
+}
+
+void CaptureMovieFileOutput::notifyFinished(
+    std::shared_ptr<CaptureFileOutputRecordingDelegate> delegate, const std::string& fileUrl,
+    std::optional<std::string> error) {
+  if (!delegate) return;
+  RunLoop::performOnMain(
+      [self = std::static_pointer_cast<CaptureMovieFileOutput>(shared_from_this()),
+       delegate = std::move(delegate), fileUrl, error = std::move(error)] {
+        delegate->didFinishRecording(*self, fileUrl, error);
+      },
+      false);
+}
+
+}  // namespace platform

@@ -1,0 +1,23 @@
+#include "platform/exec/RunLoop.h"
+
+#include <utility>
+
+namespace platform {
+
+bool RunLoop::isMainThread() { return Executor::current().isMainThread(); }
+
+void RunLoop::performOnMain(Task task, bool wait) {
+  Executor& executor = Executor::current();
+  if (wait) {
+    executor.runOnMainAndWait(std::move(task));
+  } else {
+    executor.postMainAt(executor.now(), std::move(task));
+  }
+}
+
+void RunLoop::performAfter(double delay, Task task) {
+  Executor& executor = Executor::current();
+  executor.postMainAt(executor.now() + delay, std::move(task));
+}
+
+}  // namespace platform

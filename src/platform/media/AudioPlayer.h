@@ -1,0 +1,68 @@
+#pragma once
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/system/WavFile.h"
+
+namespace platform {
+
+// A player of one WAV sound, read whole when the player is created, so the file may be
+// removed as soon as creation returns. Its operations may be called from any thread.
+//
+// Backends install a factory. Without one, or when the backend has no audio output, players
+// are still made: they are silent, keep time on Clock like a sounding one, and the missing
+// output is written to the system log once.
+class AudioPlayer {
+ public:
+  // Answers a player on the backend's output for the loaded sound, or nullptr with a reason
+  // when the machine has no output the backend can use.
+  using Factory = std::function<std::shared_ptr<AudioPlayer>(std::shared_ptr<const WavData> sound,
+                                                             std::string* error)>;
+
+  // nullptr, with the reason in `error`, when the file is missing or is no sound WavFile reads.
+  static std::shared_ptr<AudioPlayer> create(const std::filesystem::path& file, std::string* error);
+  // An empty factory removes the backend. Each change allows the missing-output line once more.
+  static void setFactory(Factory factory);
+
+  virtual ~AudioPlayer() = default;
+  AudioPlayer(const AudioPlayer&) = delete;
+  AudioPlayer& operator=(const AudioPlayer&) = delete;
+
+  // Plays from the start; nothing while it is already playing.
+  virtual void play() = 0;
+  // Cuts the sound off at once.
+  virtual void stop() = 0;
+  virtual bool isPlaying() const = 0;
+
+  // Seconds of one pass through the sound.
+  double duration() const { return sound_->duration(); }
+  const WavData& sound() const { return *sound_; }
+  const std::shared_ptr<const WavData>& soundData() const { return sound_; }
+
+  // 0 (silent) to 1 (as recorded).
+  void setVolume(float volume);
+  float volume() const { return volume_; }
+  // Repeats after the first pass: n plays n + 1 times, -1 repeats until stopped. Taken when
+  // play() starts.
+  void setNumberOfLoops(int loops) { numberOfLoops_ = loops; }
+  int numberOfLoops() const { return numberOfLoops_; }
+
+ protected:
+  explicit AudioPlayer(std::shared_ptr<const WavData> sound);
+  // For backends that apply a new volume to a sound already playing.
+  virtual void volumeChanged() {}
+  // Clock time at which a play started at `startTime` runs out (infinite when it repeats
+  // without end).
+  double playbackEnd(double startTime) const;
+
+ private:
+  std::shared_ptr<const WavData> sound_;
+  std::atomic<float> volume_{1.0f};
+  std::atomic<int> numberOfLoops_{0};
+};
+
+}  // namespace platform

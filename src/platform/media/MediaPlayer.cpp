@@ -1,0 +1,53 @@
+#include "platform/media/MediaPlayer.h"
+
+#include <fstream>
+#include <mutex>
+
+namespace platform {
+namespace {
+
+std::mutex gFactoryMutex;
+MediaPlayer::Factory gFactory;
+
+// Whether the file begins as an MP3 does: an ID3 tag or the sync bits of an MPEG audio frame.
+// A damaged file is refused here, where the caller can still say so, rather than failing
+// later inside a backend's decoder.
+bool beginsLikeMp3(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  char head[3] = {};
+  if (!in.read(head, sizeof head)) return false;
+  const auto byte = [&](int i) { return static_cast<unsigned char>(head[i]); };
+  if (byte(0) == 'I' && byte(1) == 'D' && byte(2) == '3') return true;
+  return byte(0) == 0xFF && (byte(1) & 0xE0) == 0xE0;
+}
+
+}  // namespace
+
+std::shared_ptr<MediaPlayer> MediaPlayer::create(const std::filesystem::path& file,
+                                                 std::string* error) {
+  std::error_code ec;
+  const bool readable = std::filesystem::is_regular_file(file, ec) &&
+                        std::filesystem::file_size(file, ec) > 0 && std::ifstream(file).good();
+  if (!readable) {
+    if (error) *error = "cannot read " + file.string();
+    return nullptr;
+  }
+  if (!beginsLikeMp3(file)) {
+    if (error) *error = file.string() + " is not an MP3 sound";
+    return nullptr;
+  }
+  Factory factory;
+  {
+    std::lock_guard lock(gFactoryMutex);
+    factory = gFactory;
+  }
+  if (factory) return factory(file, error);
+  return std::make_shared<MediaPlayer>();
+}
+
+void MediaPlayer::setFactory(Factory factory) {
+  std::lock_guard lock(gFactoryMutex);
+  gFactory = std::move(factory);
+}
+
+}  // namespace platform

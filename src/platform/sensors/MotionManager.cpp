@@ -1,0 +1,30 @@
+#include "platform/sensors/MotionManager.h"
+
+#include <atomic>
+
+#include "platform/sensors/VirtualDevice.h"
+
+namespace platform {
+namespace {
+std::atomic<bool> gMotionAvailable{true};
+}
+
+MotionManager::~MotionManager() { stopDeviceMotionUpdates(); }
+
+void MotionManager::setDeviceMotionAvailable(bool available) { gMotionAvailable = available; }
+
+void MotionManager::startDeviceMotionUpdates(std::shared_ptr<TaskQueue> queue, Handler handler) {
+  stopDeviceMotionUpdates();
+  timer_ = Timer::scheduled(kSamplingInterval, true, [queue, handler] {
+    if (!gMotionAvailable) return;
+    const auto g = VirtualDevice::shared().pose().gravity;
+    queue->post([handler, sample = GravityVector{g.x, g.y, g.z}] { handler(sample); });
+  });
+}
+
+void MotionManager::stopDeviceMotionUpdates() {
+  if (timer_) timer_->invalidate();
+  timer_.reset();
+}
+
+}  // namespace platform

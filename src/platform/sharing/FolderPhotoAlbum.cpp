@@ -1,0 +1,70 @@
+#include "platform/sharing/FolderPhotoAlbum.h"
+
+#include <unistd.h>
+
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+#include <system_error>
+#include <vector>
+
+#include "platform/system/Format.h"
+#include "platform/imaging/Image.h"
+#include "platform/system/Json.h"
+#include "platform/exec/RunLoop.h"
+
+namespace platform {
+
+namespace fs = std::filesystem;
+
+FolderPhotoAlbum::FolderPhotoAlbum(fs::path folder) : folder_(std::move(folder)) {}
+
+PhotoAlbum::AuthorizationStatus FolderPhotoAlbum::authorizationStatus() const {
+  std::error_code ec;
+  fs::create_directories(folder_, ec);
+  if (!fs::is_directory(folder_, ec)) return AuthorizationStatus::Denied;
+  return ::access(folder_.c_str(), W_OK | X_OK) == 0 ? AuthorizationStatus::Authorized
+                                                     : AuthorizationStatus::Denied;
+}
+
+void FolderPhotoAlbum::saveImage(const Image& image, Completion completion) {
+  auto error = write(image);
+  RunLoop::performOnMain(
+      [completion = std::move(completion), error = std::move(error)] {
+        if (completion) completion(error);
+      },
+      false);
+}
+
+std::optional<std::string> FolderPhotoAlbum::write(const Image& image) const {
+  if (authorizationStatus() != AuthorizationStatus::Authorized) {
+    return "The folder " + folder_.string() + " cannot be written.";
+  }
+  const auto png = encodePNG(image);
+  if (!png) return std::string("The picture is empty.");
+  std::string error;
+  if (!writeFileAtomically(nextFreeName(), *png, &error)) return error;
+  return std::nullopt;
+}
+
+fs::path FolderPhotoAlbum::nextFreeName() const {
+  for (int n = 1;; ++n) {
+    auto candidate = folder_ / format("Umbrascope_%04d.png", {n});
+    std::error_code ec;
+    if (!fs::exists(candidate, ec)) return candidate;
+  }
+}
+
+std::optional<std::string> FolderPhotoAlbum::encodePNG(const Image& image) {
+  if (image.empty()) return std::nullopt;
+  cv::Mat pixels = image.pixels();
+  if (!image.isGray()) {
+    cv::Mat straight;
+    cv::cvtColor(pixels, straight, cv::COLOR_mRGBA2RGBA);
+    cv::cvtColor(straight, pixels, cv::COLOR_RGBA2BGRA);
+  }
+  std::vector<uchar> bytes;
+  if (!cv::imencode(".png", pixels, bytes)) return std::nullopt;
+  return std::string(bytes.begin(), bytes.end());
+}
+
+}  // namespace platform

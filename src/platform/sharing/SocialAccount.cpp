@@ -1,0 +1,9 @@
+#include "platform/sharing/SocialAccount.h"
+
+namespace platform {
+
+std::string SocialAccount::Credential::description() const {
+  return oauthToken.empty() ? "<credential: no token>" : "<credential: oauthToken=<redacted>>";
+}
+
+}  // namespace platform

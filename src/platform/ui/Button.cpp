@@ -1,0 +1,27 @@
+#include "platform/ui/Button.h"
+
+#include "platform/ui/Theme.h"
+
+namespace platform {
+
+void Button::touchEnded(Point, bool inside) {
+  setHighlighted(false);
+  if (inside) tap();
+}
+
+void Button::draw(Canvas& canvas) const {
+  const Rect box = bounds();
+  if (background_) {
+    canvas.drawImage(*background_, box);
+    if (isHighlighted()) canvas.fillRoundedRect(box, 6, Color::white(1, 0.18f));
+  } else if (bordered_) {
+    canvas.fillRoundedRect(box, 8, isHighlighted() ? theme::kAccentDim : theme::kPanel);
+    canvas.strokeRoundedRect(box, 8, 1.5f, theme::kPanelBorder);
+  }
+  if (!title_.empty()) {
+    canvas.drawText(title_, box, font_, isEnabled() ? theme::kAccent : theme::kTextDim,
+                    TextAlignment::Center);
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/ui/ViewController.h"
+
+namespace platform {
+
+enum class BarStyle { Default, Black };
+
+// The stack of screens. Pushing or popping runs the covered and the revealed screen through
+// their appear/disappear steps at once; a window may slide the pictures, but the screens'
+// life cycle does not wait for it.
+class NavigationController {
+ public:
+  explicit NavigationController(std::shared_ptr<ViewController> root);
+
+  void pushViewController(std::shared_ptr<ViewController> controller, bool animated);
+  // Pops the top screen unless it is the root. Returns the popped one.
+  std::shared_ptr<ViewController> popViewController(bool animated);
+
+  const std::vector<std::shared_ptr<ViewController>>& viewControllers() const { return stack_; }
+  std::shared_ptr<ViewController> topViewController() const { return stack_.back(); }
+
+  bool isNavigationBarHidden() const { return barHidden_; }
+  void setNavigationBarHidden(bool hidden, bool animated);
+  BarStyle barStyle() const { return barStyle_; }
+  void setBarStyle(BarStyle style) { barStyle_ = style; }
+  bool isBarTranslucent() const { return translucent_; }
+  void setBarTranslucent(bool translucent) { translucent_ = translucent; }
+
+  // Shows the root screen (its first appearance).
+  void start();
+
+  // Told after every push and pop (screen, pushed or popped); the headless log listens here.
+  using Observer = std::function<void(const ViewController&, bool pushed)>;
+  void setObserver(Observer observer) { observer_ = std::move(observer); }
+  // Clock time of the last push or pop, for a window's slide animation.
+  double lastTransitionTime() const { return lastTransition_; }
+  bool lastTransitionWasPush() const { return lastWasPush_; }
+
+ private:
+  std::vector<std::shared_ptr<ViewController>> stack_;
+  bool barHidden_ = false;
+  BarStyle barStyle_ = BarStyle::Default;
+  bool translucent_ = true;
+  Observer observer_;
+  double lastTransition_ = -1;
+  bool lastWasPush_ = true;
+};
+
+}  // namespace platform

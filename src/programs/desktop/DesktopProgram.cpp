@@ -1,0 +1,26 @@
+#include "programs/desktop/DesktopProgram.h"
+
+#include "app/SVApplication.h"
+#include "backends/qt/QtDesktop.h"
+#include "kr/capture/KR_Frame.h"
+#include "platform/exec/RealExecutor.h"
+#include "platform/system/Bundle.h"
+
+namespace desktop {
+
+int runProgram(const LaunchOptions& options, int argc, char** argv) {
+  auto executor = std::make_shared<platform::RealExecutor>();
+  platform::Executor::install(executor);
+  platform::Bundle::configure(platform::Bundle::defaultResourceDir(), options.language);
+  qtbackend::QtDesktop toolkit(argc, argv, executor, options.configDir);
+  int rc = 0;
+  {
+    SVApplication app;
+    rc = toolkit.run(app.window(), [&app] { app.launch(); });
+  }
+  executor->joinBackgroundThreads();
+  if (options.frameStats) KR_Frame::displayStat();
+  return rc;
+}
+
+}  // namespace desktop

@@ -1,0 +1,256 @@
+#include "programs/headless/HeadlessRunner.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+
+#include <opencv2/imgcodecs.hpp>
+
+#include "app/SVApplication.h"
+#include "programs/headless/EventLog.h"
+#include "programs/headless/FaultInjector.h"
+#include "backends/devices/CaptureDeviceChoice.h"
+#include "programs/headless/HeadlessSharing.h"
+#include "backends/devices/RecordingAudioPlayer.h"
+#include "programs/headless/Scenario.h"
+#include "programs/headless/ScenarioPlayer.h"
+#include "kr/capture/KR_Frame.h"
+#include "platform/ui/AlertView.h"
+#include "platform/system/AppEvents.h"
+#include "platform/system/Bundle.h"
+#include "platform/exec/Clock.h"
+#include "platform/system/Format.h"
+#include "platform/imaging/Image.h"
+#include "platform/system/Log.h"
+#include "platform/exec/RunLoop.h"
+#include "platform/exec/SimulatedExecutor.h"
+#include "platform/exec/Timer.h"
+#include "platform/sharing/UrlOpener.h"
+#include "platform/system/UserDefaults.h"
+#include "platform/sensors/VirtualDevice.h"
+#include "platform/system/WavFile.h"
+#include "speech/FliteTTS.h"
+
+namespace headless {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Alerts stay on screen this long before the headless user answers them.
+constexpr double kAlertReadingTime = 2.0;
+
+// What a scenario may name: every outlet of every screen, every segue.
+Scenario::Checks scenarioChecks(SVApplication& app) {
+  Scenario::Checks checks;
+  for (const auto& identifier : app.storyboard().screenIdentifiers()) {
+    if (auto screen = app.storyboard().instantiate(identifier)) {
+      for (auto& name : screen->sceneOutletNames()) checks.outlets.insert(std::move(name));
+    }
+  }
+  for (auto& segue : app.storyboard().segueIdentifiers()) checks.segues.insert(std::move(segue));
+  return checks;
+}
+
+// The microphone the options ask for; the scenario's own when they name none.
+std::shared_ptr<platform::CaptureDevice> chosenMicrophone(const LaunchOptions& options,
+                                                       const std::shared_ptr<ScenarioMicrophone>& own) {
+  if (options.microphone.empty()) return own;
+  return devices::microphoneFor(options.microphone);
+}
+
+// The scenario to play, checked before anything runs; nothing (after saying why) when the
+// file is refused.
+std::optional<Scenario> loadScenario(const LaunchOptions& options) {
+  if (options.scenarioFile.empty()) {
+    return Scenario::defaultScenario(platform::Bundle::main().resourcePath() / "sounds" / "question.wav");
+  }
+  SVApplication inspected;
+  auto loaded = Scenario::load(options.scenarioFile, scenarioChecks(inspected));
+  if (auto* message = std::get_if<std::string>(&loaded)) {
+    std::fprintf(stderr, "umbrascope: scenario %s: %s\n", options.scenarioFile.c_str(), message->c_str());
+    return std::nullopt;
+  }
+  return std::get<Scenario>(std::move(loaded));
+}
+
+// Keeps the process-wide hooks for the run and takes them away afterwards.
+class Hooks {
+ public:
+  Hooks(EventLog& events, platform::NavigationController& navigation, const fs::path& out,
+        const fs::path& speechOut) {
+    FliteTTS::setTemporaryDirectory(out / "tmp");
+    FliteTTS::setRequestObserver([&events, out, speechOut, count = std::size_t{0}](
+                                             const speech::SpeechRequest& request) mutable {
+      const fs::path path = speechOut / platform::format("%04zd.wav", {count++});
+      std::string error;
+      platform::writeWav16(path, request.sampleRate, 1, request.samples, &error);
+      // Inside the output folder, paths in events are relative to it.
+      const auto relative = path.lexically_relative(out);
+      const std::string file =
+          !relative.empty() && *relative.begin() != ".." ? relative.string() : path.string();
+      events.write("speech", {{"voice", request.voice},
+                              {"pitch", request.pitch},
+                              {"variance", request.variance},
+                              {"speed", request.speed},
+                              {"text", request.text},
+                              {"duration", std::round(request.duration() * 1e4) / 1e4},
+                              {"file", file}});
+    });
+    navigation.setObserver([&events](const platform::ViewController& screen, bool pushed) {
+      events.write("screen", {{"name", screen.screenName()}, {"action", pushed ? "push" : "pop"}});
+    });
+    platform::AlertCenter::shared().setObserver(
+        {[](platform::AlertView& alert) {
+           // The headless user reads the alert, then takes its first button.
+           std::weak_ptr<platform::AlertView> weak = alert.shared_from_this();
+           platform::RunLoop::performAfter(kAlertReadingTime, [weak] {
+             if (auto shown = weak.lock(); shown && platform::AlertCenter::shared().topAlert() == shown) {
+               shown->dismissWithButtonIndex(0);
+             }
+           });
+         },
+         [&events](platform::AlertView& alert, int index) {
+           events.write("alert", {{"title", alert.title().value_or("")},
+                                  {"buttons", alert.buttonTitles()},
+                                  {"choice", index}});
+         }});
+    platform::UrlOpener::setHandler([&events](const std::string& url) {
+      events.write("url", {{"url", url}});
+      return true;
+    });
+    platform::AppEvents::setRecorder([&events, out, taken = std::size_t{0}](
+                                         const std::string& event, const nlohmann::json& fields,
+                                         const std::shared_ptr<const platform::Image>& picture) mutable {
+      nlohmann::json written = fields;
+      if (picture && !picture->empty()) {
+        // What the user photographed, as it went to the share screen.
+        const std::string file = platform::format("pictures/taken_%04zd.png", {++taken});
+        if (cv::imwrite((out / file).string(), picture->toRGBA(picture->extent()))) written["file"] = file;
+      }
+      events.write(event, written);
+    });
+    HeadlessSharing::install(out);
+  }
+  ~Hooks() {
+    FliteTTS::setRequestObserver(nullptr);
+    platform::AlertCenter::shared().setObserver({});
+    platform::UrlOpener::setHandler(nullptr);
+    platform::AppEvents::setRecorder(nullptr);
+    HeadlessSharing::uninstall();
+  }
+  Hooks(const Hooks&) = delete;
+  Hooks& operator=(const Hooks&) = delete;
+};
+
+// Every system log line becomes a `log` event, from the loading of the settings on.
+class SystemLogEvents {
+ public:
+  explicit SystemLogEvents(EventLog& events)
+      : token_(platform::Log::addSink([&events](platform::LogChannel channel, const std::string& text) {
+          if (channel == platform::LogChannel::System) events.write("log", {{"text", text}});
+        })) {}
+  ~SystemLogEvents() { platform::Log::removeSink(token_); }
+  SystemLogEvents(const SystemLogEvents&) = delete;
+  SystemLogEvents& operator=(const SystemLogEvents&) = delete;
+
+ private:
+  int token_;
+};
+
+}  // namespace
+
+HeadlessRunner::HeadlessRunner(LaunchOptions options, SnapshotWriter snapshots)
+    : options_(std::move(options)), snapshots_(std::move(snapshots)) {}
+
+bool HeadlessRunner::run(RunSummary* summary) {
+  const auto wallStart = std::chrono::steady_clock::now();
+  const fs::path out = outputFolder(options_);
+  std::error_code ec;
+  fs::create_directories(out / "snapshots", ec);
+  const fs::path speechOut = options_.speechOut.empty() ? out / "speech" : options_.speechOut;
+  if (!ec) fs::create_directories(speechOut, ec);
+  if (!ec) fs::create_directories(out / "pictures", ec);
+  if (ec) {
+    std::fprintf(stderr, "umbrascope: cannot create the output folder %s: %s\n", out.c_str(),
+                 ec.message().c_str());
+    return false;
+  }
+  const fs::path config = options_.configDir.empty() ? out / "config" : options_.configDir;
+  platform::Bundle::configure(platform::Bundle::defaultResourceDir(), options_.language);
+
+  const auto scenario = loadScenario(options_);
+  if (!scenario) return false;
+
+  const double start = options_.startDate.value_or(
+      static_cast<double>(std::time(nullptr)) - platform::kReferenceDateOffset);
+  auto executor = std::make_shared<platform::SimulatedExecutor>(start);
+  platform::ScopedExecutor installed(executor);
+  EventLog events(out / "events.jsonl", [&executor] { return executor->now(); });
+  SystemLogEvents logEvents(events);
+  platform::UserDefaults::setStandard(std::make_shared<platform::UserDefaults>(
+      std::make_shared<platform::JsonFileDefaultsStorage>(config / "defaults.json")));
+  // Nothing is played: the speech goes to speech/ as WAV files, and the output keeps only the
+  // times of each play, so a run of hours does not hold every sound.
+  const auto sounds = devices::RecordingAudioPlayer::install(devices::RecordingAudioPlayer::Keep::TimesOnly);
+  auto microphone = std::make_shared<ScenarioMicrophone>();
+  FaultInjector faults(scenario->faults, out, events);
+  devices::installDefaultDevices(faults.camera(devices::cameraFor(options_.camera)), chosenMicrophone(options_, microphone));
+  platform::VirtualDevice::shared().setGravity(0, -1, 0);
+  platform::VirtualDevice::shared().setHeading(0);
+  std::size_t snapshotCount = 0;
+  {
+    SVApplication app;
+    Hooks hooks(events, app.navigation(), out, speechOut);
+    std::function<void()> snapshot;
+    auto snapshotTimer = platform::Timer::scheduled(options_.snapshotEvery, true, [&] { snapshot(); });
+    snapshot = [&] {
+      const std::string name = platform::format("%05zd.png", {snapshotCount});
+      if (snapshots_ && snapshots_(*app.window(), executor->now(), out / "snapshots" / name)) {
+        ++snapshotCount;
+        events.write("snapshot", {{"file", "snapshots/" + name}});
+      }
+    };
+    for (double t : scenario->snapshots) platform::RunLoop::performAfter(t, snapshot);
+    ScenarioPlayer player(*scenario, app, microphone, events);
+    player.start();
+    faults.start();
+    app.launch();
+    executor->runUntil(options_.seconds);
+    snapshotTimer->invalidate();
+  }
+  platform::UserDefaults::setStandard(nullptr);
+
+  if (summary) {
+    summary->events = events.count();
+    summary->snapshots = snapshotCount;
+    summary->ghosts = events.count("ghost_born");
+    summary->words = events.count("word");
+    summary->answers = events.count("answer");
+    summary->pictures = events.count("picture");
+    summary->virtualSeconds = executor->now();
+    summary->wallSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+  }
+  return true;
+}
+
+fs::path outputFolder(const LaunchOptions& options) {
+  return options.outDir.empty() ? fs::path("out/headless") : options.outDir;
+}
+
+int runProgram(const LaunchOptions& options, SnapshotWriter snapshots) {
+  HeadlessRunner runner(options, std::move(snapshots));
+  RunSummary summary;
+  if (!runner.run(&summary)) return 1;
+  if (options.frameStats) KR_Frame::displayStat();
+  std::printf(
+      "umbrascope: played %.1f virtual seconds in %.2f s of wall time\n"
+      "  %zu ghosts, %zu words, %zu answers, %zu pictures; %zu snapshots, %zu events\n"
+      "  output in %s (events.jsonl, snapshots/, speech/, pictures/)\n",
+      summary.virtualSeconds, summary.wallSeconds, summary.ghosts, summary.words, summary.answers,
+      summary.pictures, summary.snapshots, summary.events, outputFolder(options).c_str());
+  return 0;
+}
+
+}  // namespace headless

@@ -1,0 +1,278 @@
+#include "programs/headless/Scenario.h"
+
+#include <algorithm>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/system/WavFile.h"
+
+namespace headless {
+namespace {
+
+using nlohmann::json;
+
+constexpr const char* kActionKeys[] = {"tap", "segue", "back", "record", "share", "alert", "lookAtGhost"};
+
+constexpr Scenario::FaultKind kFaultKinds[] = {
+    Scenario::FaultKind::CameraUnplugged, Scenario::FaultKind::NoAudioOutput,
+    Scenario::FaultKind::PicturesUnwritable, Scenario::FaultKind::DocumentsUnwritable};
+
+// Thrown inside parsing only; load/parse turn it into the message.
+struct Refusal {
+  std::string message;
+};
+
+[[noreturn]] void refuse(const std::string& message) { throw Refusal{message}; }
+
+double number(const json& object, const std::string& key, const std::string& where) {
+  if (!object.contains(key)) refuse(where + "." + key + " is missing");
+  const json& value = object.at(key);
+  if (!value.is_number()) refuse(where + "." + key + " must be a number");
+  return value.get<double>();
+}
+
+double time(const json& object, const std::string& where) {
+  const double t = number(object, "t", where);
+  if (t < 0) refuse(where + ".t must not be negative");
+  return t;
+}
+
+void inOrder(double previous, double t, const std::string& where) {
+  if (t < previous) {
+    std::ostringstream message;
+    message << where << ".t goes backwards (" << t << " after " << previous << ")";
+    refuse(message.str());
+  }
+}
+
+// A sensor reading: a number, or "nan", "inf" or "-inf" as a broken sensor gives them (JSON has
+// no words of its own for these).
+double sensorValue(const json& value, const std::string& where) {
+  if (value.is_number()) return value.get<double>();
+  if (value == "nan") return std::numeric_limits<double>::quiet_NaN();
+  if (value == "inf") return std::numeric_limits<double>::infinity();
+  if (value == "-inf") return -std::numeric_limits<double>::infinity();
+  refuse(where + " must be a number, \"nan\", \"inf\" or \"-inf\"");
+}
+
+std::string text(const json& value, const std::string& where) {
+  if (!value.is_string() || value.get<std::string>().empty()) refuse(where + " must be a non-empty text");
+  return value.get<std::string>();
+}
+
+Scenario::Pan parsePan(const json& pan) {
+  if (!pan.is_object()) refuse("sensors.pan must be an object");
+  Scenario::Pan parsed;
+  if (pan.contains("from")) parsed.from = number(pan, "from", "sensors.pan");
+  if (pan.contains("degreesPerSecond")) {
+    parsed.degreesPerSecond = number(pan, "degreesPerSecond", "sensors.pan");
+  }
+  return parsed;
+}
+
+std::vector<Scenario::Sample> parseSamples(const json& samples) {
+  if (!samples.is_array()) refuse("sensors.samples must be an array");
+  std::vector<Scenario::Sample> parsed;
+  double previous = 0;
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    const std::string where = "sensors.samples[" + std::to_string(i) + "]";
+    const json& sample = samples[i];
+    if (!sample.is_object()) refuse(where + " must be an object");
+    Scenario::Sample s;
+    s.t = time(sample, where);
+    inOrder(previous, s.t, where);
+    previous = s.t;
+    if (sample.contains("heading")) s.heading = sensorValue(sample["heading"], where + ".heading");
+    if (sample.contains("gravity")) {
+      const json& g = sample["gravity"];
+      if (!g.is_array() || g.size() != 3) refuse(where + ".gravity must be three numbers");
+      s.gravity.emplace();
+      for (std::size_t k = 0; k < 3; ++k) {
+        s.gravity->push_back(sensorValue(g[k], where + ".gravity[" + std::to_string(k) + "]"));
+      }
+    }
+    if (!s.heading && !s.gravity) refuse(where + " needs a heading or a gravity");
+    parsed.push_back(std::move(s));
+  }
+  return parsed;
+}
+
+Scenario::Action parseAction(const json& action, const std::string& where,
+                             const std::filesystem::path& baseDir, const Scenario::Checks& checks) {
+  if (!action.is_object()) refuse(where + " must be an object");
+  Scenario::Action parsed;
+  parsed.t = time(action, where);
+  std::string kind;
+  for (const auto& [key, value] : action.items()) {
+    if (key == "t") continue;
+    if (std::find(std::begin(kActionKeys), std::end(kActionKeys), key) == std::end(kActionKeys)) {
+      refuse(where + ": unknown action '" + key +
+             "' (expected one of tap, segue, back, record, share, alert, lookAtGhost)");
+    }
+    if (!kind.empty()) refuse(where + " has two actions ('" + kind + "' and '" + key + "')");
+    kind = key;
+  }
+  if (kind.empty()) refuse(where + " has no action");
+  const json& value = action.at(kind);
+  const std::string field = where + "." + kind;
+  if (kind == "tap") {
+    parsed.kind = Scenario::ActionKind::Tap;
+    parsed.target = text(value, field);
+    if (!checks.outlets.count(parsed.target)) refuse(field + ": unknown outlet '" + parsed.target + "'");
+  } else if (kind == "segue") {
+    parsed.kind = Scenario::ActionKind::Segue;
+    parsed.target = text(value, field);
+    if (!checks.segues.count(parsed.target)) refuse(field + ": unknown segue '" + parsed.target + "'");
+  } else if (kind == "back" || kind == "lookAtGhost") {
+    if (value != true) refuse(field + " must be true");
+    parsed.kind = kind == "back" ? Scenario::ActionKind::Back : Scenario::ActionKind::LookAtGhost;
+  } else if (kind == "record") {
+    parsed.kind = Scenario::ActionKind::Record;
+    parsed.wav = text(value, field);
+    if (parsed.wav.is_relative()) parsed.wav = baseDir / parsed.wav;
+    std::string error;
+    if (!platform::readWav(parsed.wav, &error)) {
+      refuse(field + ": cannot read WAV file '" + value.get<std::string>() + "': " +
+             (error.empty() ? "no such file" : error));
+    }
+  } else if (kind == "share") {
+    parsed.kind = Scenario::ActionKind::Share;
+    parsed.target = text(value, field);
+  } else {
+    if (!value.is_number_integer() || value.get<int>() < 0) {
+      refuse(field + " must be a button index (0, 1, 2...)");
+    }
+    parsed.kind = Scenario::ActionKind::Alert;
+    parsed.index = value.get<int>();
+  }
+  return parsed;
+}
+
+std::vector<Scenario::Fault> parseFaults(const json& faults) {
+  if (!faults.is_array()) refuse("faults must be an array");
+  std::vector<Scenario::Fault> parsed;
+  double previous = 0;
+  for (std::size_t i = 0; i < faults.size(); ++i) {
+    const std::string where = "faults[" + std::to_string(i) + "]";
+    const json& fault = faults[i];
+    if (!fault.is_object()) refuse(where + " must be an object");
+    for (const auto& [key, value] : fault.items()) {
+      if (key != "t" && key != "fault") refuse(where + ": unknown field '" + key + "' (expected t, fault)");
+    }
+    Scenario::Fault f;
+    f.t = time(fault, where);
+    inOrder(previous, f.t, where);
+    previous = f.t;
+    if (!fault.contains("fault")) refuse(where + ".fault is missing");
+    const std::string name = text(fault["fault"], where + ".fault");
+    const auto* kind = std::find_if(std::begin(kFaultKinds), std::end(kFaultKinds),
+                                    [&](Scenario::FaultKind k) { return name == Scenario::faultName(k); });
+    if (kind == std::end(kFaultKinds)) {
+      refuse(where + ".fault: unknown fault '" + name +
+             "' (expected cameraUnplugged, noAudioOutput, picturesUnwritable, documentsUnwritable)");
+    }
+    f.kind = *kind;
+    parsed.push_back(f);
+  }
+  return parsed;
+}
+
+Scenario parseDocument(const json& document, const std::filesystem::path& baseDir,
+                       const Scenario::Checks& checks) {
+  if (!document.is_object()) refuse("the scenario must be a JSON object");
+  for (const auto& [key, value] : document.items()) {
+    if (key != "sensors" && key != "actions" && key != "snapshots" && key != "faults") {
+      refuse("unknown field '" + key + "' (expected sensors, actions, snapshots, faults)");
+    }
+  }
+  Scenario scenario;
+  if (document.contains("sensors")) {
+    const json& sensors = document["sensors"];
+    if (!sensors.is_object()) refuse("sensors must be an object");
+    if (sensors.contains("pan")) scenario.pan = parsePan(sensors["pan"]);
+    if (sensors.contains("samples")) scenario.samples = parseSamples(sensors["samples"]);
+  }
+  if (document.contains("actions")) {
+    const json& actions = document["actions"];
+    if (!actions.is_array()) refuse("actions must be an array");
+    double previous = 0;
+    for (std::size_t i = 0; i < actions.size(); ++i) {
+      const std::string where = "actions[" + std::to_string(i) + "]";
+      scenario.actions.push_back(parseAction(actions[i], where, baseDir, checks));
+      inOrder(previous, scenario.actions.back().t, where);
+      previous = scenario.actions.back().t;
+    }
+  }
+  if (document.contains("snapshots")) {
+    const json& snapshots = document["snapshots"];
+    if (!snapshots.is_array()) refuse("snapshots must be an array of times");
+    double previous = 0;
+    for (std::size_t i = 0; i < snapshots.size(); ++i) {
+      const std::string where = "snapshots[" + std::to_string(i) + "]";
+      if (!snapshots[i].is_number() || snapshots[i].get<double>() < 0) {
+        refuse(where + " must be a time in seconds");
+      }
+      const double t = snapshots[i].get<double>();
+      if (t < previous) refuse(where + " goes backwards");
+      previous = t;
+      scenario.snapshots.push_back(t);
+    }
+  }
+  if (document.contains("faults")) scenario.faults = parseFaults(document["faults"]);
+  return scenario;
+}
+
+}  // namespace
+
+const char* Scenario::faultName(FaultKind kind) {
+  switch (kind) {
+    case FaultKind::CameraUnplugged: return "cameraUnplugged";
+    case FaultKind::NoAudioOutput: return "noAudioOutput";
+    case FaultKind::PicturesUnwritable: return "picturesUnwritable";
+    case FaultKind::DocumentsUnwritable: return "documentsUnwritable";
+  }
+  return "";
+}
+
+std::variant<Scenario, std::string> Scenario::parse(const std::string& text,
+                                                    const std::filesystem::path& baseDir,
+                                                    const Checks& checks) {
+  json document;
+  try {
+    document = json::parse(text);
+  } catch (const json::exception& error) {  // also a number too large for a double (1e999)
+    return std::string("not valid JSON: ") + error.what();
+  }
+  try {
+    return parseDocument(document, baseDir, checks);
+  } catch (const Refusal& refusal) {
+    return refusal.message;
+  }
+}
+
+std::variant<Scenario, std::string> Scenario::load(const std::filesystem::path& file,
+                                                   const Checks& checks) {
+  std::ifstream in(file);
+  if (!in) return "cannot read " + file.string();
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  return parse(buffer.str(), file.parent_path(), checks);
+}
+
+Scenario Scenario::defaultScenario(const std::filesystem::path& questionWav) {
+  Scenario scenario;
+  scenario.pan = Pan{0, 6};
+  // Once a ghost has shown itself, turn to it, photograph it and save the picture.
+  scenario.actions = {
+      {40, ActionKind::LookAtGhost, "", 0, {}},  {55, ActionKind::Tap, "butCamera", 0, {}},
+      {58, ActionKind::Tap, "butSave", 0, {}},   {62, ActionKind::Back, "", 0, {}},
+      {70, ActionKind::Segue, "cam2spirit", 0, {}}, {73, ActionKind::Record, "", 0, questionWav},
+      {90, ActionKind::Back, "", 0, {}},
+  };
+  return scenario;
+}
+
+}  // namespace headless

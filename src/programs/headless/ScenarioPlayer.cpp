@@ -1,0 +1,153 @@
+#include "programs/headless/ScenarioPlayer.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "backends/devices/RecordingShareSheet.h"
+#include "observer/SVViewController.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Button.h"
+#include "platform/exec/Clock.h"
+#include "platform/exec/RunLoop.h"
+#include "platform/sensors/VirtualDevice.h"
+
+namespace headless {
+namespace {
+
+constexpr double kPanStep = 0.1;
+
+const char* kindName(Scenario::ActionKind kind) {
+  switch (kind) {
+    case Scenario::ActionKind::Tap: return "tap";
+    case Scenario::ActionKind::Segue: return "segue";
+    case Scenario::ActionKind::Back: return "back";
+    case Scenario::ActionKind::Record: return "record";
+    case Scenario::ActionKind::Share: return "share";
+    case Scenario::ActionKind::Alert: return "alert";
+    case Scenario::ActionKind::LookAtGhost: return "lookAtGhost";
+  }
+  return "";
+}
+
+}  // namespace
+
+ScenarioPlayer::ScenarioPlayer(Scenario scenario, SVApplication& app,
+                               std::shared_ptr<ScenarioMicrophone> microphone, EventLog& events)
+    : scenario_(std::move(scenario)), app_(app), microphone_(std::move(microphone)), events_(events) {}
+
+ScenarioPlayer::~ScenarioPlayer() {
+  *alive_ = false;
+  if (pan_) pan_->invalidate();
+  if (follow_) follow_->invalidate();
+}
+
+void ScenarioPlayer::start() {
+  const double origin = platform::Clock::now();
+  std::weak_ptr<bool> alive = alive_;
+  auto later = [this, origin, alive](double t, std::function<void()> step) {
+    platform::RunLoop::performAfter(std::max(0.0, origin + t - platform::Clock::now()),
+                                    [alive, step = std::move(step)] {
+                                      if (alive.lock()) step();
+                                    });
+  };
+  if (scenario_.pan) {
+    const Scenario::Pan pan = *scenario_.pan;
+    platform::VirtualDevice::shared().setHeading(std::fmod(pan.from + 360.0, 360.0));
+    pan_ = platform::Timer::scheduled(kPanStep, true, [origin, pan] {
+      const double heading = pan.from + pan.degreesPerSecond * (platform::Clock::now() - origin);
+      platform::VirtualDevice::shared().setHeading(std::fmod(std::fmod(heading, 360.0) + 360.0, 360.0));
+    });
+  }
+  for (const auto& sample : scenario_.samples) later(sample.t, [this, sample] { apply(sample); });
+  for (const auto& action : scenario_.actions) later(action.t, [this, action] { perform(action); });
+}
+
+void ScenarioPlayer::apply(const Scenario::Sample& sample) {
+  auto& device = platform::VirtualDevice::shared();
+  if (sample.heading) {
+    // An explicit heading takes over from the pan and from following a ghost.
+    if (pan_) pan_->invalidate();
+    if (follow_) follow_->invalidate();
+    device.setHeading(*sample.heading);
+  }
+  if (sample.gravity) {
+    const auto& g = *sample.gravity;
+    device.setGravity(g[0], g[1], g[2]);
+  }
+}
+
+std::shared_ptr<platform::View> ScenarioPlayer::outlet(const std::string& name) const {
+  return app_.navigation().topViewController()->view()->findByName(name);
+}
+
+void ScenarioPlayer::turnTowardsGhost() {
+  for (const auto& screen : app_.navigation().viewControllers()) {
+    auto observer = std::dynamic_pointer_cast<SVViewController>(screen);
+    if (!observer || observer->ghostList()->aList().empty()) continue;
+    const double angle = observer->ghostList()->aList().front()->angle();
+    // Upright, the line of sight points at bearing (360 - heading) degrees of the ghost model.
+    platform::VirtualDevice::shared().setHeading(std::fmod(720.0 - angle * 180.0 / std::numbers::pi, 360.0));
+  }
+}
+
+void ScenarioPlayer::perform(const Scenario::Action& action) {
+  nlohmann::json fields{{"kind", kindName(action.kind)}};
+  if (!action.target.empty()) fields["target"] = action.target;
+  std::string failure;
+  switch (action.kind) {
+    case Scenario::ActionKind::Tap: {
+      auto button = std::dynamic_pointer_cast<platform::Button>(outlet(action.target));
+      if (button && !button->isHidden()) {
+        button->tap();
+      } else {
+        failure = "no button '" + action.target + "' on the screen shown";
+      }
+      break;
+    }
+    case Scenario::ActionKind::Segue:
+      if (!app_.storyboard().performSegue(action.target, *app_.navigation().topViewController())) {
+        failure = "segue '" + action.target + "' cannot start from the screen shown";
+      }
+      break;
+    case Scenario::ActionKind::Back:
+      if (!app_.window()->goBack()) failure = "there is no way back from the screen shown";
+      break;
+    case Scenario::ActionKind::Record: {
+      fields["file"] = action.wav.filename().string();
+      auto button = std::dynamic_pointer_cast<platform::Button>(outlet("butRec"));
+      if (!button) {
+        failure = "no record button on the screen shown";
+      } else if (auto error = microphone_->play(action.wav)) {
+        failure = *error;
+      } else {
+        button->tap();
+      }
+      break;
+    }
+    case Scenario::ActionKind::Share:
+      devices::RecordingShareSheet::chooseNext(action.target);
+      break;
+    case Scenario::ActionKind::Alert: {
+      fields["index"] = action.index;
+      auto alert = platform::AlertCenter::shared().topAlert();
+      if (!alert) {
+        failure = "no alert on screen";
+      } else if (action.index >= static_cast<int>(alert->buttonTitles().size())) {
+        failure = "the alert has no button " + std::to_string(action.index);
+      } else {
+        alert->dismissWithButtonIndex(action.index);
+      }
+      break;
+    }
+    case Scenario::ActionKind::LookAtGhost:
+      if (pan_) pan_->invalidate();
+      turnTowardsGhost();
+      follow_ = platform::Timer::scheduled(kPanStep, true, [this] { turnTowardsGhost(); });
+      break;
+  }
+  fields["ok"] = failure.empty();
+  if (!failure.empty()) fields["reason"] = failure;
+  events_.write("action", fields);
+}
+
+}  // namespace headless

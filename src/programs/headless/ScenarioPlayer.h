@@ -1,0 +1,43 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "app/SVApplication.h"
+#include "programs/headless/EventLog.h"
+#include "programs/headless/Scenario.h"
+#include "programs/headless/ScenarioMicrophone.h"
+#include "platform/exec/Timer.h"
+
+namespace headless {
+
+// Plays a scenario on the running app: moves the virtual device, presses what it says when it
+// says, and logs each step as an `action` event (with `ok` false and a reason when the step
+// could not be done, e.g. the outlet is not on the screen shown then).
+class ScenarioPlayer {
+ public:
+  ScenarioPlayer(Scenario scenario, SVApplication& app, std::shared_ptr<ScenarioMicrophone> microphone,
+                 EventLog& events);
+  ~ScenarioPlayer();
+  ScenarioPlayer(const ScenarioPlayer&) = delete;
+  ScenarioPlayer& operator=(const ScenarioPlayer&) = delete;
+
+  // Schedules everything from the current virtual time on.
+  void start();
+
+ private:
+  void perform(const Scenario::Action& action);
+  void apply(const Scenario::Sample& sample);
+  void turnTowardsGhost();
+  std::shared_ptr<platform::View> outlet(const std::string& name) const;
+
+  Scenario scenario_;
+  SVApplication& app_;
+  std::shared_ptr<ScenarioMicrophone> microphone_;
+  EventLog& events_;
+  std::shared_ptr<platform::Timer> pan_;
+  std::shared_ptr<platform::Timer> follow_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace headless

@@ -1,0 +1,71 @@
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "platform/exec/Random.h"
+#include "programs/headless/HeadlessRunner.h"
+#include "programs/options/LaunchOptions.h"
+
+#ifdef UMBRASCOPE_HAVE_QT
+#include "backends/qt/QtOffscreen.h"
+#include "programs/desktop/DesktopProgram.h"
+#endif
+
+namespace {
+
+bool hasDisplay() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(name);
+    if (value && *value) return true;
+  }
+  return false;
+}
+
+#ifdef UMBRASCOPE_HAVE_QT
+// The headless program with Qt drawing the snapshots (an offscreen platform, no display).
+int runHeadlessWithQt(const LaunchOptions& options, int argc, char** argv) {
+  qtbackend::QtOffscreen toolkit(argc, argv, headless::outputFolder(options) / ".runtime");
+  const int rc = headless::runProgram(
+      options, [&toolkit](const platform::Window& window, double time, const std::filesystem::path& png) {
+        return toolkit.writeSnapshot(window, time, png);
+      });
+  if (const std::size_t failed = toolkit.finish(); failed > 0) {
+    std::fprintf(stderr, "umbrascope: %zu snapshots could not be written\n", failed);
+    return rc == 0 ? 1 : rc;
+  }
+  return rc;
+}
+#endif
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const auto parsed = LaunchOptions::parse(std::vector<std::string>(argv + 1, argv + argc));
+  if (!parsed.options) {
+    std::fprintf(stderr, "umbrascope: %s (see --help)\n", parsed.error.c_str());
+    return 2;
+  }
+  const LaunchOptions& options = *parsed.options;
+  if (options.help) {
+    std::fputs(LaunchOptions::usage(), stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::printf("umbrascope %s\n", UMBRASCOPE_VERSION);
+    return 0;
+  }
+  // The one seeding of the random source, before any screen exists.
+  platform::Random::seed(options.seed.value_or(static_cast<unsigned>(std::time(nullptr))));
+  const bool windowed = !options.headless && hasDisplay();
+  if (!options.headless && !windowed) {
+    std::printf("umbrascope: no display found, playing the headless demo instead\n");
+  }
+#ifdef UMBRASCOPE_HAVE_QT
+  return windowed ? desktop::runProgram(options, argc, argv) : runHeadlessWithQt(options, argc, argv);
+#else
+  if (windowed) std::printf("umbrascope: built without a window, playing the headless demo\n");
+  return headless::runProgram(options, nullptr);
+#endif
+}

@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/ui/Button.h"
+#include "platform/ui/CollectionView.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressView.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Storyboard.h"
+#include "platform/ui/Window.h"
+#include "support/SimulatedTime.h"
+
+namespace {
+
+using platform::Point;
+using platform::Rect;
+
+// A screen that records its life cycle and has one button and one slider.
+class RecordingScreen : public platform::ViewController {
+ public:
+  explicit RecordingScreen(std::string name, std::vector<std::string>& trace)
+      : name_(std::move(name)), trace_(trace) {}
+  void viewDidLoad() override { trace_.push_back(name_ + " didLoad"); }
+  void viewWillAppear(bool) override { trace_.push_back(name_ + " willAppear"); }
+  void viewDidAppear(bool) override { trace_.push_back(name_ + " didAppear"); }
+  void viewWillDisappear(bool) override { trace_.push_back(name_ + " willDisappear"); }
+  void viewDidDisappear(bool) override { trace_.push_back(name_ + " didDisappear"); }
+  void prepareForSegue(const platform::StoryboardSegue& segue) override {
+    trace_.push_back(name_ + " prepare " + segue.identifier);
+  }
+  std::shared_ptr<platform::Button> button;
+  std::shared_ptr<platform::Slider> slider;
+
+ protected:
+  void loadScene(platform::View& root) override {
+    button = std::make_shared<platform::Button>(Rect(10, 100, 100, 40));
+    button->setName("go");
+    button->addTouchUpInside([this](platform::Control&) { trace_.push_back(name_ + " tapped"); });
+    root.addSubview(button);
+    slider = std::make_shared<platform::Slider>(Rect(10, 200, 222, 40));
+    slider->addValueChanged([this](platform::Control&) { trace_.push_back(name_ + " slid"); });
+    root.addSubview(slider);
+  }
+
+ private:
+  std::string name_;
+  std::vector<std::string>& trace_;
+};
+
+class WindowTest : public testing_support::SimulatedTimeTest {
+ protected:
+  WindowTest() {
+    storyboard.registerScreen("a", [this] { return std::make_shared<RecordingScreen>("a", trace); });
+    storyboard.registerScreen("b", [this] { return std::make_shared<RecordingScreen>("b", trace); });
+    storyboard.registerSegue("a2b", "b");
+    navigation = std::make_shared<platform::NavigationController>(storyboard.instantiate("a"));
+    window = std::make_shared<platform::Window>(navigation);
+    navigation->start();
+  }
+  RecordingScreen& top() { return static_cast<RecordingScreen&>(*navigation->topViewController()); }
+  void tap(Point p) {
+    window->touchBegan(p);
+    window->touchEnded(p);
+  }
+
+  std::vector<std::string> trace;
+  platform::Storyboard storyboard;
+  std::shared_ptr<platform::NavigationController> navigation;
+  std::shared_ptr<platform::Window> window;
+};
+
+TEST_F(WindowTest, SeguePushAndBackStepRunTheLifeCycleInOrder) {
+  navigation->setNavigationBarHidden(true, false);
+  top().performSegue("a2b");
+  navigation->setNavigationBarHidden(false, false);
+  tap({20, 20});  // the bar's back button
+  EXPECT_EQ(trace, (std::vector<std::string>{
+                       "a didLoad", "a willAppear", "a didAppear", "a prepare a2b", "b didLoad",
+                       "a willDisappear", "b willAppear", "a didDisappear", "b didAppear",
+                       "b willDisappear", "a willAppear", "b didDisappear", "a didAppear"}));
+  EXPECT_EQ(navigation->viewControllers().size(), 1u);
+  EXPECT_FALSE(window->goBack());  // the root stays
+}
+
+TEST_F(WindowTest, TouchesReachButtonsAndSlidersOnlyWhereTheyAre) {
+  navigation->setNavigationBarHidden(true, false);
+  trace.clear();
+  tap({50, 120});
+  tap({200, 120});  // beside the button
+  window->touchBegan({50, 120});
+  window->touchMoved({300, 400});
+  window->touchEnded({300, 400});  // dragged off: no action
+  EXPECT_EQ(trace, (std::vector<std::string>{"a tapped"}));
+  window->touchBegan({10 + 11 + 100, 220});
+  window->touchEnded({10 + 11 + 100, 220});
+  EXPECT_FLOAT_EQ(top().slider->value(), 0.5f);
+  EXPECT_EQ(trace.back(), "a slid");
+  top().button->setHidden(true);
+  tap({50, 120});
+  EXPECT_EQ(trace.size(), 2u);
+}
+
+TEST_F(WindowTest, DragsThatStartOnNoControlTurnTheDevice) {
+  navigation->setNavigationBarHidden(true, false);
+  std::vector<std::pair<float, float>> drags;
+  window->setBackgroundDragHandler([&](float dx, float dy) { drags.emplace_back(dx, dy); });
+  window->touchBegan({200, 400});
+  window->touchMoved({210, 395});
+  window->touchMoved({230, 395});
+  window->touchEnded({230, 395});
+  EXPECT_EQ(drags, (std::vector<std::pair<float, float>>{{10, -5}, {20, 0}}));
+  window->touchBegan({50, 120});  // on the button: a tap, not a drag
+  window->touchMoved({60, 125});
+  window->touchEnded({60, 125});
+  EXPECT_EQ(drags.size(), 2u);
+}
+
+TEST_F(WindowTest, AlertIsModalAndReportsTheChosenButton) {
+  struct Delegate : platform::AlertViewDelegate {
+    void alertViewDidDismiss(platform::AlertView&, int index) override { chosen = index; }
+    int chosen = -1;
+  };
+  auto delegate = std::make_shared<Delegate>();
+  auto alert = std::make_shared<platform::AlertView>("Title", "Message", delegate, "Cancel",
+                                                     std::vector<std::string>{"One", "Two"});
+  alert->show();
+  trace.clear();
+  tap({50, 120});  // under the alert: nothing
+  EXPECT_TRUE(trace.empty());
+  EXPECT_EQ(platform::AlertCenter::shared().topAlert(), alert);
+  // The buttons stack at the foot of the centred panel, the cancel button last: rows of 44
+  // points from y = 288 ("One", "Two", then "Cancel").
+  tap({160, 398});
+  EXPECT_EQ(delegate->chosen, 0);
+  EXPECT_EQ(platform::AlertCenter::shared().topAlert(), nullptr);
+}
+
+TEST(ProgressViewTest, ValueIsKeptBetweenZeroAndOne) {
+  platform::ProgressView bar;
+  bar.setProgress(1.02f);
+  EXPECT_EQ(bar.progress(), 1.0f);
+  bar.setProgress(-0.5f);
+  EXPECT_EQ(bar.progress(), 0.0f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CollectionViewTest, LaysOutCellsInRowsAndMapsTapsToItems) {
+  platform::CollectionView grid(Rect(0, 0, 200, 200));
+  grid.setItemSize({60, 40});
+  grid.setSpacing(10);
+  grid.setDataSource({[] { return 5; }, [](int) { return std::make_shared<platform::View>(); }});
+  int selected = -1;
+  grid.setDidSelectItem([&](int index) { selected = index; });
+  grid.reloadData();
+  ASSERT_EQ(grid.cells().size(), 5u);
+  EXPECT_EQ(grid.cells()[2]->frame(), Rect(140, 0, 60, 40));
+  EXPECT_EQ(grid.cells()[3]->frame(), Rect(0, 50, 60, 40));
+  grid.touchEnded({75, 60}, true);
+  EXPECT_EQ(selected, 4);
+  grid.touchEnded({65, 5}, true);  // in the spacing
+  EXPECT_EQ(selected, 4);
+  grid.reloadData();
+  EXPECT_EQ(grid.subviews().size(), 5u);
+}
+
+}  // namespace

@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include "programs/headless/HeadlessRunner.h"
+#include "platform/exec/Random.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class HeadlessRunnerTest : public ::testing::Test {
+ protected:
+  HeadlessRunnerTest() : root_(fs::temp_directory_path() / ("headless-" + std::to_string(getpid()))) {}
+  ~HeadlessRunnerTest() override { fs::remove_all(root_); }
+
+  // Plays in a child process, as the program does: process-wide state such as the ghost
+  // creation counter starts afresh in each run.
+  std::string run(const std::string& name, unsigned seed, double seconds) {
+    const pid_t child = fork();
+    if (child == 0) {
+      LaunchOptions options;
+      options.headless = true;
+      options.seconds = seconds;
+      options.outDir = root_ / name;
+      options.startDate = 0;
+      platform::Random::seed(seed);
+      headless::HeadlessRunner runner(options, nullptr);
+      headless::RunSummary summary;
+      const bool ok = runner.run(&summary) && summary.virtualSeconds == seconds;
+      _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::ifstream in(root_ / name / "events.jsonl");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  fs::path root_;
+};
+
+TEST_F(HeadlessRunnerTest, PlaysTheSplashIntoTheObserverOnVirtualTimeReproducibly) {
+  const std::string first = run("a", 1, 20);
+  bool observerPushed = false;
+  std::istringstream lines(first);
+  for (std::string line; std::getline(lines, line);) {
+    const auto event = nlohmann::json::parse(line);
+    ASSERT_TRUE(event.contains("t"));
+    if (event["event"] == "screen" && event["name"] == "observer") {
+      EXPECT_EQ(event["action"], "push");
+      EXPECT_NEAR(event["t"].get<double>(), 6.4, 0.001);
+      observerPushed = true;
+    }
+  }
+  EXPECT_TRUE(observerPushed);
+  EXPECT_EQ(first, run("b", 1, 20));
+  EXPECT_NE(first, run("c", 2, 20));
+}
+
+TEST_F(HeadlessRunnerTest, RefusesAnOutputFolderItCannotMake) {
+  fs::create_directories(root_);
+  std::ofstream(root_ / "file") << "x";
+  LaunchOptions options;
+  options.outDir = root_ / "file" / "out";
+  headless::HeadlessRunner runner(options, nullptr);
+  EXPECT_FALSE(runner.run(nullptr));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HeadlessExamplesTest, EveryExampleScenarioIsAccepted) {
+  const auto examples = std::filesystem::path(UMBRASCOPE_SOURCE_DIR) / "examples";
+  int checked = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(examples)) {
+    if (entry.path().extension() != ".json") continue;
+    LaunchOptions options;
+    options.headless = true;
+    options.seconds = 1;
+    options.scenarioFile = entry.path();
+    options.outDir = std::filesystem::temp_directory_path() / ("example-" + std::to_string(getpid()));
+    headless::HeadlessRunner runner(options, nullptr);
+    EXPECT_TRUE(runner.run(nullptr)) << entry.path();
+    std::filesystem::remove_all(options.outDir);
+    ++checked;
+  }
+  EXPECT_GE(checked, 2);
+}
+
+}  // namespace
