@@ -3,7 +3,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-
 #include <opencv2/core.hpp>
 
 #include "spiritism/SVAnswerLevel.h"

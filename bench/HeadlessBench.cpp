@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <string>
 
-#include "programs/headless/HeadlessRunner.h"
 #include "platform/exec/Random.h"
+#include "programs/headless/HeadlessRunner.h"
 
 namespace {
 

@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <cstdint>
-
 #include <nlohmann/json.hpp>
 
 #include "FuzzCheck.h"
@@ -21,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const auto json = nlohmann::json::parse(data, data + size, nullptr, /*allow_exceptions=*/false);
   if (!json.is_object()) {
-    FUZZ_CHECK(store.accountsWithAccountType(store.accountTypeWithAccountTypeIdentifier("")).empty());
+    FUZZ_CHECK(
+        store.accountsWithAccountType(store.accountTypeWithAccountTypeIdentifier("")).empty());
     return 0;
   }
   for (const auto& [network, list] : json.items()) {

@@ -12,11 +12,12 @@
 namespace {
 
 bool isAscii(const std::string& s) {
-  return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  return std::all_of(s.begin(), s.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-void checkTexts(const std::string& s, const std::string& w1, const std::string& w2,
-                std::int32_t a, std::int32_t b) {
+void checkTexts(const std::string& s, const std::string& w1, const std::string& w2, std::int32_t a,
+                std::int32_t b) {
   FUZZ_CHECK(ECCommon::sClearSpaceOfS(s).size() ==
              s.size() - static_cast<std::size_t>(std::count(s.begin(), s.end(), ' ')));
   const std::string front = ECCommon::sClearFrontSpaceOfS(s);
@@ -82,7 +83,8 @@ void checkLists(std::vector<std::string> texts, std::vector<std::int32_t> values
   ECCommon::vStringCompareOfA(texts);
   FUZZ_CHECK(texts == sortedTexts);
 
-  const std::int32_t max = values.empty() ? INT32_MIN : *std::max_element(values.begin(), values.end());
+  const std::int32_t max =
+      values.empty() ? INT32_MIN : *std::max_element(values.begin(), values.end());
   FUZZ_CHECK(ECCommon::getMAXValueFrom(values) == max);
   auto sorted = values;
   std::sort(sorted.begin(), sorted.end());

@@ -2,14 +2,13 @@
 // backwards and actions that name only what exists.
 #include <cmath>
 #include <cstdint>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "FuzzCheck.h"
 #include "ScratchFolder.h"
-#include "programs/headless/Scenario.h"
 #include "platform/system/WavFile.h"
+#include "programs/headless/Scenario.h"
 
 namespace {
 

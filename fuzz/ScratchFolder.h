@@ -27,7 +27,8 @@ class ScratchFolder {
 
  private:
   ScratchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "umbrascope-fuzz-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "umbrascope-fuzz-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) std::abort();
     path_ = pattern;
   }

@@ -2,9 +2,8 @@
 // one gives exactly its texts, and a missing text falls back to the value or the key.
 #include <cstdint>
 #include <map>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "FuzzCheck.h"
 #include "ScratchFolder.h"

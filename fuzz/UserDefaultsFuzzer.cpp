@@ -2,7 +2,6 @@
 // survive a save and a reload unchanged, or is set aside and reads as empty.
 #include <cmath>
 #include <cstdint>
-
 #include <nlohmann/json.hpp>
 
 #include "FuzzCheck.h"

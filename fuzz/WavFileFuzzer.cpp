@@ -22,7 +22,8 @@ void checkSound(const platform::WavData& wav) {
   const auto frameBytes = static_cast<std::size_t>(wav.bytesPerFrame());
   FUZZ_CHECK(wav.data.size() % frameBytes == 0);
   FUZZ_CHECK(wav.frameCount() == wav.data.size() / frameBytes);
-  FUZZ_CHECK(wav.samplesInt16().size() == wav.frameCount() * static_cast<std::size_t>(wav.channels));
+  FUZZ_CHECK(wav.samplesInt16().size() ==
+             wav.frameCount() * static_cast<std::size_t>(wav.channels));
   FUZZ_CHECK(wav.monoInt16().size() == wav.frameCount());
 }
 

@@ -1,9 +1,9 @@
 // Speaks the headless demo's question to the spirits into a WAV file, as a person would ask it
 // into the microphone: "Is there anybody here?". Usage: question_wav OUTPUT.wav
+#include <flite/flite.h>
+
 #include <cstdio>
 #include <cstdlib>
-
-#include <flite/flite.h>
 
 extern "C" cst_voice* register_cmu_us_slt(const char*);
 
@@ -21,7 +21,9 @@ int main(int argc, char** argv) {
   // Louder than flite's default level, as a voice close to the microphone.
   for (int i = 0; i < wave->num_samples * wave->num_channels; ++i) {
     const int louder = wave->samples[i] * 3;
-    wave->samples[i] = static_cast<short>(louder > 32767 ? 32767 : louder < -32768 ? -32768 : louder);
+    wave->samples[i] = static_cast<short>(louder > 32767    ? 32767
+                                          : louder < -32768 ? -32768
+                                                            : louder);
   }
   const int rc = cst_wave_save_riff(wave, argv[1]) == 0 ? 0 : 1;
   delete_wave(wave);

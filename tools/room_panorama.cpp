@@ -10,13 +10,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
-#include <optional>
-#include <string>
-#include <vector>
-
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -41,7 +40,8 @@ Rgb mix(Rgb a, Rgb b, double t) { return a * (1 - t) + b * t; }
 
 // Value noise on an integer lattice, smoothly interpolated, and its fractal sum.
 double hash(int x, int y, int seed) {
-  std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(y) * 668265263u +
+  std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u +
+                    static_cast<std::uint32_t>(y) * 668265263u +
                     static_cast<std::uint32_t>(seed) * 2246822519u;
   h = (h ^ (h >> 13)) * 1274126177u;
   return static_cast<double>((h ^ (h >> 16)) & 0xffffff) / 16777215.0;
@@ -77,8 +77,26 @@ constexpr double kDoorSouth = -1.45, kDoorNorth = -0.55, kDoorTop = 0.5;
 const Vec kMoon = normalised({0.28, 1.0, 0.62});
 
 enum class Material {
-  Wall, Floor, Ceiling, Skirting, Sky, WindowFrame, Curtain, Door, DoorFrame, Handle,
-  Wardrobe, Bed, Sheet, Pillow, Drawers, Table, Chair, PictureFrame, Rug, Lampshade
+  Wall,
+  Floor,
+  Ceiling,
+  Skirting,
+  Sky,
+  WindowFrame,
+  Curtain,
+  Door,
+  DoorFrame,
+  Handle,
+  Wardrobe,
+  Bed,
+  Sheet,
+  Pillow,
+  Drawers,
+  Table,
+  Chair,
+  PictureFrame,
+  Rug,
+  Lampshade
 };
 
 struct Box {
@@ -90,8 +108,12 @@ struct Box {
 const std::vector<Box>& furniture() {
   static const std::vector<Box> boxes = {
       // Curtains either side of the window, hanging from just under the ceiling to the floor.
-      {{kWindowLeft - 0.55, kNorth - 0.12, kFloor + 0.05}, {kWindowLeft - 0.05, kNorth, kCeiling - 0.08}, Material::Curtain},
-      {{kWindowRight + 0.05, kNorth - 0.12, kFloor + 0.05}, {kWindowRight + 0.5, kNorth, kCeiling - 0.08}, Material::Curtain},
+      {{kWindowLeft - 0.55, kNorth - 0.12, kFloor + 0.05},
+       {kWindowLeft - 0.05, kNorth, kCeiling - 0.08},
+       Material::Curtain},
+      {{kWindowRight + 0.05, kNorth - 0.12, kFloor + 0.05},
+       {kWindowRight + 0.5, kNorth, kCeiling - 0.08},
+       Material::Curtain},
       // Wardrobe against the south wall.
       {{-1.35, kSouth, kFloor}, {-0.15, kSouth + 0.6, 0.55}, Material::Wardrobe},
       // Bed with its head against the west wall: frame, mattress, pillow, headboard.
@@ -102,7 +124,9 @@ const std::vector<Box>& furniture() {
       // Chest of drawers and its lamp.
       {{kWest, -2.0, kFloor}, {kWest + 0.45, -1.05, kFloor + 0.85}, Material::Drawers},
       {{kWest + 0.13, -1.65, kFloor + 0.85}, {kWest + 0.17, -1.61, kFloor + 1.15}, Material::Table},
-      {{kWest + 0.03, -1.78, kFloor + 1.15}, {kWest + 0.3, -1.48, kFloor + 1.38}, Material::Lampshade},
+      {{kWest + 0.03, -1.78, kFloor + 1.15},
+       {kWest + 0.3, -1.48, kFloor + 1.38},
+       Material::Lampshade},
       // Table by the window, four legs, and a chair.
       {{1.35, 1.45, kFloor + 0.72}, {2.4, 2.3, kFloor + 0.77}, Material::Table},
       {{1.4, 1.5, kFloor}, {1.46, 1.56, kFloor + 0.72}, Material::Table},
@@ -117,8 +141,12 @@ const std::vector<Box>& furniture() {
       {{2.0, 1.25, kFloor}, {2.05, 1.3, kFloor + 0.43}, Material::Chair},
       // A framed painting on the south wall, the door's frame, the skirting boards.
       {{0.55, kSouth, -0.35}, {1.55, kSouth + 0.04, 0.45}, Material::PictureFrame},
-      {{kEast - 0.03, kDoorSouth - 0.09, kFloor}, {kEast, kDoorNorth + 0.09, kDoorTop + 0.09}, Material::DoorFrame},
-      {{kEast - 0.06, kDoorNorth - 0.17, -0.55}, {kEast - 0.03, kDoorNorth - 0.1, -0.48}, Material::Handle},
+      {{kEast - 0.03, kDoorSouth - 0.09, kFloor},
+       {kEast, kDoorNorth + 0.09, kDoorTop + 0.09},
+       Material::DoorFrame},
+      {{kEast - 0.06, kDoorNorth - 0.17, -0.55},
+       {kEast - 0.03, kDoorNorth - 0.1, -0.48},
+       Material::Handle},
       // A rug on the floor.
       {{-0.6, -1.2, kFloor}, {0.9, -0.1, kFloor + 0.01}, Material::Rug},
   };
@@ -196,7 +224,8 @@ Hit hitRoom(Vec origin, Vec d) {
              p.z < kWindowTop) {
     const bool mullion = std::abs(p.x - (kWindowLeft + kWindowRight) / 2) < 0.03 ||
                          std::abs(p.z - 0.15) < 0.03 || p.x < kWindowLeft + 0.05 ||
-                         p.x > kWindowRight - 0.05 || p.z < kWindowBottom + 0.05 || p.z > kWindowTop - 0.05;
+                         p.x > kWindowRight - 0.05 || p.z < kWindowBottom + 0.05 ||
+                         p.z > kWindowTop - 0.05;
     hit.material = mullion ? Material::WindowFrame : Material::Sky;
   } else if (hit.normal.x < 0 && p.y > kDoorSouth && p.y < kDoorNorth && p.z < kDoorTop) {
     hit.material = Material::Door;
@@ -226,8 +255,10 @@ double moonlight(Vec p, Vec normal) {
 Rgb sky(Vec d) {
   const double azimuth = std::atan2(d.x, d.y);
   const double elevation = std::asin(std::clamp(d.z, -1.0, 1.0));
-  const double treeLine = 0.02 + 0.07 * fbm(azimuth * 14 + 3, 0.5, 91, 2) + 0.05 * fbm(azimuth * 90, 1.5, 93, 3);
-  if (elevation < treeLine) return Rgb{0.02, 0.025, 0.035} * (0.7 + 0.6 * fbm(azimuth * 60, elevation * 60, 92));
+  const double treeLine =
+      0.02 + 0.07 * fbm(azimuth * 14 + 3, 0.5, 91, 2) + 0.05 * fbm(azimuth * 90, 1.5, 93, 3);
+  if (elevation < treeLine)
+    return Rgb{0.02, 0.025, 0.035} * (0.7 + 0.6 * fbm(azimuth * 60, elevation * 60, 92));
   const double glow = std::pow(std::max(0.0, dot(d, kMoon)), 24);
   return mix(Rgb{0.10, 0.14, 0.24}, Rgb{0.05, 0.07, 0.14}, std::clamp(elevation * 2.5, 0.0, 1.0)) +
          Rgb{0.55, 0.6, 0.65} * glow;
@@ -248,7 +279,8 @@ Rgb albedo(const Hit& hit) {
       return mix(Rgb{0.42, 0.40, 0.33}, Rgb{0.36, 0.37, 0.31}, stripe * 0.6) * (1.05 - stain) *
              (0.92 + 0.16 * fbm(u * 25, v * 25, 12));
     }
-    case Material::Skirting: return Rgb{0.22, 0.17, 0.12} * (0.85 + 0.3 * grain);
+    case Material::Skirting:
+      return Rgb{0.22, 0.17, 0.12} * (0.85 + 0.3 * grain);
     case Material::Floor: {
       // Planks running east-west, each its own tone, with grain along them.
       const double plank = std::floor(p.y / 0.14);
@@ -256,7 +288,8 @@ Rgb albedo(const Hit& hit) {
       const double joint = std::floor((p.x + offset) / 1.2);
       const double tone = 0.75 + 0.5 * hash(static_cast<int>(plank), static_cast<int>(joint), 22);
       const double fibres = fbm(p.x * 4, p.y * 60, 23);
-      const bool gap = std::fmod(p.y + 100, 0.14) < 0.006 || std::fmod(p.x + offset + 100, 1.2) < 0.006;
+      const bool gap =
+          std::fmod(p.y + 100, 0.14) < 0.006 || std::fmod(p.x + offset + 100, 1.2) < 0.006;
       return gap ? Rgb{0.05, 0.035, 0.02} : Rgb{0.30, 0.20, 0.12} * tone * (0.75 + 0.5 * fibres);
     }
     case Material::Ceiling: {
@@ -264,7 +297,8 @@ Rgb albedo(const Hit& hit) {
       if (r < 0.12) return Rgb{0.5, 0.48, 0.42};  // the lamp's bowl
       return Rgb{0.46, 0.45, 0.42} * (0.9 + 0.2 * fbm(p.x * 2, p.y * 2, 31));
     }
-    case Material::WindowFrame: return Rgb{0.45, 0.44, 0.40};
+    case Material::WindowFrame:
+      return Rgb{0.45, 0.44, 0.40};
     case Material::Curtain: {
       const double fold = 0.5 + 0.5 * std::sin(u * 2 * kPi / 0.11 + 1.5 * fbm(u, v * 0.5, 41));
       return Rgb{0.26, 0.08, 0.09} * (0.45 + 0.55 * fold);
@@ -275,38 +309,52 @@ Rgb albedo(const Hit& hit) {
       const double up = (p.z - kFloor) / (kDoorTop - kFloor);
       const bool panel = std::abs(across - 0.5) > 0.06 && across > 0.14 && across < 0.86 &&
                          ((up > 0.1 && up < 0.45) || (up > 0.53 && up < 0.9));
-      return Rgb{0.33, 0.22, 0.14} * (panel ? 0.8 : 1.0) * (0.8 + 0.35 * fbm(p.y * 2, p.z * 30, 51));
+      return Rgb{0.33, 0.22, 0.14} * (panel ? 0.8 : 1.0) *
+             (0.8 + 0.35 * fbm(p.y * 2, p.z * 30, 51));
     }
-    case Material::DoorFrame: return Rgb{0.40, 0.30, 0.20} * (0.85 + 0.3 * grain);
-    case Material::Handle: return Rgb{0.55, 0.45, 0.25};
+    case Material::DoorFrame:
+      return Rgb{0.40, 0.30, 0.20} * (0.85 + 0.3 * grain);
+    case Material::Handle:
+      return Rgb{0.55, 0.45, 0.25};
     case Material::Wardrobe: {
       const bool seam = std::abs(p.x + 0.75) < 0.008 || std::abs(p.z + 1.3) < 0.008;
-      return seam ? Rgb{0.05, 0.03, 0.02} : Rgb{0.20, 0.12, 0.07} * (0.75 + 0.5 * fbm(u * 2, v * 25, 61));
+      return seam ? Rgb{0.05, 0.03, 0.02}
+                  : Rgb{0.20, 0.12, 0.07} * (0.75 + 0.5 * fbm(u * 2, v * 25, 61));
     }
-    case Material::Bed: return Rgb{0.22, 0.14, 0.08} * (0.8 + 0.4 * grain);
-    case Material::Sheet: return Rgb{0.50, 0.50, 0.52} * (0.85 + 0.3 * fbm(u * 6, v * 6, 71));
-    case Material::Pillow: return Rgb{0.58, 0.57, 0.56};
+    case Material::Bed:
+      return Rgb{0.22, 0.14, 0.08} * (0.8 + 0.4 * grain);
+    case Material::Sheet:
+      return Rgb{0.50, 0.50, 0.52} * (0.85 + 0.3 * fbm(u * 6, v * 6, 71));
+    case Material::Pillow:
+      return Rgb{0.58, 0.57, 0.56};
     case Material::Drawers: {
       const bool seam = hit.normal.x > 0.5 && std::fmod(p.z - kFloor + 10, 0.27) < 0.01;
       return seam ? Rgb{0.04, 0.03, 0.02} : Rgb{0.24, 0.15, 0.09} * (0.8 + 0.4 * grain);
     }
-    case Material::Table: return Rgb{0.26, 0.17, 0.10} * (0.8 + 0.4 * fbm(u * 2, v * 20, 81));
-    case Material::Chair: return Rgb{0.18, 0.11, 0.06} * (0.8 + 0.4 * grain);
+    case Material::Table:
+      return Rgb{0.26, 0.17, 0.10} * (0.8 + 0.4 * fbm(u * 2, v * 20, 81));
+    case Material::Chair:
+      return Rgb{0.18, 0.11, 0.06} * (0.8 + 0.4 * grain);
     case Material::PictureFrame: {
-      const bool canvas = hit.normal.y > 0.5 && p.x > 0.63 && p.x < 1.47 && p.z > -0.27 && p.z < 0.37;
+      const bool canvas =
+          hit.normal.y > 0.5 && p.x > 0.63 && p.x < 1.47 && p.z > -0.27 && p.z < 0.37;
       if (!canvas) return Rgb{0.35, 0.27, 0.12};
       // A dark portrait: a pale oval face in a brown murk.
       const double face = std::hypot((p.x - 1.05) / 0.14, (p.z - 0.1) / 0.19);
-      return face < 1 ? Rgb{0.45, 0.38, 0.30} : Rgb{0.12, 0.09, 0.06} * (0.7 + 0.6 * fbm(p.x * 8, p.z * 8, 85));
+      return face < 1 ? Rgb{0.45, 0.38, 0.30}
+                      : Rgb{0.12, 0.09, 0.06} * (0.7 + 0.6 * fbm(p.x * 8, p.z * 8, 85));
     }
     case Material::Rug: {
       const double border = std::min({p.x + 0.6, 0.9 - p.x, p.y + 1.2, -0.1 - p.y});
       const double pattern = 0.5 + 0.5 * std::sin(p.x * 25) * std::sin(p.y * 25);
-      return (border < 0.12 ? Rgb{0.18, 0.12, 0.06} : Rgb{0.22, 0.06, 0.05} * (0.7 + 0.4 * pattern)) *
+      return (border < 0.12 ? Rgb{0.18, 0.12, 0.06}
+                            : Rgb{0.22, 0.06, 0.05} * (0.7 + 0.4 * pattern)) *
              (0.85 + 0.3 * fbm(p.x * 30, p.y * 30, 87));
     }
-    case Material::Lampshade: return Rgb{0.55, 0.50, 0.38};
-    case Material::Sky: return {};
+    case Material::Lampshade:
+      return Rgb{0.55, 0.50, 0.38};
+    case Material::Sky:
+      return {};
   }
   return {};
 }
@@ -321,16 +369,19 @@ Rgb shade(Vec d) {
   const Vec window{(kWindowLeft + kWindowRight) / 2, kNorth, (kWindowBottom + kWindowTop) / 2};
   const Vec toWindow = window - hit.point;
   const double distance2 = dot(toWindow, toWindow);
-  const double spill = 0.30 / (1 + distance2 / 2) * (0.6 + 0.4 * std::max(0.0, dot(hit.normal, normalised(toWindow))));
+  const double spill = 0.30 / (1 + distance2 / 2) *
+                       (0.6 + 0.4 * std::max(0.0, dot(hit.normal, normalised(toWindow))));
   const double ambient = 0.05;
   const double moon = 0.9 * moonlight(hit.point, hit.normal);
   const Rgb moonColour{0.75, 0.85, 1.0};
-  return base * (ambient + spill) + Rgb{base.r * moonColour.r, base.g * moonColour.g, base.b * moonColour.b} * moon;
+  return base * (ambient + spill) +
+         Rgb{base.r * moonColour.r, base.g * moonColour.g, base.b * moonColour.b} * moon;
 }
 
 std::uint8_t toByte(double linear) {
   // A gentle gamma for a dark scene.
-  return static_cast<std::uint8_t>(std::clamp(std::pow(std::max(linear, 0.0), 1 / 2.2) * 255.0 + 0.5, 0.0, 255.0));
+  return static_cast<std::uint8_t>(
+      std::clamp(std::pow(std::max(linear, 0.0), 1 / 2.2) * 255.0 + 0.5, 0.0, 255.0));
 }
 
 }  // namespace
@@ -351,8 +402,8 @@ int main(int argc, char** argv) {
         for (int sx = 0; sx < kSamples; ++sx) {
           const double azimuth = (x + (sx + 0.5) / kSamples) / width * 2 * kPi;
           const double elevation = kPi / 2 - (y + (sy + 0.5) / kSamples) / height * kPi;
-          const Vec d{std::sin(azimuth) * std::cos(elevation), std::cos(azimuth) * std::cos(elevation),
-                      std::sin(elevation)};
+          const Vec d{std::sin(azimuth) * std::cos(elevation),
+                      std::cos(azimuth) * std::cos(elevation), std::sin(elevation)};
           sum = sum + shade(d);
         }
       }

@@ -2,10 +2,9 @@
 // a caption band with the app's name, on transparency, sized for the observer's 360 x 480
 // camera picture. Usage: sharing_overlay OUTPUT.png
 #include <cstdio>
-#include <vector>
-
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
+#include <vector>
 
 namespace {
 
@@ -29,8 +28,8 @@ void centredText(cv::Mat& m, const std::string& text, int baseline, double scale
                  const cv::Scalar& colour) {
   int base = 0;
   const cv::Size size = cv::getTextSize(text, cv::FONT_HERSHEY_DUPLEX, scale, thickness, &base);
-  cv::putText(m, text, {(m.cols - size.width) / 2, baseline}, cv::FONT_HERSHEY_DUPLEX, scale, colour,
-              thickness, cv::LINE_AA);
+  cv::putText(m, text, {(m.cols - size.width) / 2, baseline}, cv::FONT_HERSHEY_DUPLEX, scale,
+              colour, thickness, cv::LINE_AA);
 }
 
 }  // namespace

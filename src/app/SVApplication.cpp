@@ -1,10 +1,10 @@
 #include "app/SVApplication.h"
 
-#include "splash/SVInitViewController.h"
 #include "observer/SVSettingsViewController.h"
 #include "observer/SVViewController.h"
 #include "sharing/SVShareViewController.h"
 #include "spiritism/SVSpiritismViewController.h"
+#include "splash/SVInitViewController.h"
 
 SVApplication::SVApplication() : storyboard_(std::make_shared<platform::Storyboard>()) {
   storyboard_->registerScreen("init", [] { return std::make_shared<SVInitViewController>(); });
@@ -12,7 +12,8 @@ SVApplication::SVApplication() : storyboard_(std::make_shared<platform::Storyboa
   storyboard_->registerScreen("settings",
                               [] { return std::make_shared<SVSettingsViewController>(); });
   storyboard_->registerScreen("share", [] { return std::make_shared<SVShareViewController>(); });
-  storyboard_->registerScreen("spirit", [] { return std::make_shared<SVSpiritismViewController>(); });
+  storyboard_->registerScreen("spirit",
+                              [] { return std::make_shared<SVSpiritismViewController>(); });
   storyboard_->registerSegue("cam2set", "settings");
   storyboard_->registerSegue("cam2spirit", "spirit");
   navigation_ = std::make_shared<platform::NavigationController>(storyboard_->instantiate("init"));

@@ -11,11 +11,11 @@
 #include "ghost/SVGhostFraming.h"
 #include "ghost/SVGhostPlacement.h"
 #include "ghost/SVGhostTables.h"
-#include "platform/Bundle.h"
-#include "platform/Clock.h"
-#include "platform/ImageFilters.h"
-#include "platform/Random.h"
-#include "platform/View.h"
+#include "platform/exec/Clock.h"
+#include "platform/exec/Random.h"
+#include "platform/imaging/ImageFilters.h"
+#include "platform/system/Bundle.h"
+#include "platform/ui/View.h"
 
 namespace {
 

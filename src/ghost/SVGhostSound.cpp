@@ -4,8 +4,8 @@
 #include <atomic>
 
 #include "ghost/SVGhostWordTables.h"
-#include "platform/system/Format.h"
 #include "platform/exec/Random.h"
+#include "platform/system/Format.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "platform/system/Bundle.h"
 #include "platform/exec/Clock.h"
 #include "platform/sharing/UrlOpener.h"
+#include "platform/system/Bundle.h"
 #include "platform/system/UserDefaults.h"
 
 namespace {

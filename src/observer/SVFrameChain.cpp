@@ -1,7 +1,7 @@
 #include "observer/SVFrameChain.h"
 
-#include "platform/imaging/ImageFilters.h"
 #include "platform/capture/PixelBufferImage.h"
+#include "platform/imaging/ImageFilters.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <opencv2/core.hpp>
 #include <vector>
 
-#include "platform/imaging/BloomFilter.h"
 #include "platform/capture/CapturePixelBuffer.h"
+#include "platform/imaging/BloomFilter.h"
 #include "platform/imaging/Image.h"
 
 // The picture steps of the observer's frame callback, on buffers kept from frame to frame: the

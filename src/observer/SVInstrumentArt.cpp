@@ -2,9 +2,8 @@
 
 #include <cmath>
 #include <numbers>
-#include <vector>
-
 #include <opencv2/imgproc.hpp>
+#include <vector>
 
 #include "platform/imaging/PictureDrawing.h"
 
@@ -37,10 +36,12 @@ cv::Mat drawRadarDisc() {
   // The sweep: a fading wedge behind the beam, which turns with the disc.
   for (int i = 0; i < 60; ++i) {
     const double a0 = -std::numbers::pi / 2 - i * std::numbers::pi / 180;
-    std::vector<cv::Point> wedge{c, c + cv::Point(static_cast<int>(std::cos(a0) * 58 * kScale),
-                                                  static_cast<int>(std::sin(a0) * 58 * kScale)),
-                                 c + cv::Point(static_cast<int>(std::cos(a0 - 0.03) * 58 * kScale),
-                                               static_cast<int>(std::sin(a0 - 0.03) * 58 * kScale))};
+    std::vector<cv::Point> wedge{
+        c,
+        c + cv::Point(static_cast<int>(std::cos(a0) * 58 * kScale),
+                      static_cast<int>(std::sin(a0) * 58 * kScale)),
+        c + cv::Point(static_cast<int>(std::cos(a0 - 0.03) * 58 * kScale),
+                      static_cast<int>(std::sin(a0 - 0.03) * 58 * kScale))};
     const double k = 0.45 * (1 - i / 60.0);
     cv::fillConvexPoly(m, wedge, cv::Scalar(90 * k, 255 * k, 165 * k, 255 * k), cv::LINE_AA);
   }
@@ -62,13 +63,17 @@ cv::Mat drawGauge() {
   const int w = 120, h = 70;
   cv::Mat m = blankPicture(w, h);
   const cv::Point c = pointAt(w / 2.0, h - 6);
-  cv::ellipse(m, c, cv::Size(54 * kScale, 54 * kScale), 0, 200, 340, kGreenDim, 3 * kScale, cv::LINE_AA);
+  cv::ellipse(m, c, cv::Size(54 * kScale, 54 * kScale), 0, 200, 340, kGreenDim, 3 * kScale,
+              cv::LINE_AA);
   cv::ellipse(m, c, cv::Size(54 * kScale, 54 * kScale), 0, 310, 340, kRed, 3 * kScale, cv::LINE_AA);
   for (int i = 0; i <= 14; ++i) {
     const double a = (200 + i * 10) * std::numbers::pi / 180;
     const double inner = i % 2 == 0 ? 44 : 48;
-    cv::line(m, c + cv::Point(static_cast<int>(std::cos(a) * inner * kScale), static_cast<int>(std::sin(a) * inner * kScale)),
-             c + cv::Point(static_cast<int>(std::cos(a) * 52 * kScale), static_cast<int>(std::sin(a) * 52 * kScale)),
+    cv::line(m,
+             c + cv::Point(static_cast<int>(std::cos(a) * inner * kScale),
+                           static_cast<int>(std::sin(a) * inner * kScale)),
+             c + cv::Point(static_cast<int>(std::cos(a) * 52 * kScale),
+                           static_cast<int>(std::sin(a) * 52 * kScale)),
              i >= 11 ? kRed : kGreen, kScale, cv::LINE_AA);
   }
   return withGlow(m, 1.5, 0.6);
@@ -114,7 +119,8 @@ cv::Mat drawArrow(bool left) {
 cv::Mat drawPanel() {
   const int w = 200, h = 84;
   cv::Mat m = blankPicture(w, h);
-  cv::rectangle(m, pointAt(2, 2), pointAt(w - 2, h - 2), cv::Scalar(8, 22, 15, 215), cv::FILLED, cv::LINE_AA);
+  cv::rectangle(m, pointAt(2, 2), pointAt(w - 2, h - 2), cv::Scalar(8, 22, 15, 215), cv::FILLED,
+                cv::LINE_AA);
   cv::rectangle(m, pointAt(2, 2), pointAt(w - 2, h - 2), kGreenDim, kScale, cv::LINE_AA);
   for (int x : {2, w - 2}) {
     for (int y : {2, h - 2}) {
@@ -133,8 +139,9 @@ cv::Mat drawAutoAdjust() {
   cv::circle(m, pointAt(13, 13), 10 * kScale, kAmber, 2 * kScale, cv::LINE_AA);
   cv::circle(m, pointAt(13, 13), 4 * kScale, kAmber, cv::FILLED, cv::LINE_AA);
   for (double a = 0; a < 2 * std::numbers::pi; a += std::numbers::pi / 2) {
-    cv::line(m, pointAt(13 + std::cos(a) * 8, 13 + std::sin(a) * 8), pointAt(13 + std::cos(a) * 12.5, 13 + std::sin(a) * 12.5),
-             kAmber, 2 * kScale, cv::LINE_AA);
+    cv::line(m, pointAt(13 + std::cos(a) * 8, 13 + std::sin(a) * 8),
+             pointAt(13 + std::cos(a) * 12.5, 13 + std::sin(a) * 12.5), kAmber, 2 * kScale,
+             cv::LINE_AA);
   }
   return withGlow(m, 1.5, 0.8);
 }
@@ -143,7 +150,8 @@ cv::Mat drawInfoBadge() {
   cv::Mat m = blankPicture(28, 28);
   cv::circle(m, pointAt(14, 14), 11 * kScale, kGreen, cv::FILLED, cv::LINE_AA);
   cv::circle(m, pointAt(14, 8.5), 2 * kScale, cv::Scalar(0, 0, 0, 255), cv::FILLED, cv::LINE_AA);
-  cv::line(m, pointAt(14, 12.5), pointAt(14, 20), cv::Scalar(0, 0, 0, 255), 3 * kScale, cv::LINE_AA);
+  cv::line(m, pointAt(14, 12.5), pointAt(14, 20), cv::Scalar(0, 0, 0, 255), 3 * kScale,
+           cv::LINE_AA);
   return withGlow(m, 1.5, 0.8);
 }
 
@@ -169,7 +177,9 @@ cv::Mat drawSettingsButton() {
   const cv::Point c = pointAt(24, 24);
   for (int i = 0; i < 8; ++i) {
     const double a = i * std::numbers::pi / 4;
-    cv::line(m, c, c + cv::Point(static_cast<int>(std::cos(a) * 13 * kScale), static_cast<int>(std::sin(a) * 13 * kScale)),
+    cv::line(m, c,
+             c + cv::Point(static_cast<int>(std::cos(a) * 13 * kScale),
+                           static_cast<int>(std::sin(a) * 13 * kScale)),
              kGreen, 5 * kScale, cv::LINE_AA);
   }
   cv::circle(m, c, 9 * kScale, kGreen, cv::FILLED, cv::LINE_AA);
@@ -181,7 +191,8 @@ cv::Mat drawSpiritismButton() {
   // An eye: the spirit board's planchette window.
   const int size = 48;
   cv::Mat m = roundButton(size);
-  cv::ellipse(m, pointAt(24, 24), cv::Size(15 * kScale, 8 * kScale), 0, 0, 360, kGreen, 2 * kScale, cv::LINE_AA);
+  cv::ellipse(m, pointAt(24, 24), cv::Size(15 * kScale, 8 * kScale), 0, 0, 360, kGreen, 2 * kScale,
+              cv::LINE_AA);
   cv::circle(m, pointAt(24, 24), 5 * kScale, kGreen, cv::FILLED, cv::LINE_AA);
   return withGlow(m, 2, 0.5);
 }

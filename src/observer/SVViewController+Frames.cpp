@@ -1,11 +1,11 @@
 #include "kr/capture/KR_Frame.h"
 #include "observer/SVFrameChain.h"
 #include "observer/SVViewController.h"
-#include "platform/system/AppEvents.h"
 #include "platform/exec/Clock.h"
-#include "platform/system/Log.h"
 #include "platform/exec/RunLoop.h"
 #include "platform/exec/Threads.h"
+#include "platform/system/AppEvents.h"
+#include "platform/system/Log.h"
 
 namespace {
 
@@ -41,9 +41,9 @@ void SVViewController::startCapture() {
   }
 }
 
-void SVViewController::captureOutput(platform::CaptureOutput&,
-                                     const std::shared_ptr<platform::CaptureSampleBuffer>& sampleBuffer,
-                                     platform::CaptureConnection&) {
+void SVViewController::captureOutput(
+    platform::CaptureOutput&, const std::shared_ptr<platform::CaptureSampleBuffer>& sampleBuffer,
+    platform::CaptureConnection&) {
   // A frame that finds the chain busy (perhaps on the queue of an earlier showing) is dropped.
   std::unique_lock admitted(_captureMutex, std::try_to_lock);
   if (!admitted.owns_lock()) return;
@@ -72,13 +72,17 @@ void SVViewController::captureOutput(platform::CaptureOutput&,
   const auto previous = _ghostInfo.exchange(seen);
   std::weak_ptr<SVViewController> weak = weakSelf();
   if (seen) {
-    platform::RunLoop::performOnMain([weak, seen] {
-      if (auto screen = weak.lock()) screen->setGhostInformation(seen);
-    }, false);
+    platform::RunLoop::performOnMain(
+        [weak, seen] {
+          if (auto screen = weak.lock()) screen->setGhostInformation(seen);
+        },
+        false);
   } else {
-    platform::RunLoop::performOnMain([weak] {
-      if (auto screen = weak.lock()) screen->hideGhostInformation();
-    }, false);
+    platform::RunLoop::performOnMain(
+        [weak] {
+          if (auto screen = weak.lock()) screen->hideGhostInformation();
+        },
+        false);
   }
   if (previous != seen) platform::AppEvents::record("seen", {{"id", ghostId(seen)}});
   population.unlock();
@@ -88,12 +92,16 @@ void SVViewController::captureOutput(platform::CaptureOutput&,
   const double composited = platform::Clock::now();
   KR_Frame::addProcessTime(composited - started);
 
-  platform::RunLoop::performOnMain([weak, shown] {
-    if (auto screen = weak.lock()) screen->imgView->setCoreImage(shown);
-  }, true);
-  platform::RunLoop::performOnMain([weak] {
-    if (auto screen = weak.lock()) screen->imgView->drawView();
-  }, true);
+  platform::RunLoop::performOnMain(
+      [weak, shown] {
+        if (auto screen = weak.lock()) screen->imgView->setCoreImage(shown);
+      },
+      true);
+  platform::RunLoop::performOnMain(
+      [weak] {
+        if (auto screen = weak.lock()) screen->imgView->drawView();
+      },
+      true);
   KR_Frame::addProcessTimeAffichage(platform::Clock::now() - composited);
   platform::Thread::setCurrentName("capture out");
   admitted.unlock();

@@ -2,8 +2,8 @@
 #include <numbers>
 
 #include "observer/SVViewController.h"
-#include "platform/ui/LayerAnimation.h"
 #include "platform/exec/Random.h"
+#include "platform/ui/LayerAnimation.h"
 
 namespace {
 // Shared by every observer screen of the process: the needle swings on one tick in three.
@@ -34,22 +34,25 @@ void SVViewController::animatAiguille() {
   gNeedleCountdown = 2;
   const float from = static_cast<float>(-std::numbers::pi / 30);
   const double to = std::numbers::pi / 15 * platform::Random::uniform() - std::numbers::pi / 30;
-  imgAiguille->addAnimation("Spin", platform::LayerAnimation{"transform.rotation", from, to, 1.0, 1});
+  imgAiguille->addAnimation("Spin",
+                            platform::LayerAnimation{"transform.rotation", from, to, 1.0, 1});
 }
 
 void SVViewController::animatFrequency() {
   auto ghost = ghostInfo();
   if (lblGInfo3->isHidden() || !ghost) return;
-  const double f = std::min(frequency_, ghost->frequency() + 0.01 * platform::Random::uniform() - 0.005);
+  const double f =
+      std::min(frequency_, ghost->frequency() + 0.01 * platform::Random::uniform() - 0.005);
   ghost->setFrequency(f > 0 ? f : 0);
   setGhostInformationFreq(ghost);
 }
 
 void SVViewController::startEndlessAnimations() {
   imgRadar->setHidden(false);
-  imgRadar->addAnimation("Spin", platform::LayerAnimation{"transform.rotation", 0.0,
-                                                          static_cast<float>(2 * std::numbers::pi),
-                                                          5.5, platform::LayerAnimation::kRepeatForever});
+  imgRadar->addAnimation(
+      "Spin",
+      platform::LayerAnimation{"transform.rotation", 0.0, static_cast<float>(2 * std::numbers::pi),
+                               5.5, platform::LayerAnimation::kRepeatForever});
   const platform::LayerAnimation pulse{"transform", std::nullopt, 1.25, 0.5, 3.4028235e38f, true};
   imgAutoAdjust->addAnimation("transform", pulse);
   butGInfoCom->addAnimation("transform", pulse);

@@ -1,5 +1,4 @@
 #include "observer/SVViewController.h"
-
 #include "platform/system/Format.h"
 
 std::string SVViewController::localised(const std::string& key) const {
@@ -24,8 +23,9 @@ void SVViewController::setGhostInformationFreq(const std::shared_ptr<SVGhost>& g
 }
 
 void SVViewController::hideGhostInformation() {
-  for (platform::View* v : std::initializer_list<platform::View*>{
-           imgGInfoBG.get(), butGInfoCom.get(), lblGInfo1.get(), lblGInfo2.get(), lblGInfo3.get()}) {
+  for (platform::View* v :
+       std::initializer_list<platform::View*>{imgGInfoBG.get(), butGInfoCom.get(), lblGInfo1.get(),
+                                              lblGInfo2.get(), lblGInfo3.get()}) {
     v->setHidden(true);
   }
 }

@@ -1,12 +1,12 @@
 #include <opencv2/imgproc.hpp>
 
 #include "observer/SVViewController.h"
+#include "platform/exec/RunLoop.h"
+#include "platform/imaging/ImageFilters.h"
 #include "platform/system/AppEvents.h"
 #include "platform/system/Bundle.h"
-#include "platform/imaging/ImageFilters.h"
 #include "platform/system/Log.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/exec/RunLoop.h"
 #include "platform/ui/Storyboard.h"
 #include "sharing/SVShareViewController.h"
 
@@ -20,7 +20,8 @@ std::shared_ptr<const platform::Image> loadOverlay(cv::Size pictureSize) {
     platform::Log::system("WARNING: sharing overlay missing, pictures are shared without it");
     return nullptr;
   }
-  if (loaded->pixels().size() == pictureSize) return std::make_shared<const platform::Image>(*loaded);
+  if (loaded->pixels().size() == pictureSize)
+    return std::make_shared<const platform::Image>(*loaded);
   cv::Mat resized;
   cv::resize(loaded->pixels(), resized, pictureSize, 0, 0, cv::INTER_AREA);
   return std::make_shared<const platform::Image>(resized);
@@ -37,9 +38,11 @@ void SVViewController::pictureTook(std::shared_ptr<const platform::Image> image)
   if (!platform::RunLoop::isMainThread()) {
     // The frame path waits here until the share screen is on screen.
     std::weak_ptr<SVViewController> weak = weakSelf();
-    platform::RunLoop::performOnMain([weak, image] {
-      if (auto screen = weak.lock()) screen->pictureTook(image);
-    }, true);
+    platform::RunLoop::performOnMain(
+        [weak, image] {
+          if (auto screen = weak.lock()) screen->pictureTook(image);
+        },
+        true);
     return;
   }
   if (!image || !storyboard() || !navigationController()) return;
@@ -52,7 +55,8 @@ void SVViewController::pictureTook(std::shared_ptr<const platform::Image> image)
                          : image;
   share->ghost = ghostInfo();
   platform::AppEvents::record(
-      "picture", {{"ghost", share->ghost ? nlohmann::json(share->ghost->id()) : nlohmann::json(nullptr)}},
+      "picture",
+      {{"ghost", share->ghost ? nlohmann::json(share->ghost->id()) : nlohmann::json(nullptr)}},
       share->image);
   navigationController()->pushViewController(share, true);
 }

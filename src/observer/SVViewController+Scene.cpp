@@ -1,6 +1,6 @@
-#include "observer/SVInstrumentArt.h"
 #include <array>
 
+#include "observer/SVInstrumentArt.h"
 #include "observer/SVViewController.h"
 #include "platform/ui/Theme.h"
 
@@ -16,7 +16,8 @@ namespace theme = platform::theme;
 constexpr float kPictureHeight = 427;  // 320 points wide at 3:4
 
 std::shared_ptr<platform::ImageView> addPicture(platform::View& root, const std::string& name,
-                                                const Rect& frame, SVInstrumentArt::Picture picture) {
+                                                const Rect& frame,
+                                                SVInstrumentArt::Picture picture) {
   auto view = platform::addNamedSubview<platform::ImageView>(root, name, frame);
   view->setImage(std::move(picture));
   view->setUserInteractionEnabled(false);
@@ -24,7 +25,8 @@ std::shared_ptr<platform::ImageView> addPicture(platform::View& root, const std:
 }
 
 std::shared_ptr<platform::Label> addLabel(platform::View& root, const std::string& name,
-                                          const Rect& frame, float size, const platform::Color& color,
+                                          const Rect& frame, float size,
+                                          const platform::Color& color,
                                           platform::TextAlignment alignment) {
   auto label = platform::addNamedSubview<platform::Label>(root, name, frame);
   label->setFont(platform::Font{size, false, false});
@@ -47,7 +49,8 @@ void SVViewController::loadScene(platform::View& root) {
   const auto& art = SVInstrumentArt::shared();
   root.setBackgroundColor(theme::kBackground);
 
-  imgView = platform::addNamedSubview<CIImageView>(root, "imgView", Rect(0, 0, 320, kPictureHeight));
+  imgView =
+      platform::addNamedSubview<CIImageView>(root, "imgView", Rect(0, 0, 320, kPictureHeight));
   imgView->setBackgroundColor(platform::Color::rgb(0.02f, 0.02f, 0.02f));
   addPicture(root, "viewfinder", Rect(10, 10, 300, kPictureHeight - 20), art.frame);
   imgPreviewCapture = addPicture(root, "imgPreviewCapture", Rect(0, 0, 1, 1), nullptr);
@@ -87,11 +90,13 @@ void SVViewController::loadScene(platform::View& root) {
   lblText->setFont(platform::Font{18, true, false});
 
   // The console under the picture.
-  auto console = platform::addNamedSubview<platform::View>(root, "console", Rect(0, kPictureHeight, 320, 568 - kPictureHeight));
+  auto console = platform::addNamedSubview<platform::View>(
+      root, "console", Rect(0, kPictureHeight, 320, 568 - kPictureHeight));
   console->setBackgroundColor(platform::Color::rgb(0.04f, 0.06f, 0.05f));
   platform::addNamedSubview<platform::View>(root, "consoleEdge", Rect(0, kPictureHeight, 320, 1))
       ->setBackgroundColor(theme::kAccentDim);
-  addLabel(root, "emfCaption", Rect(12, 549, 70, 14), 10, theme::kTextDim, platform::TextAlignment::Left)
+  addLabel(root, "emfCaption", Rect(12, 549, 70, 14), 10, theme::kTextDim,
+           platform::TextAlignment::Left)
       ->setText("EMF");
   const std::array bars{&imgEMF1, &imgEMF2, &imgEMF3, &imgEMF4, &imgEMF5, &imgEMF6};
   for (std::size_t i = 0; i < bars.size(); ++i) {

@@ -1,20 +1,21 @@
 #include "ghost/SVGhostSound.h"
 #include "observer/SVViewController.h"
-#include "platform/system/AppEvents.h"
-#include "platform/system/Bundle.h"
-#include "platform/system/Log.h"
 #include "platform/exec/Random.h"
 #include "platform/exec/RunLoop.h"
 #include "platform/exec/Threads.h"
+#include "platform/system/AppEvents.h"
+#include "platform/system/Bundle.h"
+#include "platform/system/Log.h"
 
 void SVViewController::manageSound() {
   std::weak_ptr<SVViewController> weak = weakSelf();
   platform::Thread::detach("ghost speech", [weak] {
     if (auto screen = weak.lock()) screen->_manageSound();
   });
-  _manageSoundTimer = platform::Timer::scheduled(15 + 5 * platform::Random::uniform(), false, [weak] {
-    if (auto screen = weak.lock()) screen->manageSound();
-  });
+  _manageSoundTimer =
+      platform::Timer::scheduled(15 + 5 * platform::Random::uniform(), false, [weak] {
+        if (auto screen = weak.lock()) screen->manageSound();
+      });
 }
 
 void SVViewController::_manageSound() {
@@ -29,12 +30,17 @@ void SVViewController::_manageSound() {
     platform::Log::out("index : " + index + "\n");
     const std::string written = platform::Bundle::main().localizedString(index, "", table);
     platform::Log::out("said : " + *word + " written : " + written + "\n");
-    platform::AppEvents::record("word", {{"index", index}, {"table", table}, {"word", *word},
-                                         {"written", written}, {"ghost", ghost->id()}});
+    platform::AppEvents::record("word", {{"index", index},
+                                         {"table", table},
+                                         {"word", *word},
+                                         {"written", written},
+                                         {"ghost", ghost->id()}});
     std::weak_ptr<SVViewController> weak = weakSelf();
-    platform::RunLoop::performOnMain([weak, written] {
-      if (auto screen = weak.lock()) screen->_manageSound(written);
-    }, false);
+    platform::RunLoop::performOnMain(
+        [weak, written] {
+          if (auto screen = weak.lock()) screen->_manageSound(written);
+        },
+        false);
   }
   population.unlock();
   if (word && isDisplay) fliteEngine->speak("cmu_us_awb", 0.0f, 0.0f, 8.0f, *word);

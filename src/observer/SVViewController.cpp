@@ -1,27 +1,32 @@
 #include "observer/SVViewController.h"
 
-#include "observer/ReviewRequest.h"
-#include "observer/SVSettingsViewController.h"
 #include "ghost/SVGhostTables.h"
 #include "kr/capture/KR_Frame.h"
+#include "observer/ReviewRequest.h"
+#include "observer/SVSettingsViewController.h"
+#include "platform/capture/CaptureSessionPreset.h"
+#include "platform/exec/Random.h"
+#include "platform/exec/Threads.h"
 #include "platform/system/AppEvents.h"
 #include "platform/system/Bundle.h"
-#include "platform/capture/CaptureSessionPreset.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/exec/Random.h"
 #include "platform/ui/Storyboard.h"
-#include "platform/exec/Threads.h"
 
 namespace {
 
 constexpr const char* kAnnouncementVoice = "cmu_us_awb";
 
 nlohmann::json describe(const SVGhost& ghost) {
-  return {{"id", ghost.id()},           {"type", ghost.type()},
-          {"typeKey", SVGhostTables::kTypes.at(static_cast<std::size_t>(ghost.type())).key}, {"form", ghost.form()},
-          {"formId", ghost.formId()},   {"age", ghost.age()},
-          {"dist", ghost.dist()},       {"angle", ghost.angle()},
-          {"bornDate", ghost.bornDate()}, {"deathDate", ghost.deathDate()},
+  return {{"id", ghost.id()},
+          {"type", ghost.type()},
+          {"typeKey", SVGhostTables::kTypes.at(static_cast<std::size_t>(ghost.type())).key},
+          {"form", ghost.form()},
+          {"formId", ghost.formId()},
+          {"age", ghost.age()},
+          {"dist", ghost.dist()},
+          {"angle", ghost.angle()},
+          {"bornDate", ghost.bornDate()},
+          {"deathDate", ghost.deathDate()},
           {"frequency", ghost.frequency()}};
 }
 
@@ -83,8 +88,10 @@ void SVViewController::viewDidAppear(bool animated) {
 }
 
 void SVViewController::viewWillDisappear(bool animated) {
-  if (auto* navigation = navigationController()) navigation->setNavigationBarHidden(false, animated);
-  if (avCaptureVideoDataOutput && captureSession) captureSession->removeOutput(avCaptureVideoDataOutput);
+  if (auto* navigation = navigationController())
+    navigation->setNavigationBarHidden(false, animated);
+  if (avCaptureVideoDataOutput && captureSession)
+    captureSession->removeOutput(avCaptureVideoDataOutput);
   for (auto* timer : {&timer_anim, &timer_manageGhostPos, &_manageSoundTimer}) {
     if (*timer) (*timer)->invalidate();
   }

@@ -13,14 +13,14 @@
 #include "kr/capture/KR_CaptureController.h"
 #include "kr/capture/KR_CaptureViewController.h"
 #include "observer/CIImageView.h"
-#include "platform/ui/Button.h"
 #include "platform/capture/CaptureSampleBufferDelegate.h"
 #include "platform/capture/CaptureVideoDataOutput.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
+#include "platform/exec/Timer.h"
 #include "platform/sensors/LocationManager.h"
 #include "platform/sensors/MotionManager.h"
-#include "platform/exec/Timer.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
 #include "speech/FliteTTS.h"
 
 // The observer screen: the live camera picture with the ghosts merged into it, the

@@ -28,7 +28,8 @@ bool hasDisplay() {
 int runHeadlessWithQt(const LaunchOptions& options, int argc, char** argv) {
   qtbackend::QtOffscreen toolkit(argc, argv, headless::outputFolder(options) / ".runtime");
   const int rc = headless::runProgram(
-      options, [&toolkit](const platform::Window& window, double time, const std::filesystem::path& png) {
+      options,
+      [&toolkit](const platform::Window& window, double time, const std::filesystem::path& png) {
         return toolkit.writeSnapshot(window, time, png);
       });
   if (const std::size_t failed = toolkit.finish(); failed > 0) {
@@ -63,7 +64,8 @@ int main(int argc, char** argv) {
     std::printf("umbrascope: no display found, playing the headless demo instead\n");
   }
 #ifdef UMBRASCOPE_HAVE_QT
-  return windowed ? desktop::runProgram(options, argc, argv) : runHeadlessWithQt(options, argc, argv);
+  return windowed ? desktop::runProgram(options, argc, argv)
+                  : runHeadlessWithQt(options, argc, argv);
 #else
   if (windowed) std::printf("umbrascope: built without a window, playing the headless demo\n");
   return headless::runProgram(options, nullptr);

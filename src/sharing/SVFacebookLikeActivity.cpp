@@ -1,9 +1,9 @@
 #include "sharing/SVFacebookLikeActivity.h"
 
-#include "platform/system/Format.h"
 #include "platform/sharing/HttpClient.h"
-#include "platform/system/Log.h"
 #include "platform/sharing/SocialNetwork.h"
+#include "platform/system/Format.h"
+#include "platform/system/Log.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "sharing/SVImageNamed.h"
 
-#include "platform/system/Bundle.h"
 #include "platform/imaging/Image.h"
+#include "platform/system/Bundle.h"
 
 std::shared_ptr<const platform::Image> SVImageNamed(const std::string& name) {
   const auto path = platform::Bundle::main().pathForResource("images/" + name, "png");

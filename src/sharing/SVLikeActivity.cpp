@@ -4,12 +4,12 @@
 #include <sstream>
 #include <variant>
 
+#include "platform/exec/RunLoop.h"
 #include "platform/sharing/AccountStore.h"
+#include "platform/sharing/UrlOpener.h"
 #include "platform/system/Bundle.h"
 #include "platform/system/Format.h"
 #include "platform/system/Log.h"
-#include "platform/exec/RunLoop.h"
-#include "platform/sharing/UrlOpener.h"
 #include "sharing/SVImageNamed.h"
 #include "sharing/SVLikeActivityItem.h"
 

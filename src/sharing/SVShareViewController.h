@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "platform/sharing/AccountStore.h"
+#include "platform/sharing/Composer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"
-#include "platform/sharing/Composer.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"

@@ -2,10 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/system/Format.h"
-#include "platform/system/Log.h"
 #include "platform/sharing/SocialNetwork.h"
 #include "platform/sharing/SocialRequest.h"
+#include "platform/system/Format.h"
+#include "platform/system/Log.h"
 
 namespace {
 

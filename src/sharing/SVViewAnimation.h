@@ -3,8 +3,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/ui/Geometry.h"
 #include "platform/exec/Timer.h"
+#include "platform/ui/Geometry.h"
 #include "platform/ui/View.h"
 
 // Moves views to new frames and alphas over a duration, easing in and out, with a step on

@@ -1,7 +1,7 @@
 #include "sharing/SVWeiboLikeActivity.h"
 
-#include "platform/system/Format.h"
 #include "platform/sharing/SocialNetwork.h"
+#include "platform/system/Format.h"
 
 namespace {
 

@@ -2,10 +2,9 @@
 
 #include <cmath>
 #include <numbers>
+#include <opencv2/imgproc.hpp>
 #include <string>
 #include <vector>
-
-#include <opencv2/imgproc.hpp>
 
 #include "platform/imaging/PictureDrawing.h"
 
@@ -44,8 +43,7 @@ void centredText(cv::Mat& m, const std::string& text, cv::Point centre, double p
   cv::Mat tile(side, side, CV_8UC4, cv::Scalar::all(0));
   cv::putText(tile, text, {(side - size.width) / 2, (side + size.height) / 2}, font, scale, color,
               thickness, cv::LINE_AA);
-  const cv::Mat turn =
-      cv::getRotationMatrix2D(cv::Point2f(side / 2.0f, side / 2.0f), -angle, 1.0);
+  const cv::Mat turn = cv::getRotationMatrix2D(cv::Point2f(side / 2.0f, side / 2.0f), -angle, 1.0);
   cv::warpAffine(tile, tile, turn, tile.size(), cv::INTER_LINEAR);
   const cv::Rect place(centre.x - side / 2, centre.y - side / 2, side, side);
   const cv::Rect inside = place & cv::Rect(0, 0, m.cols, m.rows);
@@ -64,7 +62,8 @@ cv::Mat drawBoard() {
   }
   // Candle light from below the record button.
   cv::Mat light = blankPicture(w, h);
-  cv::ellipse(light, pointAt(160, 470), radii(150, 120), 0, 0, 360, cv::Scalar(70, 40, 18, 0), cv::FILLED);
+  cv::ellipse(light, pointAt(160, 470), radii(150, 120), 0, 0, 360, cv::Scalar(70, 40, 18, 0),
+              cv::FILLED);
   cv::GaussianBlur(light, light, cv::Size(), 40 * kScale);
   cv::add(m, light, m);
 
@@ -77,7 +76,8 @@ cv::Mat drawBoard() {
   for (int i = 0; i < 8; ++i) {
     const double a = i * std::numbers::pi / 4;
     cv::line(symbols, pointAt(30 + 11 * std::cos(a), 414 + 11 * std::sin(a)),
-             pointAt(30 + 15 * std::cos(a), 414 + 15 * std::sin(a)), kGold, kScale / 2 + 1, cv::LINE_AA);
+             pointAt(30 + 15 * std::cos(a), 414 + 15 * std::sin(a)), kGold, kScale / 2 + 1,
+             cv::LINE_AA);
   }
   cv::circle(symbols, pointAt(290, 414), 9 * kScale, kGold, cv::FILLED, cv::LINE_AA);
   cv::circle(symbols, pointAt(295, 411), 8 * kScale, cv::Scalar::all(0), cv::FILLED, cv::LINE_AA);
@@ -98,8 +98,8 @@ cv::Mat drawBoard() {
     while (sample + 1 < arcLength.size() && arcLength[sample] < wanted) ++sample;
     const double a = first + (last - first) * static_cast<double>(sample) / samples;
     const double tangent = std::atan2(ry * std::cos(a), -rx * std::sin(a)) * 180 / std::numbers::pi;
-    centredText(symbols, std::string(1, letters[i]), pointAt(cx + rx * std::cos(a), cy + ry * std::sin(a)),
-                11, kGold, tangent);
+    centredText(symbols, std::string(1, letters[i]),
+                pointAt(cx + rx * std::cos(a), cy + ry * std::sin(a)), 11, kGold, tangent);
   }
   const cv::Mat glow = withGlow(symbols, 2, 0.8);
   cv::Mat dimmed;
@@ -134,9 +134,10 @@ cv::Mat drawSlideScale() {
 cv::Mat drawSlideCursor() {
   const int w = 22, h = 46;
   cv::Mat m = blankPicture(w, h);
-  std::vector<cv::Point> outline{pointAt(11, 44), pointAt(2, 24), pointAt(2, 10), pointAt(6, 3), pointAt(11, 6),
-                                 pointAt(16, 3), pointAt(20, 10), pointAt(20, 24)};
-  cv::fillPoly(m, std::vector<std::vector<cv::Point>>{outline}, cv::Scalar(74, 52, 34, 255), cv::LINE_AA);
+  std::vector<cv::Point> outline{pointAt(11, 44), pointAt(2, 24), pointAt(2, 10),  pointAt(6, 3),
+                                 pointAt(11, 6),  pointAt(16, 3), pointAt(20, 10), pointAt(20, 24)};
+  cv::fillPoly(m, std::vector<std::vector<cv::Point>>{outline}, cv::Scalar(74, 52, 34, 255),
+               cv::LINE_AA);
   cv::polylines(m, std::vector<std::vector<cv::Point>>{outline}, true, kGold, kScale, cv::LINE_AA);
   cv::circle(m, pointAt(11, 16), 5 * kScale, kCandle, cv::FILLED, cv::LINE_AA);
   cv::circle(m, pointAt(11, 16), 5 * kScale, kGold, kScale / 2 + 1, cv::LINE_AA);
@@ -150,12 +151,14 @@ cv::Mat drawRecordButton() {
   cv::Mat m = blankPicture(size, size);
   const cv::Rect plate(pointAt(1, 1), pointAt(size - 1, size - 1));
   const int corner = 6 * kScale;
-  cv::rectangle(m, cv::Rect(plate.x + corner, plate.y, plate.width - 2 * corner, plate.height), kPlate, cv::FILLED);
-  cv::rectangle(m, cv::Rect(plate.x, plate.y + corner, plate.width, plate.height - 2 * corner), kPlate, cv::FILLED);
-  for (const cv::Point c : {plate.tl() + cv::Point(corner, corner),
-                            cv::Point(plate.br().x - corner, plate.y + corner),
-                            cv::Point(plate.x + corner, plate.br().y - corner),
-                            plate.br() - cv::Point(corner, corner)}) {
+  cv::rectangle(m, cv::Rect(plate.x + corner, plate.y, plate.width - 2 * corner, plate.height),
+                kPlate, cv::FILLED);
+  cv::rectangle(m, cv::Rect(plate.x, plate.y + corner, plate.width, plate.height - 2 * corner),
+                kPlate, cv::FILLED);
+  for (const cv::Point c :
+       {plate.tl() + cv::Point(corner, corner), cv::Point(plate.br().x - corner, plate.y + corner),
+        cv::Point(plate.x + corner, plate.br().y - corner),
+        plate.br() - cv::Point(corner, corner)}) {
     cv::circle(m, c, corner, kPlate, cv::FILLED, cv::LINE_AA);
   }
   const cv::Point c = pointAt(size / 2.0, size / 2.0);

@@ -1,10 +1,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/system/AppEvents.h"
-#include "platform/system/Format.h"
 #include "platform/exec/Random.h"
 #include "platform/exec/RunLoop.h"
+#include "platform/system/AppEvents.h"
+#include "platform/system/Format.h"
 #include "spiritism/SVAnswerLevel.h"
 #include "spiritism/SVSpiritismViewController.h"
 
@@ -90,9 +90,9 @@ void SVSpiritismViewController::redrawGraph() {
 }
 
 void SVSpiritismViewController::setFrame(double fraction) {
-  viewRecMask->setFrame(platform::Rect(
-      _orgineRecFrame.x(), _orgineRecFrame.y(), _orgineRecFrame.width(),
-      static_cast<float>(static_cast<double>(_orgineRecFrame.height()) * fraction)));
+  viewRecMask->setFrame(
+      platform::Rect(_orgineRecFrame.x(), _orgineRecFrame.y(), _orgineRecFrame.width(),
+                     static_cast<float>(static_cast<double>(_orgineRecFrame.height()) * fraction)));
 }
 
 void SVSpiritismViewController::startAnalys() {
@@ -148,7 +148,8 @@ void SVSpiritismViewController::stopAnalys() {
   if (analysTimer) analysTimer->invalidate();
   analysTimer.reset();
   const auto& percent = lblPercent->text();
-  platform::AppEvents::record("answer", {{"text", lblAccurency->text().value_or("")},
-                                         {"percent", percent ? nlohmann::json(*percent) : nlohmann::json(nullptr)},
-                                         {"steps", _yes.size() - 1}});
+  platform::AppEvents::record(
+      "answer", {{"text", lblAccurency->text().value_or("")},
+                 {"percent", percent ? nlohmann::json(*percent) : nlohmann::json(nullptr)},
+                 {"steps", _yes.size() - 1}});
 }

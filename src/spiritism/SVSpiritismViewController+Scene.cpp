@@ -17,7 +17,8 @@ const Color kCandleText = Color::rgb(1.0f, 0.87f, 0.62f);
 const Color kDimText = Color::rgb(0.68f, 0.6f, 0.5f);
 
 std::shared_ptr<platform::Label> addLabel(platform::View& parent, const std::string& name,
-                                          const Rect& frame, platform::Font font, const Color& color) {
+                                          const Rect& frame, platform::Font font,
+                                          const Color& color) {
   auto label = platform::addNamedSubview<platform::Label>(parent, name, frame);
   label->setFont(font);
   label->setTextColor(color);
@@ -28,8 +29,9 @@ std::shared_ptr<platform::Label> addLabel(platform::View& parent, const std::str
 // A dark panel in a thin gold frame.
 std::shared_ptr<platform::View> addFramedPanel(platform::View& parent, const std::string& name,
                                                const Rect& frame, float radius) {
-  auto border = platform::addNamedSubview<platform::View>(parent, name + "Frame",
-                                    Rect(frame.x() - 1, frame.y() - 1, frame.width() + 2, frame.height() + 2));
+  auto border = platform::addNamedSubview<platform::View>(
+      parent, name + "Frame",
+      Rect(frame.x() - 1, frame.y() - 1, frame.width() + 2, frame.height() + 2));
   border->setBackgroundColor(kFrameGold);
   border->setCornerRadius(radius + 1);
   auto panel = platform::addNamedSubview<platform::View>(parent, name, frame);
@@ -51,15 +53,21 @@ void SVSpiritismViewController::loadScene(platform::View& root) {
   // The answer, its percentage and the scale with its cursor.
   viewResult = addFramedPanel(root, "viewResult", Rect(12, 54, 296, 132), 10);
   viewResult->setHidden(true);
-  lblAccurency = addLabel(*viewResult, "lblAccurency", Rect(0, 8, 296, 36), {28, true, false}, kCandleText);
-  lblPercent = addLabel(*viewResult, "lblPercent", Rect(0, 44, 296, 20), {14, false, false}, kDimText);
-  addLabel(*viewResult, "noCaption", Rect(2, 83, 36, 22), {13, true, false}, Color::rgb(0.9f, 0.35f, 0.3f))
+  lblAccurency =
+      addLabel(*viewResult, "lblAccurency", Rect(0, 8, 296, 36), {28, true, false}, kCandleText);
+  lblPercent =
+      addLabel(*viewResult, "lblPercent", Rect(0, 44, 296, 20), {14, false, false}, kDimText);
+  addLabel(*viewResult, "noCaption", Rect(2, 83, 36, 22), {13, true, false},
+           Color::rgb(0.9f, 0.35f, 0.3f))
       ->setText("NO");
-  imgSlide = platform::addNamedSubview<platform::ImageView>(*viewResult, "imgSlide", Rect(38, 76, 220, 36));
+  imgSlide = platform::addNamedSubview<platform::ImageView>(*viewResult, "imgSlide",
+                                                            Rect(38, 76, 220, 36));
   imgSlide->setImage(art.slideScale);
-  addLabel(*viewResult, "yesCaption", Rect(258, 83, 36, 22), {13, true, false}, Color::rgb(0.4f, 0.9f, 0.55f))
+  addLabel(*viewResult, "yesCaption", Rect(258, 83, 36, 22), {13, true, false},
+           Color::rgb(0.4f, 0.9f, 0.55f))
       ->setText("YES");
-  imgSlideCursor = platform::addNamedSubview<platform::ImageView>(*viewResult, "imgSlideCursor", Rect(0, 0, 22, 46));
+  imgSlideCursor = platform::addNamedSubview<platform::ImageView>(*viewResult, "imgSlideCursor",
+                                                                  Rect(0, 0, 22, 46));
   imgSlideCursor->setImage(art.slideCursor);
   imgSlideCursor->setCenter({imgSlide->frame().midX(), imgSlide->frame().midY()});
 

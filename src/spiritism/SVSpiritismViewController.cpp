@@ -2,13 +2,13 @@
 
 #include <cassert>
 
-#include "splash/SVInitViewController.h"
+#include "platform/capture/SampleConversion.h"
+#include "platform/exec/RunLoop.h"
+#include "platform/exec/Threads.h"
 #include "platform/system/AppEvents.h"
 #include "platform/system/Log.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/exec/RunLoop.h"
-#include "platform/capture/SampleConversion.h"
-#include "platform/exec/Threads.h"
+#include "splash/SVInitViewController.h"
 
 namespace {
 
@@ -63,7 +63,8 @@ std::shared_ptr<platform::Timer> SVSpiritismViewController::scheduled(
   // The timer keeps the screen alive, so a recording or an analysis left behind by the back
   // button still runs to its end and gives the melody back.
   auto screen = self();
-  return platform::Timer::scheduled(interval, repeats, [screen, operation] { (*screen.*operation)(); });
+  return platform::Timer::scheduled(interval, repeats,
+                                    [screen, operation] { (*screen.*operation)(); });
 }
 
 void SVSpiritismViewController::startCapture() {

@@ -3,18 +3,17 @@
 #include <list>
 #include <memory>
 #include <mutex>
-#include <string>
-
 #include <opencv2/core.hpp>
+#include <string>
 
 #include "kr/capture/KR_CaptureViewController.h"
 #include "kr/graph/KRGraphView.h"
-#include "platform/ui/Button.h"
 #include "platform/capture/CaptureAudioDataOutput.h"
 #include "platform/capture/CaptureSampleBufferDelegate.h"
+#include "platform/exec/Timer.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "platform/exec/Timer.h"
 #include "speech/FliteTTS.h"
 
 class SVInitViewController;

@@ -1,9 +1,9 @@
 #include "splash/SVInitViewController.h"
 
+#include "platform/exec/RunLoop.h"
 #include "platform/system/Bundle.h"
 #include "platform/system/Log.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/exec/RunLoop.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/Theme.h"
 
@@ -16,8 +16,8 @@ std::string text(const std::string& key, const std::string& fallback) {
 }
 
 std::shared_ptr<platform::Label> makeLabel(platform::View& root, const std::string& name,
-                                           const Rect& frame, const std::string& value,
-                                           float size, const platform::Color& color) {
+                                           const Rect& frame, const std::string& value, float size,
+                                           const platform::Color& color) {
   auto label = std::make_shared<platform::Label>(frame);
   label->setName(name);
   label->setText(value);
@@ -51,8 +51,8 @@ void SVInitViewController::loadScene(platform::View& root) {
   lbl2 = makeLabel(root, "lbl2", Rect(20, 362, 280, 20),
                    text("splash_step2", "Spectral frequencies tuned"), 12, theme::kText);
   progress3 = makeBar(root, "progress3", Rect(40, 400, 240, 8));
-  lbl3 = makeLabel(root, "lbl3", Rect(20, 412, 280, 20),
-                   text("splash_step3", "The veil is open"), 12, theme::kText);
+  lbl3 = makeLabel(root, "lbl3", Rect(20, 412, 280, 20), text("splash_step3", "The veil is open"),
+                   12, theme::kText);
   progressTot = makeBar(root, "progressTot", Rect(40, 470, 240, 14));
   lbl1->setHidden(true);
   lbl2->setHidden(true);

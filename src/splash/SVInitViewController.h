@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "platform/ui/Label.h"
-#include "platform/media/MediaPlayer.h"
-#include "platform/ui/ProgressView.h"
 #include "platform/exec/Timer.h"
+#include "platform/media/MediaPlayer.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ProgressView.h"
 #include "platform/ui/ViewController.h"
 
 // The splash screen: a quiet looping melody and three progress bars, then the observer.

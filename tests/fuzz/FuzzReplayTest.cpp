@@ -9,9 +9,11 @@
 #include <vector>
 
 // Every fuzz target, under the name the build gives its entry point in this program.
-#define UMBRASCOPE_FUZZ_TARGETS(X)                                                 \
+// clang-format off
+#define UMBRASCOPE_FUZZ_TARGETS(X) \
   X(ShapeFuzzer) X(StringTableFuzzer) X(UserDefaultsFuzzer) X(AccountStoreFuzzer) \
   X(ScenarioFuzzer) X(WavFileFuzzer) X(ECCommonFuzzer)
+// clang-format on
 
 #define UMBRASCOPE_DECLARE_TARGET(name) \
   extern "C" int name##TestOneInput(const std::uint8_t* data, std::size_t size);

@@ -2,9 +2,9 @@
 
 #include "ghost/SVGhostSound.h"
 #include "ghost/SVGhostWordTables.h"
+#include "platform/exec/Random.h"
 #include "platform/system/Bundle.h"
 #include "platform/system/Json.h"
-#include "platform/exec/Random.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 
 #include "ghost/SVGhost.h"
 #include "ghost/SVGhostTables.h"
+#include "platform/exec/Random.h"
 #include "platform/system/Bundle.h"
 #include "platform/system/Json.h"
-#include "platform/exec/Random.h"
 #include "support/SimulatedTime.h"
 
 namespace {

@@ -7,14 +7,14 @@
 #include <fstream>
 #include <mutex>
 #include <numbers>
-#include <optional>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
+#include <optional>
 
 #include "ghost/SVGhost.h"
 #include "ghost/SVGhostFraming.h"
-#include "platform/system/Bundle.h"
 #include "platform/exec/Random.h"
+#include "platform/system/Bundle.h"
 #include "support/SimulatedTime.h"
 
 namespace {
@@ -335,10 +335,11 @@ TEST_F(SVGhostTransformTest, OnlyBitmapsOfAShapesSizeAreDecoded) {
   ASSERT_TRUE(cv::imencode(".png", figure(), png));
   // A bitmap header of 33554436 x 3 pixels: the decoder would throw, or allocate it.
   const std::vector<std::uint8_t> enormous = {
-      'B', 'M', 90, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 4, 0, 0, 2, 3, 0, 0, 0, 1,
-      0, 24, 0, 0, 0, 0, 0, 36, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+      'B', 'M', 90, 0, 0, 0, 0, 0,  0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 4, 0, 0, 2, 3, 0, 0, 0, 1,
+      0,   24,  0,  0, 0, 0, 0, 36, 0, 0, 0,  0, 0, 0, 0,  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
   // A scrap of a medical image: one of the decoder's readers aborts the process on it.
-  const std::string dicom = "NITF<VRT" + std::string(110, '?') + "DatasetA" + '\0' + "\xff" + "DICM";
+  const std::string dicom =
+      "NITF<VRT" + std::string(110, '?') + "DatasetA" + '\0' + "\xff" + "DICM";
 
   ghost_->createForm(bitmap);
   EXPECT_EQ(ghost_->shape().size(), cv::Size(100, 150));
@@ -351,7 +352,8 @@ TEST_F(SVGhostTransformTest, OnlyBitmapsOfAShapesSizeAreDecoded) {
 
   // The file on disk goes the same way.
   std::ofstream(shapeFile(), std::ios::binary)
-      .write(reinterpret_cast<const char*>(enormous.data()), static_cast<std::streamsize>(enormous.size()));
+      .write(reinterpret_cast<const char*>(enormous.data()),
+             static_cast<std::streamsize>(enormous.size()));
   placeAtBearing(0);
   EXPECT_FALSE(ghost_->transform(640, 480).has_value());
 }

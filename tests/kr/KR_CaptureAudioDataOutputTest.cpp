@@ -1,9 +1,9 @@
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "kr/capture/KR_CaptureAudioDataOutput.h"
 #include "support/SimulatedTime.h"
@@ -15,10 +15,13 @@ using namespace platform;
 // Records the signals it is given, tagged with its name, into a shared trace.
 class SignalCollector : public KR_Algo {
  public:
-  SignalCollector(std::string name, std::vector<std::pair<std::string, std::shared_ptr<KR_Signal>>>& trace)
+  SignalCollector(std::string name,
+                  std::vector<std::pair<std::string, std::shared_ptr<KR_Signal>>>& trace)
       : name_(std::move(name)), trace_(trace) {}
   void addFrame(const std::shared_ptr<KR_Frame>&) override {}
-  void addSignal(const std::shared_ptr<KR_Signal>& signal) override { trace_.emplace_back(name_, signal); }
+  void addSignal(const std::shared_ptr<KR_Signal>& signal) override {
+    trace_.emplace_back(name_, signal);
+  }
 
  private:
   std::string name_;
@@ -40,9 +43,10 @@ class KR_CaptureAudioDataOutputTest : public testing_support::SimulatedTimeTest 
   }
 
   std::vector<std::pair<std::string, std::shared_ptr<KR_Signal>>> trace;
-  std::shared_ptr<KR_CaptureAudioDataOutput> output = KR_CaptureAudioDataOutput::initWithAlgos(
-      std::make_shared<KR_AlgoList>(KR_AlgoList{std::make_shared<SignalCollector>("first", trace),
-                                                std::make_shared<SignalCollector>("second", trace)}));
+  std::shared_ptr<KR_CaptureAudioDataOutput> output =
+      KR_CaptureAudioDataOutput::initWithAlgos(std::make_shared<KR_AlgoList>(
+          KR_AlgoList{std::make_shared<SignalCollector>("first", trace),
+                      std::make_shared<SignalCollector>("second", trace)}));
 };
 
 TEST_F(KR_CaptureAudioDataOutputTest, MonoBufferBecomesOneSignalForEveryAlgoInOrder) {

@@ -1,10 +1,10 @@
+#include <gtest/gtest.h>
+
 #include <future>
 #include <memory>
 #include <mutex>
-#include <vector>
-
-#include <gtest/gtest.h>
 #include <opencv2/imgproc.hpp>
+#include <vector>
 
 #include "kr/capture/KR_CaptureVideoDataOutput.h"
 #include "platform/capture/CaptureDeviceInput.h"
@@ -125,7 +125,8 @@ class KR_CaptureVideoDataOutputSessionTest : public testing_support::SimulatedTi
     session->setSessionPreset(CaptureSessionPreset::kMedium);
     session->startRunning();
     std::string error;
-    session->addInput(CaptureDeviceInput::withDevice(std::make_shared<testing_support::FakeCamera>(bgr), error));
+    session->addInput(
+        CaptureDeviceInput::withDevice(std::make_shared<testing_support::FakeCamera>(bgr), error));
     auto algo = std::make_shared<FrameCollector>();
     auto output = KR_CaptureVideoDataOutput::initWithAlgos(listOf({algo}));
     output->setVideoSettings({format});
@@ -137,7 +138,8 @@ class KR_CaptureVideoDataOutputSessionTest : public testing_support::SimulatedTi
 };
 
 TEST_F(KR_CaptureVideoDataOutputSessionTest, BgraCaptureGivesFramesRedFirst) {
-  const auto frames = capture(kPixelFormat32BGRA, cv::Scalar(30, 60, 220), kVideoOrientationPortrait);
+  const auto frames =
+      capture(kPixelFormat32BGRA, cv::Scalar(30, 60, 220), kVideoOrientationPortrait);
   ASSERT_EQ(frames.size(), 30u);
   const KR_Frame& frame = *frames.back();
   EXPECT_EQ(frame.getWidth(), 360u);

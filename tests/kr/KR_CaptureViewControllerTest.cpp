@@ -1,18 +1,18 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
-#include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include "kr/capture/KR_CaptureViewController.h"
 #include "platform/capture/CaptureSessionPreset.h"
 #include "platform/capture/CaptureVideoDataOutput.h"
-#include "platform/system/Log.h"
 #include "platform/capture/FakeCaptureDevices.h"
+#include "platform/system/Log.h"
 #include "support/SimulatedTime.h"
 
 namespace {
@@ -24,12 +24,18 @@ namespace fs = std::filesystem;
 
 const char* nameOf(Operation operation) {
   switch (operation) {
-    case Operation::willStart: return "willStart";
-    case Operation::willCancel: return "willCancel";
-    case Operation::willStop: return "willStop";
-    case Operation::start: return "start";
-    case Operation::cancel: return "cancel";
-    case Operation::stop: return "stop";
+    case Operation::willStart:
+      return "willStart";
+    case Operation::willCancel:
+      return "willCancel";
+    case Operation::willStop:
+      return "willStop";
+    case Operation::start:
+      return "start";
+    case Operation::cancel:
+      return "cancel";
+    case Operation::stop:
+      return "stop";
   }
   return "?";
 }
@@ -105,18 +111,18 @@ class TracingFile : public KR_File {
 // A capture screen whose fields the tests read.
 class CaptureScreen : public KR_CaptureViewController {
  public:
+  using KR_CaptureViewController::_pixelFormat;
   using KR_CaptureViewController::_session_preset;
   using KR_CaptureViewController::_video_orientation;
-  using KR_CaptureViewController::_pixelFormat;
-  using KR_CaptureViewController::_viewDidLoad;
   using KR_CaptureViewController::_viewDidAppear;
-  using KR_CaptureViewController::captureSession;
-  using KR_CaptureViewController::captureDeviceInputTypeVideo;
-  using KR_CaptureViewController::captureDeviceInputTypeAudio;
-  using KR_CaptureViewController::captureMovieFileOutput;
-  using KR_CaptureViewController::captureVideoPreviewLayer;
-  using KR_CaptureViewController::captureVideoDataOutput;
+  using KR_CaptureViewController::_viewDidLoad;
   using KR_CaptureViewController::captureAudioDataOutput;
+  using KR_CaptureViewController::captureDeviceInputTypeAudio;
+  using KR_CaptureViewController::captureDeviceInputTypeVideo;
+  using KR_CaptureViewController::captureMovieFileOutput;
+  using KR_CaptureViewController::captureSession;
+  using KR_CaptureViewController::captureVideoDataOutput;
+  using KR_CaptureViewController::captureVideoPreviewLayer;
 
   void cancel() override {
     ++cancels;
@@ -152,8 +158,10 @@ class KR_CaptureViewControllerTest : public testing_support::SimulatedTimeTest {
   std::string fileUrl(const std::string& name) { return "file://" + (dir / name).string(); }
 
   // One folder per test process: ctest runs this fixture's tests side by side.
-  fs::path dir = fs::temp_directory_path() / ("umbrascope-kr-capture-test-" + std::to_string(::getpid()));
-  std::shared_ptr<testing_support::FakeCamera> camera = std::make_shared<testing_support::FakeCamera>();
+  fs::path dir =
+      fs::temp_directory_path() / ("umbrascope-kr-capture-test-" + std::to_string(::getpid()));
+  std::shared_ptr<testing_support::FakeCamera> camera =
+      std::make_shared<testing_support::FakeCamera>();
   std::shared_ptr<testing_support::FakeMicrophone> microphone =
       std::make_shared<testing_support::FakeMicrophone>();
   Trace trace;
@@ -190,12 +198,15 @@ TEST_F(KR_CaptureViewControllerTest, StartTwiceWithAlgosWarnsForBothPipelinesAnd
   screen->start();
   ASSERT_TRUE(screen->captureVideoDataOutput);
   ASSERT_TRUE(screen->captureAudioDataOutput);
-  EXPECT_EQ(screen->captureVideoDataOutput->connectionWithMediaType(MediaType::Video)->videoOrientation(), 3);
+  EXPECT_EQ(
+      screen->captureVideoDataOutput->connectionWithMediaType(MediaType::Video)->videoOrientation(),
+      3);
   EXPECT_EQ(screen->captureVideoDataOutput->videoSettings().pixelFormatType, kPixelFormat32BGRA);
 
   LogCapture log;
   screen->start();
-  EXPECT_EQ(log.systemLines(), (Trace{"WARNING: Video already recording", "WARNING: Audio already recording"}));
+  EXPECT_EQ(log.systemLines(),
+            (Trace{"WARNING: Video already recording", "WARNING: Audio already recording"}));
   EXPECT_EQ(trace, (Trace{"algo willStart", "c willStart", "algo start", "c start",
                           "algo willStart", "c willStart", "algo start", "c start"}));
 }
@@ -211,7 +222,8 @@ TEST_F(KR_CaptureViewControllerTest, StopAndCancelDetachThePipelinesBetweenTheir
     } else {
       screen->stop();
     }
-    EXPECT_EQ(trace, cancel ? (Trace{"algo willCancel", "algo cancel"}) : (Trace{"algo willStop", "algo stop"}));
+    EXPECT_EQ(trace, cancel ? (Trace{"algo willCancel", "algo cancel"})
+                            : (Trace{"algo willStop", "algo stop"}));
     EXPECT_FALSE(screen->captureVideoDataOutput);
     EXPECT_FALSE(screen->captureAudioDataOutput);
     EXPECT_TRUE(screen->captureSession->outputs().empty());
@@ -230,7 +242,8 @@ TEST_F(KR_CaptureViewControllerTest, StopOrCancelBeforeStartOnlyNotifies) {
 
 TEST_F(KR_CaptureViewControllerTest, ControllerIsSentOnlyTheOperationsItAnswers) {
   auto screen = loadedScreen();
-  screen->addCaptureController(std::make_shared<TracingController>("c", trace, std::set{Operation::willStop}));
+  screen->addCaptureController(
+      std::make_shared<TracingController>("c", trace, std::set{Operation::willStop}));
   screen->start();
   screen->cancel();
   EXPECT_TRUE(trace.empty());
@@ -307,15 +320,21 @@ TEST_F(KR_CaptureViewControllerTest, DeviceProblemsAreLoggedWithTheirMessages) {
     Trace expected;
   };
   const std::vector<Case> cases = {
-      {"no devices", [] {
+      {"no devices",
+       [] {
          CaptureDevice::setFactory(MediaType::Video, nullptr);
          CaptureDevice::setFactory(MediaType::Audio, nullptr);
-       }, {}},
-      {"camera cannot open", [this] { camera->openError = "in use"; },
-       {"ERROR: trying to open camera: in use", "ERROR: Media type video cannot be add to capture."}},
-      {"microphone cannot open", [this] { microphone->openError = "muted"; },
+       },
+       {}},
+      {"camera cannot open",
+       [this] { camera->openError = "in use"; },
+       {"ERROR: trying to open camera: in use",
+        "ERROR: Media type video cannot be add to capture."}},
+      {"microphone cannot open",
+       [this] { microphone->openError = "muted"; },
        {"ERROR: trying to open audio: muted", "ERROR: Media type audio cannot be add to capture."}},
-      {"no session", [] { CaptureSession::setUnavailable(true); },
+      {"no session",
+       [] { CaptureSession::setUnavailable(true); },
        {"ERROR: Media type video cannot be add to capture.",
         "ERROR: Media type audio cannot be add to capture."}},
   };
@@ -370,7 +389,8 @@ TEST_F(KR_CaptureViewControllerTest, AlgoReceivesFramesAndSignalsWhileStarted) {
   EXPECT_EQ((*algo->signals[1]->getBuffer())(0, 0), 1024.0f);
 }
 
-TEST_F(KR_CaptureViewControllerTest, PreviewSetBeforeTheFirstAppearanceIsBuiltThenAndShowsTheCamera) {
+TEST_F(KR_CaptureViewControllerTest,
+       PreviewSetBeforeTheFirstAppearanceIsBuiltThenAndShowsTheCamera) {
   auto screen = loadedScreen();
   auto host = std::make_shared<View>(Rect(10, 20, 160, 90));
   screen->setPreview(host);

@@ -1,14 +1,14 @@
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <regex>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "kr/capture/KR_ClassRegistry.h"
 #include "kr/capture/KR_Debug.h"
-#include "platform/ui/AlertView.h"
 #include "platform/system/Log.h"
+#include "platform/ui/AlertView.h"
 
 namespace {
 
@@ -51,8 +51,15 @@ TEST_F(KR_DebugTest, ClassIsListedLikeAHeaderAndItsSuperclassesOnlyOnRequest) {
                              "v throwPlate:at:(@, :, I, Error)",
                              "c pixelAt::(@, :, I, I)",
                              "@end"};
-  const Lines spectre = {"#import </lib/spectre.so>", " ", "@interface Spectre", "{", "d _age", "}",
-                         " ", "d age(@, :)", "@end"};
+  const Lines spectre = {"#import </lib/spectre.so>",
+                         " ",
+                         "@interface Spectre",
+                         "{",
+                         "d _age",
+                         "}",
+                         " ",
+                         "d age(@, :)",
+                         "@end"};
   {
     LogCapture log;
     KR_Debug::listClassByName("Poltergeist");
@@ -101,11 +108,15 @@ TEST_F(KR_DebugTest, SubviewsAreListedDepthFirstOneTabFurtherEachLevel) {
 
   const Lines lines = log.systemLines();
   ASSERT_EQ(lines.size(), 3u);
-  EXPECT_TRUE(std::regex_match(lines[0], std::regex("<View: 0x[0-9a-f]+; frame = \\(10 20; 100 50\\); name = panel>")))
+  EXPECT_TRUE(std::regex_match(
+      lines[0], std::regex("<View: 0x[0-9a-f]+; frame = \\(10 20; 100 50\\); name = panel>")))
       << lines[0];
-  EXPECT_TRUE(std::regex_match(lines[1], std::regex("\t<View: 0x[0-9a-f]+; frame = \\(0 0; 100 20\\); hidden = YES>")))
+  EXPECT_TRUE(std::regex_match(
+      lines[1], std::regex("\t<View: 0x[0-9a-f]+; frame = \\(0 0; 100 20\\); hidden = YES>")))
       << lines[1];
-  EXPECT_TRUE(std::regex_match(lines[2], std::regex("<View: 0x[0-9a-f]+; frame = \\(0 500; 320 68\\)>"))) << lines[2];
+  EXPECT_TRUE(
+      std::regex_match(lines[2], std::regex("<View: 0x[0-9a-f]+; frame = \\(0 500; 320 68\\)>")))
+      << lines[2];
 }
 
 TEST_F(KR_DebugTest, AlertShowsTitleMessageAndOneOkButton) {

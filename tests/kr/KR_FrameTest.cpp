@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
+
 #include <regex>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "kr/capture/KR_Frame.h"
 #include "platform/system/Log.h"
@@ -74,12 +74,20 @@ TEST_F(KR_FrameTest, AfterCleanStatsEveryMeanAndRateIsNotANumber) {
   platform::LogCapture log;
   KR_Frame::displayStat();
   const std::string nan = "-?nan";
-  const std::regex expected(
-      "\nRecuperation, 0 images en 0.000000s : soit une moyenne de " + nan + "s : " + nan + "/s"
-      "\nAlgo, 0 images en 0.000000s : soit une moyenne de " + nan + "s : " + nan + "/s"
-      "\nsous-total de " + nan + "s : " + nan + "/s\n"
-      "\nAffichage, 0 images en 0.000000s : soit une moyenne de " + nan + "s : " + nan + "/s"
-      "\nTotal de " + nan + "s : " + nan + "/s\n");
+  const std::regex expected("\nRecuperation, 0 images en 0.000000s : soit une moyenne de " + nan +
+                            "s : " + nan +
+                            "/s"
+                            "\nAlgo, 0 images en 0.000000s : soit une moyenne de " +
+                            nan + "s : " + nan +
+                            "/s"
+                            "\nsous-total de " +
+                            nan + "s : " + nan +
+                            "/s\n"
+                            "\nAffichage, 0 images en 0.000000s : soit une moyenne de " +
+                            nan + "s : " + nan +
+                            "/s"
+                            "\nTotal de " +
+                            nan + "s : " + nan + "/s\n");
   EXPECT_TRUE(std::regex_match(log.stdoutText(), expected)) << log.stdoutText();
 }
 

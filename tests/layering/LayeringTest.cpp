@@ -12,12 +12,13 @@ namespace fs = std::filesystem;
 using layering::LayerRules;
 
 LayerRules smallTable() {
-  return LayerRules({{"platform/exec", {"platform/exec"}},
-                     {"platform/ui", {"platform/ui", "platform/exec"}},
-                     {"ghost", {"ghost", "platform/ui", "platform/exec"}},
-                     {"observer", {"observer", "ghost", "platform/ui", "platform/exec"}},
-                     {"backends/qt", {"backends/qt", "platform/ui", "platform/exec"}},
-                     {"programs", {"programs", "observer", "ghost", "platform/ui", "platform/exec"}}});
+  return LayerRules(
+      {{"platform/exec", {"platform/exec"}},
+       {"platform/ui", {"platform/ui", "platform/exec"}},
+       {"ghost", {"ghost", "platform/ui", "platform/exec"}},
+       {"observer", {"observer", "ghost", "platform/ui", "platform/exec"}},
+       {"backends/qt", {"backends/qt", "platform/ui", "platform/exec"}},
+       {"programs", {"programs", "observer", "ghost", "platform/ui", "platform/exec"}}});
 }
 
 TEST(LayerRulesTest, FindsEachKindOfBrokenRule) {
@@ -52,8 +53,8 @@ TEST(LayerRulesTest, FindsEachKindOfBrokenRule) {
 }
 
 TEST(LayerRulesTest, NamesTheFileTheLineAndTheEdge) {
-  const auto found = smallTable().check("ghost/SVGhost.cpp",
-                                        "#include \"ghost/SVGhost.h\"\n#include \"observer/X.h\"\n");
+  const auto found = smallTable().check(
+      "ghost/SVGhost.cpp", "#include \"ghost/SVGhost.h\"\n#include \"observer/X.h\"\n");
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0], "ghost/SVGhost.cpp:2: ghost may not include from observer (observer/X.h)");
 }
@@ -70,7 +71,8 @@ TEST(LayeringTest, EverySourceKeepsToItsLayer) {
     std::ifstream in(entry.path());
     std::stringstream text;
     text << in.rdbuf();
-    for (const auto& finding : rules.check(entry.path().lexically_relative(src).string(), text.str())) {
+    for (const auto& finding :
+         rules.check(entry.path().lexically_relative(src).string(), text.str())) {
       ADD_FAILURE() << finding;
     }
     ++files;

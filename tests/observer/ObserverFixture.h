@@ -2,22 +2,21 @@
 
 #include <cmath>
 #include <numbers>
+#include <opencv2/core.hpp>
 #include <string>
 #include <vector>
 
-#include <opencv2/core.hpp>
-
 #include "observer/SVViewController.h"
-#include "platform/system/AppEvents.h"
 #include "platform/capture/CaptureDevice.h"
 #include "platform/capture/CaptureVideoDevice.h"
+#include "platform/exec/Random.h"
 #include "platform/sensors/LocationManager.h"
 #include "platform/sensors/MotionManager.h"
-#include "platform/exec/Random.h"
+#include "platform/sensors/VirtualDevice.h"
+#include "platform/system/AppEvents.h"
+#include "platform/system/UserDefaults.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
-#include "platform/system/UserDefaults.h"
-#include "platform/sensors/VirtualDevice.h"
 #include "sharing/SVShareViewController.h"
 #include "speech/FliteTTS.h"
 #include "support/SimulatedTime.h"
@@ -31,7 +30,9 @@ class GreyWallCamera : public platform::CaptureVideoDevice {
   explicit GreyWallCamera(double interval) : interval_(interval) {}
   std::string localizedName() const override { return "Grey wall"; }
   double deliveryInterval() const override { return interval_; }
-  cv::Mat captureFrame(cv::Size size) override { return cv::Mat(size, CV_8UC3, cv::Scalar::all(60)); }
+  cv::Mat captureFrame(cv::Size size) override {
+    return cv::Mat(size, CV_8UC3, cv::Scalar::all(60));
+  }
 
  private:
   double interval_;
@@ -49,8 +50,8 @@ class ObserverTest : public SimulatedTimeTest {
  protected:
   explicit ObserverTest(double frameInterval = 1.0) {
     platform::Random::seed(5);
-    platform::UserDefaults::setStandard(
-        std::make_shared<platform::UserDefaults>(std::make_shared<platform::MemoryDefaultsStorage>()));
+    platform::UserDefaults::setStandard(std::make_shared<platform::UserDefaults>(
+        std::make_shared<platform::MemoryDefaultsStorage>()));
     auto camera = std::make_shared<GreyWallCamera>(frameInterval);
     platform::CaptureDevice::setFactory(platform::MediaType::Video, [camera] { return camera; });
     platform::VirtualDevice::shared().setGravity(0, -1, 0);
@@ -59,9 +60,8 @@ class ObserverTest : public SimulatedTimeTest {
                                             const std::shared_ptr<const platform::Image>&) {
       events.push_back({now(), name, fields});
     });
-    FliteTTS::setRequestObserver([this](const speech::SpeechRequest& request) {
-      speech.push_back(request);
-    });
+    FliteTTS::setRequestObserver(
+        [this](const speech::SpeechRequest& request) { speech.push_back(request); });
     storyboard.registerScreen("cam", [] { return std::make_shared<SVViewController>(); });
     storyboard.registerScreen("other", [] { return std::make_shared<platform::ViewController>(); });
     storyboard.registerScreen("share", [] { return std::make_shared<SVShareViewController>(); });

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "observer/ReviewRequest.h"
-#include "platform/ui/AlertView.h"
-#include "platform/system/Bundle.h"
 #include "platform/sharing/UrlOpener.h"
+#include "platform/system/Bundle.h"
 #include "platform/system/UserDefaults.h"
+#include "platform/ui/AlertView.h"
 #include "support/SimulatedTime.h"
 
 namespace {
@@ -79,8 +79,9 @@ TEST_F(ReviewRequestTest, TimelineOfCountedRunsAndTheThreeButtons) {
   answer(1);
   ASSERT_EQ(opened.size(), 2u);
   EXPECT_EQ(opened[0].rfind("itms-apps://", 0), 0u);
-  EXPECT_NE(opened[0].find("/WebObjects/MZStore.woa/wa/viewContentsUserReviews?type=Purple+Software&id="),
-            std::string::npos);
+  EXPECT_NE(
+      opened[0].find("/WebObjects/MZStore.woa/wa/viewContentsUserReviews?type=Purple+Software&id="),
+      std::string::npos);
   EXPECT_EQ(opened[1].rfind("https://", 0), 0u);
   EXPECT_FALSE(ReviewRequestShouldAsk());
   // A new version is counted again, from 0, without a new waiting time.

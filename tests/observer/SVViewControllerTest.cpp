@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-
 #include "observer/ObserverFixture.h"
 #include "platform/system/Log.h"
 
@@ -164,7 +163,8 @@ TEST_F(SVViewControllerTest, InstrumentsMoveAndZeroIntensityHidesTheBars) {
 // Ten virtual minutes of someone who always turns towards the living ghost.
 class GhostVoiceTest : public ObserverTest {};
 
-TEST_F(GhostVoiceTest, WordsComeOnlyFromASeenGhostAtLeastFifteenSecondsApartNeverTheSameCategoryTwice) {
+TEST_F(GhostVoiceTest,
+       WordsComeOnlyFromASeenGhostAtLeastFifteenSecondsApartNeverTheSameCategoryTwice) {
   platform::LogCapture log;
   auto follow = platform::Timer::scheduled(0.2, true, [this] {
     if (auto ghost = livingGhost()) lookAt(ghost->angle());

@@ -13,16 +13,16 @@
 #include <string>
 #include <vector>
 
+#include "platform/imaging/Image.h"
 #include "platform/sharing/AccountStore.h"
-#include "platform/ui/AlertView.h"
-#include "platform/system/Bundle.h"
 #include "platform/sharing/Composer.h"
 #include "platform/sharing/FolderPhotoAlbum.h"
 #include "platform/sharing/HttpClient.h"
-#include "platform/imaging/Image.h"
-#include "platform/system/Log.h"
 #include "platform/sharing/ShareSheet.h"
 #include "platform/sharing/UrlOpener.h"
+#include "platform/system/Bundle.h"
+#include "platform/system/Log.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/ViewSnapshot.h"
 #include "support/SimulatedTime.h"
 

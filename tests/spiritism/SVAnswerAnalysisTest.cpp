@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/system/AppEvents.h"
 #include "platform/capture/CaptureDevice.h"
 #include "platform/exec/Random.h"
+#include "platform/system/AppEvents.h"
 #include "speech/FliteTTS.h"
 #include "spiritism/SVAnswerLevel.h"
 #include "spiritism/SVSpiritismViewController.h"
@@ -88,9 +88,22 @@ TEST_F(SVAnswerAnalysisTest, FinalWalksGiveTheAnswerPercentageAndCursor) {
   };
   const std::vector<Case> cases{
       {"level walks", 3, {1, 1, 2, 2}, 0.5, 0.5, "NO", "0%", 0.5},
-      {"yes walk a tenth lower", 3, {2, 1, 2, 2}, 0.4, 0.5, "YES", "39%", 0.5 + 0.5 * std::pow(0.1, 0.4)},
-      {"walks clamped at the ends", 13,
-       {1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2}, 1.0, 0.0, "NO", "100%", 0.0},
+      {"yes walk a tenth lower",
+       3,
+       {2, 1, 2, 2},
+       0.4,
+       0.5,
+       "YES",
+       "39%",
+       0.5 + 0.5 * std::pow(0.1, 0.4)},
+      {"walks clamped at the ends",
+       13,
+       {1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2},
+       1.0,
+       0.0,
+       "NO",
+       "100%",
+       0.0},
   };
   for (const auto& c : cases) {
     speech.clear();
@@ -113,7 +126,8 @@ TEST_F(SVAnswerAnalysisTest, FinalWalksGiveTheAnswerPercentageAndCursor) {
   }
 }
 
-TEST_F(SVAnswerAnalysisTest, TwoHundredLevelsTake199StepsOfTenMillisecondsWithTheWalksOverTheCurve) {
+TEST_F(SVAnswerAnalysisTest,
+       TwoHundredLevelsTake199StepsOfTenMillisecondsWithTheWalksOverTheCurve) {
   record(200);
   EXPECT_TRUE(screen->isAnalysingAnswer());
   // One step every 0.01 s: the last, the 199th, at 1.99 s.

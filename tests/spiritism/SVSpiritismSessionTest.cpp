@@ -6,16 +6,16 @@
 #include <vector>
 
 #include "app/SVApplication.h"
-#include "splash/SVInitViewController.h"
 #include "observer/SVViewController.h"
-#include "platform/system/AppEvents.h"
 #include "platform/capture/CaptureDevice.h"
 #include "platform/exec/Random.h"
 #include "platform/exec/Threads.h"
+#include "platform/system/AppEvents.h"
 #include "platform/system/UserDefaults.h"
 #include "speech/FliteTTS.h"
 #include "spiritism/LoudnessMicrophone.h"
 #include "spiritism/SVSpiritismViewController.h"
+#include "splash/SVInitViewController.h"
 #include "support/SimulatedTime.h"
 
 namespace {
@@ -36,14 +36,15 @@ class SVSpiritismSessionTest : public testing_support::SimulatedTimeTest {
  protected:
   SVSpiritismSessionTest() {
     platform::Random::seed(11);
-    platform::UserDefaults::setStandard(
-        std::make_shared<platform::UserDefaults>(std::make_shared<platform::MemoryDefaultsStorage>()));
+    platform::UserDefaults::setStandard(std::make_shared<platform::UserDefaults>(
+        std::make_shared<platform::MemoryDefaultsStorage>()));
     platform::CaptureDevice::setFactory(platform::MediaType::Audio, [this] { return microphone; });
     platform::AppEvents::setRecorder([this](const std::string& name, const nlohmann::json& fields,
                                             const std::shared_ptr<const platform::Image>&) {
       if (name == "recording" || name == "answer") events.push_back({now(), name, fields});
     });
-    FliteTTS::setRequestObserver([this](const speech::SpeechRequest& r) { spoken.push_back(r.text); });
+    FliteTTS::setRequestObserver(
+        [this](const speech::SpeechRequest& r) { spoken.push_back(r.text); });
   }
   ~SVSpiritismSessionTest() override {
     platform::AppEvents::setRecorder(nullptr);
@@ -63,7 +64,8 @@ class SVSpiritismSessionTest : public testing_support::SimulatedTimeTest {
       if (!observer) return nullptr;
     }
     observer->butSpiritism->tap();
-    return std::dynamic_pointer_cast<SVSpiritismViewController>(app.navigation().topViewController());
+    return std::dynamic_pointer_cast<SVSpiritismViewController>(
+        app.navigation().topViewController());
   }
   bool melodyPlaying() {
     auto& splash = static_cast<SVInitViewController&>(*app.navigation().viewControllers().front());
@@ -133,7 +135,8 @@ TEST_F(SVSpiritismSessionTest, TheRecordingStopsAfterASecondOfSilenceBetweenFour
     EXPECT_EQ(recording[1].fields["state"], "stop");
     EXPECT_EQ(recording[1].fields["levels"], screen->levels().size());
     // Roughly one level per buffer of the recording.
-    EXPECT_NEAR(static_cast<double>(screen->levels().size()), (recording[1].t - pressed) / buffer, 2);
+    EXPECT_NEAR(static_cast<double>(screen->levels().size()), (recording[1].t - pressed) / buffer,
+                2);
     const auto answer = named("answer");
     ASSERT_EQ(answer.size(), 1u);
     EXPECT_EQ(answer[0].fields["steps"], screen->levels().size() - 1);
@@ -151,7 +154,8 @@ TEST_F(SVSpiritismSessionTest, TheRecordingStopsAfterASecondOfSilenceBetweenFour
   }
 }
 
-TEST_F(SVSpiritismSessionTest, PressesWhileRecordingOrAnalysingChangeNothingAndTheMaskFollowsTheSound) {
+TEST_F(SVSpiritismSessionTest,
+       PressesWhileRecordingOrAnalysingChangeNothingAndTheMaskFollowsTheSound) {
   auto screen = open(burst(0, 60));
   const double pressed = now();
   screen->butRec->tap();

@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include <unistd.h>
-
 #include "app/SVApplication.h"
-#include "splash/SVInitViewController.h"
 #include "platform/system/Bundle.h"
 #include "platform/system/Log.h"
+#include "splash/SVInitViewController.h"
 #include "support/SimulatedTime.h"
 
 namespace {
@@ -46,8 +45,9 @@ TEST_F(SplashTest, LabelsAppearOnTicks51_75And108ThenTheObserverIsPushed) {
     int tick;
     std::shared_ptr<platform::Label> SVInitViewController::*label;
   };
-  for (const Step step : {Step{51, &SVInitViewController::lbl1}, Step{75, &SVInitViewController::lbl2},
-                          Step{108, &SVInitViewController::lbl3}}) {
+  for (const Step step :
+       {Step{51, &SVInitViewController::lbl1}, Step{75, &SVInitViewController::lbl2},
+        Step{108, &SVInitViewController::lbl3}}) {
     runUntil(tick(step.tick - 1) + 1e-9);
     EXPECT_TRUE((splash().*step.label)->isHidden()) << "tick " << step.tick - 1;
     runUntil(tick(step.tick) + 1e-9);

@@ -8,8 +8,8 @@
 #include "ghost/SVGhost.h"
 #include "ghost/SVGhostFraming.h"
 #include "platform/capture/CapturePixelBuffer.h"
-#include "platform/imaging/ImageFilters.h"
 #include "platform/capture/PixelBufferImage.h"
+#include "platform/imaging/ImageFilters.h"
 
 namespace testing_support {
 

@@ -4,7 +4,6 @@
 #include <cctype>
 #include <cmath>
 #include <filesystem>
-
 #include <opencv2/imgproc.hpp>
 
 #include "platform/exec/Clock.h"
@@ -81,7 +80,8 @@ cv::Mat OpenCvCamera::captureFrame(cv::Size size) {
 
 cv::Mat OpenCvCamera::readFileFrame() {
   // The frame that is on screen at this moment of the clock; the file starts over at its end.
-  const long due = static_cast<long>(std::floor((platform::Clock::now() - startTime_) * framesPerSecond_ + 1e-6));
+  const long due = static_cast<long>(
+      std::floor((platform::Clock::now() - startTime_) * framesPerSecond_ + 1e-6));
   while (framesRead_ <= due) {
     cv::Mat next;
     if (!capture_.read(next) || next.empty()) {

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <string>
-
 #include <opencv2/videoio.hpp>
+#include <string>
 
 #include "platform/capture/CaptureVideoDevice.h"
 

@@ -1,19 +1,18 @@
 #include "backends/devices/RecordingComposer.h"
 
-#include "platform/system/AppEvents.h"
 #include "platform/exec/RunLoop.h"
+#include "platform/system/AppEvents.h"
 
 namespace devices {
 
-RecordingComposer::RecordingComposer(std::string serviceType)
-    : Composer(std::move(serviceType)) {}
+RecordingComposer::RecordingComposer(std::string serviceType) : Composer(std::move(serviceType)) {}
 
 void RecordingComposer::present(bool) {
   platform::AppEvents::record("share", {{"kind", "post"},
-                          {"service", serviceType()},
-                          {"text", initialText()},
-                          {"urls", urls()},
-                          {"images", images().size()}});
+                                        {"service", serviceType()},
+                                        {"text", initialText()},
+                                        {"urls", urls()},
+                                        {"images", images().size()}});
   platform::RunLoop::performOnMain([self = shared_from_this()] { self->finish(Result::Cancelled); },
                                    false);
 }

@@ -4,9 +4,9 @@
 #include <optional>
 #include <utility>
 
-#include "platform/system/AppEvents.h"
-#include "platform/imaging/Image.h"
 #include "platform/exec/RunLoop.h"
+#include "platform/imaging/Image.h"
+#include "platform/system/AppEvents.h"
 
 namespace devices {
 namespace {
@@ -18,7 +18,6 @@ std::optional<std::string> takeChoice() {
   std::lock_guard lock(gChoiceMutex);
   return std::exchange(gNextChoice, std::nullopt);
 }
-
 
 nlohmann::json describe(const platform::ActivityItem& item) {
   if (const auto* image = std::get_if<std::shared_ptr<const platform::Image>>(&item)) {
@@ -41,16 +40,17 @@ void RecordingShareSheet::present(bool, std::function<void()> presented) {
   nlohmann::json activities = nlohmann::json::array();
   for (const auto& activity : eligibleActivities()) activities.push_back(activity->activityType());
   platform::AppEvents::record("share", {{"kind", "sheet"},
-                          {"items", items},
-                          {"activities", activities},
-                          {"excluded", excludedActivityTypes()}});
+                                        {"items", items},
+                                        {"activities", activities},
+                                        {"excluded", excludedActivityTypes()}});
   if (presented) presented();
   std::shared_ptr<platform::Activity> chosen;
   if (auto choice = takeChoice()) {
     for (const auto& activity : eligibleActivities()) {
       if (activity->activityType() == *choice) chosen = activity;
     }
-    platform::AppEvents::record("share", {{"kind", "choice"}, {"activity", *choice}, {"ok", chosen != nullptr}});
+    platform::AppEvents::record(
+        "share", {{"kind", "choice"}, {"activity", *choice}, {"ok", chosen != nullptr}});
   }
   // After the caller has installed its completion handler.
   platform::RunLoop::performOnMain(

@@ -13,7 +13,8 @@ namespace devices {
 class RecordingShareSheet : public platform::ShareSheet,
                             public std::enable_shared_from_this<RecordingShareSheet> {
  public:
-  RecordingShareSheet(platform::ActivityItems items, std::vector<std::shared_ptr<platform::Activity>> activities);
+  RecordingShareSheet(platform::ActivityItems items,
+                      std::vector<std::shared_ptr<platform::Activity>> activities);
   void present(bool animated, std::function<void()> presented) override;
 
   // The activity type the next sheet shown will choose (once).

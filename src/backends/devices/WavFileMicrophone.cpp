@@ -56,7 +56,8 @@ std::vector<std::shared_ptr<platform::CaptureSampleBuffer>> WavFileMicrophone::c
   return buffers;
 }
 
-std::shared_ptr<platform::CaptureSampleBuffer> WavFileMicrophone::bufferAt(std::size_t index) const {
+std::shared_ptr<platform::CaptureSampleBuffer> WavFileMicrophone::bufferAt(
+    std::size_t index) const {
   const auto frameBytes = static_cast<std::size_t>(sound_->bytesPerFrame());
   const std::size_t bufferBytes = kFramesPerBuffer * frameBytes;
   // Past the end of the file the microphone hears silence: zero bytes, or mid-scale for the
@@ -69,8 +70,9 @@ std::shared_ptr<platform::CaptureSampleBuffer> WavFileMicrophone::bufferAt(std::
   }
   const auto description = platform::AudioStreamDescription::linearPcm(
       sound_->sampleRate, sound_->channels, sound_->bitsPerSample, sound_->isFloat);
-  return platform::CaptureSampleBuffer::audio(description, std::move(bytes), kFramesPerBuffer,
-                                              startTime_ + static_cast<double>(index) * deliveryInterval());
+  return platform::CaptureSampleBuffer::audio(
+      description, std::move(bytes), kFramesPerBuffer,
+      startTime_ + static_cast<double>(index) * deliveryInterval());
 }
 
 }  // namespace devices

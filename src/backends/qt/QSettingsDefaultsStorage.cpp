@@ -1,7 +1,6 @@
 #include "backends/qt/QSettingsDefaultsStorage.h"
 
 #include <QSettings>
-
 #include <memory>
 
 #include "platform/system/Log.h"
@@ -10,7 +9,8 @@ namespace qtbackend {
 namespace {
 
 std::unique_ptr<QSettings> open(const QString& file) {
-  if (file.isEmpty()) return std::make_unique<QSettings>(QStringLiteral("Umbrascope"), QStringLiteral("Umbrascope"));
+  if (file.isEmpty())
+    return std::make_unique<QSettings>(QStringLiteral("Umbrascope"), QStringLiteral("Umbrascope"));
   return std::make_unique<QSettings>(file, QSettings::IniFormat);
 }
 
@@ -27,11 +27,19 @@ platform::DefaultsStorage::Values QSettingsDefaultsStorage::load() {
   for (const QString& key : settings->allKeys()) {
     const QVariant value = settings->value(key);
     switch (value.typeId()) {
-      case QMetaType::Bool: values.emplace(key.toStdString(), value.toBool()); break;
+      case QMetaType::Bool:
+        values.emplace(key.toStdString(), value.toBool());
+        break;
       case QMetaType::Int:
-      case QMetaType::LongLong: values.emplace(key.toStdString(), static_cast<std::int64_t>(value.toLongLong())); break;
-      case QMetaType::Double: values.emplace(key.toStdString(), value.toDouble()); break;
-      default: values.emplace(key.toStdString(), value.toString().toStdString()); break;
+      case QMetaType::LongLong:
+        values.emplace(key.toStdString(), static_cast<std::int64_t>(value.toLongLong()));
+        break;
+      case QMetaType::Double:
+        values.emplace(key.toStdString(), value.toDouble());
+        break;
+      default:
+        values.emplace(key.toStdString(), value.toString().toStdString());
+        break;
     }
   }
   return values;

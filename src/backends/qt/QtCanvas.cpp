@@ -4,7 +4,6 @@
 #include <QImage>
 #include <QPainterPath>
 #include <QPolygonF>
-
 #include <numbers>
 
 #include "platform/imaging/Image.h"
@@ -12,7 +11,9 @@
 namespace qtbackend {
 namespace {
 
-QColor toQColor(const platform::Color& c) { return QColor::fromRgbF(c.red, c.green, c.blue, c.alpha); }
+QColor toQColor(const platform::Color& c) {
+  return QColor::fromRgbF(c.red, c.green, c.blue, c.alpha);
+}
 QRectF toQRect(const platform::Rect& r) { return QRectF(r.x(), r.y(), r.width(), r.height()); }
 
 QPolygonF toPolygon(const std::vector<platform::Point>& points) {
@@ -24,7 +25,8 @@ QPolygonF toPolygon(const std::vector<platform::Point>& points) {
 
 // A QImage sharing the picture's pixels; valid while the picture lives.
 QImage wrap(const cv::Mat& pixels) {
-  const auto format = pixels.channels() == 4 ? QImage::Format_RGBA8888_Premultiplied : QImage::Format_Grayscale8;
+  const auto format =
+      pixels.channels() == 4 ? QImage::Format_RGBA8888_Premultiplied : QImage::Format_Grayscale8;
   return QImage(pixels.data, pixels.cols, pixels.rows, static_cast<qsizetype>(pixels.step), format);
 }
 
@@ -77,7 +79,8 @@ void QtCanvas::fillEllipse(const platform::Rect& rect, const platform::Color& co
   painter_.restore();
 }
 
-void QtCanvas::strokeEllipse(const platform::Rect& rect, float width, const platform::Color& color) {
+void QtCanvas::strokeEllipse(const platform::Rect& rect, float width,
+                             const platform::Color& color) {
   painter_.save();
   painter_.setPen(QPen(toQColor(color), width));
   painter_.setBrush(Qt::NoBrush);
@@ -95,7 +98,8 @@ void QtCanvas::strokePolyline(const std::vector<platform::Point>& points, float 
   painter_.restore();
 }
 
-void QtCanvas::fillPolygon(const std::vector<platform::Point>& points, const platform::Color& color) {
+void QtCanvas::fillPolygon(const std::vector<platform::Point>& points,
+                           const platform::Color& color) {
   painter_.save();
   painter_.setPen(Qt::NoPen);
   painter_.setBrush(toQColor(color));
@@ -119,9 +123,15 @@ void QtCanvas::drawText(const std::string& text, const platform::Rect& rect,
   painter_.setPen(toQColor(color));
   int flags = Qt::AlignVCenter | Qt::TextWordWrap;
   switch (alignment) {
-    case platform::TextAlignment::Left: flags |= Qt::AlignLeft; break;
-    case platform::TextAlignment::Center: flags |= Qt::AlignHCenter; break;
-    case platform::TextAlignment::Right: flags |= Qt::AlignRight; break;
+    case platform::TextAlignment::Left:
+      flags |= Qt::AlignLeft;
+      break;
+    case platform::TextAlignment::Center:
+      flags |= Qt::AlignHCenter;
+      break;
+    case platform::TextAlignment::Right:
+      flags |= Qt::AlignRight;
+      break;
   }
   painter_.drawText(toQRect(rect), flags, QString::fromStdString(text));
   painter_.restore();

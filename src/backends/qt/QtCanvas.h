@@ -25,10 +25,12 @@ class QtCanvas : public platform::Canvas {
   void strokeRoundedRect(const platform::Rect& rect, float radius, float width,
                          const platform::Color& color) override;
   void fillEllipse(const platform::Rect& rect, const platform::Color& color) override;
-  void strokeEllipse(const platform::Rect& rect, float width, const platform::Color& color) override;
+  void strokeEllipse(const platform::Rect& rect, float width,
+                     const platform::Color& color) override;
   void strokePolyline(const std::vector<platform::Point>& points, float width,
                       const platform::Color& color) override;
-  void fillPolygon(const std::vector<platform::Point>& points, const platform::Color& color) override;
+  void fillPolygon(const std::vector<platform::Point>& points,
+                   const platform::Color& color) override;
   void drawImage(const platform::Image& image, const platform::Rect& rect) override;
   void drawText(const std::string& text, const platform::Rect& rect, const platform::Font& font,
                 const platform::Color& color, platform::TextAlignment alignment) override;

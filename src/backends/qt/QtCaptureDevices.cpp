@@ -21,8 +21,8 @@ std::shared_ptr<platform::CaptureDevice> microphoneOrSilence() {
 
 void installCaptureDevices(const devices::CaptureDeviceOptions& options) {
   auto camera = options.camera.empty() ? webcamOrVirtualRoom() : devices::cameraFor(options.camera);
-  auto microphone =
-      options.microphone.empty() ? microphoneOrSilence() : devices::microphoneFor(options.microphone);
+  auto microphone = options.microphone.empty() ? microphoneOrSilence()
+                                               : devices::microphoneFor(options.microphone);
   devices::installDefaultDevices(std::move(camera), std::move(microphone));
 }
 

@@ -11,10 +11,10 @@
 #include <QVBoxLayout>
 
 #include "backends/qt/QtShareWidgets.h"
-#include "platform/sharing/AccountStore.h"
-#include "platform/system/Log.h"
 #include "platform/exec/RunLoop.h"
+#include "platform/sharing/AccountStore.h"
 #include "platform/sharing/SocialPost.h"
+#include "platform/system/Log.h"
 
 namespace qtbackend {
 

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QTimer>
-
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -37,11 +36,20 @@ void turnVirtualDevice(double degrees, double tiltRadians) {
 
 bool turnByKey(int key) {
   switch (key) {
-    case Qt::Key_Left: turnVirtualDevice(-5, 0); return true;
-    case Qt::Key_Right: turnVirtualDevice(5, 0); return true;
-    case Qt::Key_Up: turnVirtualDevice(0, 0.05); return true;
-    case Qt::Key_Down: turnVirtualDevice(0, -0.05); return true;
-    default: return false;
+    case Qt::Key_Left:
+      turnVirtualDevice(-5, 0);
+      return true;
+    case Qt::Key_Right:
+      turnVirtualDevice(5, 0);
+      return true;
+    case Qt::Key_Up:
+      turnVirtualDevice(0, 0.05);
+      return true;
+    case Qt::Key_Down:
+      turnVirtualDevice(0, -0.05);
+      return true;
+    default:
+      return false;
   }
 }
 

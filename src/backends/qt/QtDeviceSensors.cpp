@@ -1,11 +1,10 @@
 #include "backends/qt/QtDeviceSensors.h"
 
 #include <QSensor>
-
 #include <cmath>
 
-#include "platform/system/Log.h"
 #include "platform/sensors/VirtualDevice.h"
+#include "platform/system/Log.h"
 
 namespace qtbackend {
 namespace {
@@ -26,20 +25,23 @@ std::unique_ptr<Sensor> startIfPresent() {
 
 QtDeviceSensors::QtDeviceSensors()
     : compass_(startIfPresent<QCompass>()), accelerometer_(startIfPresent<QAccelerometer>()) {
-  if (compass_) connect(compass_.get(), &QCompass::readingChanged, this, &QtDeviceSensors::compassChanged);
+  if (compass_)
+    connect(compass_.get(), &QCompass::readingChanged, this, &QtDeviceSensors::compassChanged);
   if (accelerometer_) {
     accelerometer_->setAccelerationMode(QAccelerometer::Gravity);
     connect(accelerometer_.get(), &QAccelerometer::readingChanged, this,
             &QtDeviceSensors::accelerationChanged);
   }
   if (!compass_ || !accelerometer_) {
-    platform::Log::system("WARNING: no compass or motion sensor, the arrow keys and mouse turn the device");
+    platform::Log::system(
+        "WARNING: no compass or motion sensor, the arrow keys and mouse turn the device");
   }
 }
 
 void QtDeviceSensors::compassChanged() {
   const double azimuth = compass_->reading()->azimuth();
-  if (std::isfinite(azimuth)) platform::VirtualDevice::shared().setHeading(std::fmod(azimuth + 360.0, 360.0));
+  if (std::isfinite(azimuth))
+    platform::VirtualDevice::shared().setHeading(std::fmod(azimuth + 360.0, 360.0));
 }
 
 void QtDeviceSensors::accelerationChanged() {

@@ -3,7 +3,6 @@
 #include <QAccelerometer>
 #include <QCompass>
 #include <QObject>
-
 #include <memory>
 
 namespace qtbackend {

@@ -2,7 +2,6 @@
 
 #include <QAudioOutput>
 #include <QMediaPlayer>
-
 #include <filesystem>
 #include <memory>
 #include <string>

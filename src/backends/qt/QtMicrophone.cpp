@@ -36,7 +36,8 @@ void postToGui(Work work) {
 // the GUI thread; take() on the session's microphone queue.
 class QtMicrophone::Input {
  public:
-  Input(QAudioDevice device, int sampleRate) : device_(std::move(device)), sampleRate_(sampleRate) {}
+  Input(QAudioDevice device, int sampleRate)
+      : device_(std::move(device)), sampleRate_(sampleRate) {}
 
   void start() {
     if (source_) return;
@@ -71,7 +72,8 @@ class QtMicrophone::Input {
 
  private:
   void keep(const QByteArray& bytes) {
-    const auto maxBytes = static_cast<std::size_t>(kMaxBacklogSeconds * sampleRate_) * kBytesPerFrame;
+    const auto maxBytes =
+        static_cast<std::size_t>(kMaxBacklogSeconds * sampleRate_) * kBytesPerFrame;
     std::lock_guard lock(mutex_);
     recorded_.insert(recorded_.end(), bytes.begin(), bytes.end());
     if (recorded_.size() > maxBytes) {
@@ -131,8 +133,8 @@ std::vector<std::shared_ptr<platform::CaptureSampleBuffer>> QtMicrophone::captur
   const auto description = platform::AudioStreamDescription::linearPcm(sampleRate_, 1, 16, false);
   std::vector<std::shared_ptr<platform::CaptureSampleBuffer>> buffers;
   for (auto& block : input_->take()) {
-    buffers.push_back(platform::CaptureSampleBuffer::audio(description, std::move(block),
-                                                           kFramesPerBuffer, platform::Clock::now()));
+    buffers.push_back(platform::CaptureSampleBuffer::audio(
+        description, std::move(block), kFramesPerBuffer, platform::Clock::now()));
   }
   return buffers;
 }

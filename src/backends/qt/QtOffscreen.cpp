@@ -1,7 +1,6 @@
 #include "backends/qt/QtOffscreen.h"
 
 #include <QGuiApplication>
-
 #include <cstdlib>
 
 #include "backends/qt/QtViewSnapshot.h"

@@ -1,7 +1,6 @@
 #include "backends/qt/QtRunLoopBridge.h"
 
 #include <QMetaObject>
-
 #include <algorithm>
 #include <cmath>
 

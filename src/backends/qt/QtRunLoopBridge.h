@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QTimer>
-
 #include <memory>
 
 #include "platform/exec/RealExecutor.h"

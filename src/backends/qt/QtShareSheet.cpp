@@ -13,10 +13,10 @@
 #include <QVBoxLayout>
 
 #include "backends/qt/QtShareWidgets.h"
+#include "platform/imaging/Image.h"
 #include "platform/sharing/AccountStore.h"
 #include "platform/sharing/Composer.h"
 #include "platform/sharing/FolderPhotoAlbum.h"
-#include "platform/imaging/Image.h"
 #include "platform/sharing/PhotoAlbum.h"
 #include "platform/sharing/SocialNetwork.h"
 

@@ -1,7 +1,6 @@
 #include "backends/qt/SnapshotFiles.h"
 
 #include <QImageWriter>
-
 #include <cstdio>
 
 #include "backends/qt/DesktopWindow.h"

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QImage>
-
 #include <condition_variable>
 #include <cstddef>
 #include <deque>

@@ -11,7 +11,8 @@ using platform::kAudioFormatLinearPCM;
 
 std::shared_ptr<KR_CaptureAudioDataOutput> KR_CaptureAudioDataOutput::initWithAlgos(
     std::shared_ptr<KR_AlgoList> algos) {
-  std::shared_ptr<KR_CaptureAudioDataOutput> output(new KR_CaptureAudioDataOutput(std::move(algos)));
+  std::shared_ptr<KR_CaptureAudioDataOutput> output(
+      new KR_CaptureAudioDataOutput(std::move(algos)));
   output->setSampleBufferDelegate(std::weak_ptr<platform::CaptureSampleBufferDelegate>(output),
                                   platform::DispatchQueue::serial("audioQueue"));
   return output;

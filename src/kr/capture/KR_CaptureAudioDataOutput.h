@@ -1,7 +1,6 @@
 #pragma once
 
 #include <memory>
-
 #include <opencv2/core.hpp>
 
 #include "kr/capture/KR_Algo.h"
@@ -15,7 +14,8 @@ class KR_CaptureAudioDataOutput : public platform::CaptureAudioDataOutput,
  public:
   // initWithAlgos: its own delegate on the serial queue "audioQueue". The list is the
   // capture controller's own and must not change while the output is attached.
-  static std::shared_ptr<KR_CaptureAudioDataOutput> initWithAlgos(std::shared_ptr<KR_AlgoList> algos);
+  static std::shared_ptr<KR_CaptureAudioDataOutput> initWithAlgos(
+      std::shared_ptr<KR_AlgoList> algos);
 
   // On "audioQueue". The buffer must be linear PCM.
   void captureOutput(platform::CaptureOutput& output,
@@ -28,7 +28,8 @@ class KR_CaptureAudioDataOutput : public platform::CaptureAudioDataOutput,
   static KR_ClassDescription classDescription();
 
  private:
-  explicit KR_CaptureAudioDataOutput(std::shared_ptr<KR_AlgoList> algos) : _algos(std::move(algos)) {}
+  explicit KR_CaptureAudioDataOutput(std::shared_ptr<KR_AlgoList> algos)
+      : _algos(std::move(algos)) {}
 
   std::shared_ptr<KR_AlgoList> _algos;
 };

@@ -3,11 +3,23 @@
 void KR_CaptureController::send(Operation operation) {
   if (!respondsTo(operation)) return;
   switch (operation) {
-    case Operation::willStart: willStart(); break;
-    case Operation::willCancel: willCancel(); break;
-    case Operation::willStop: willStop(); break;
-    case Operation::start: start(); break;
-    case Operation::cancel: cancel(); break;
-    case Operation::stop: stop(); break;
+    case Operation::willStart:
+      willStart();
+      break;
+    case Operation::willCancel:
+      willCancel();
+      break;
+    case Operation::willStop:
+      willStop();
+      break;
+    case Operation::start:
+      start();
+      break;
+    case Operation::cancel:
+      cancel();
+      break;
+    case Operation::stop:
+      stop();
+      break;
   }
 }

@@ -13,7 +13,8 @@ constexpr std::uint32_t kVideoRangeBit = 0x10;
 
 std::shared_ptr<KR_CaptureVideoDataOutput> KR_CaptureVideoDataOutput::initWithAlgos(
     std::shared_ptr<KR_AlgoList> algos) {
-  std::shared_ptr<KR_CaptureVideoDataOutput> output(new KR_CaptureVideoDataOutput(std::move(algos)));
+  std::shared_ptr<KR_CaptureVideoDataOutput> output(
+      new KR_CaptureVideoDataOutput(std::move(algos)));
   output->setSampleBufferDelegate(std::weak_ptr<platform::CaptureSampleBufferDelegate>(output),
                                   platform::DispatchQueue::serial("videoQueue"));
   return output;
@@ -56,8 +57,8 @@ void KR_CaptureVideoDataOutput::addImage(cv::Mat image) {
   auto frame = std::make_shared<KR_Frame>(view);
   for (std::size_t i = 0; i < _algos->size(); ++i) {
     if (i < _threads.size() && !_threads[i]->isFinished()) continue;
-    auto worker = platform::Thread::detach(
-        "KR_Algo", [frame, algo = (*_algos)[i]] { algo->addFrame(frame); });
+    auto worker = platform::Thread::detach("KR_Algo",
+                                           [frame, algo = (*_algos)[i]] { algo->addFrame(frame); });
     if (i < _threads.size()) {
       _threads[i] = std::move(worker);
     } else {

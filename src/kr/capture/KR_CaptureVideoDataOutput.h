@@ -1,9 +1,8 @@
 #pragma once
 
 #include <memory>
-#include <vector>
-
 #include <opencv2/core.hpp>
+#include <vector>
 
 #include "kr/capture/KR_Algo.h"
 #include "kr/capture/KR_ClassDescription.h"
@@ -18,7 +17,8 @@ class KR_CaptureVideoDataOutput : public platform::CaptureVideoDataOutput,
  public:
   // initWithAlgos: its own delegate on the serial queue "videoQueue". The list is the
   // capture controller's own and must not change while the output is attached.
-  static std::shared_ptr<KR_CaptureVideoDataOutput> initWithAlgos(std::shared_ptr<KR_AlgoList> algos);
+  static std::shared_ptr<KR_CaptureVideoDataOutput> initWithAlgos(
+      std::shared_ptr<KR_AlgoList> algos);
 
   // On "videoQueue".
   void captureOutput(platform::CaptureOutput& output,

@@ -47,7 +47,8 @@ void KR_CaptureViewController::setPreview(std::shared_ptr<platform::View> view) 
   // The preview fills its host: placed in the host's own coordinates, as a sublayer is.
   captureVideoPreviewLayer->setFrame(_preview->bounds());
   auto connection = captureVideoPreviewLayer->connection();
-  if (connection->isVideoOrientationSupported()) connection->setVideoOrientation(_video_orientation);
+  if (connection->isVideoOrientationSupported())
+    connection->setVideoOrientation(_video_orientation);
 }
 
 void KR_CaptureViewController::addAlgo(std::shared_ptr<KR_Algo> algo) {
@@ -56,7 +57,8 @@ void KR_CaptureViewController::addAlgo(std::shared_ptr<KR_Algo> algo) {
   addCaptureController(std::move(algo));
 }
 
-void KR_CaptureViewController::addCaptureController(std::shared_ptr<KR_CaptureController> controller) {
+void KR_CaptureViewController::addCaptureController(
+    std::shared_ptr<KR_CaptureController> controller) {
   if (!_controllers) _controllers = std::make_shared<ControllerList>();
   _controllers->push_back(std::move(controller));
 }
@@ -68,7 +70,8 @@ void KR_CaptureViewController::setOutputFile(std::shared_ptr<KR_File> file) {
 
 void KR_CaptureViewController::setDeviceVideo() {
   setDevice(platform::MediaType::Video, captureDeviceInputTypeVideo,
-            "ERROR: trying to open camera: %@", "ERROR: Media type video cannot be add to capture.");
+            "ERROR: trying to open camera: %@",
+            "ERROR: Media type video cannot be add to capture.");
 }
 
 void KR_CaptureViewController::setDeviceAudio() {

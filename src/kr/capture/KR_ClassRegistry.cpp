@@ -12,10 +12,10 @@ KR_ClassRegistry& KR_ClassRegistry::shared() {
 }
 
 KR_ClassRegistry::KR_ClassRegistry() {
-  for (auto description :
-       {KR_Frame::classDescription(), KR_Signal::classDescription(),
-        KR_CaptureVideoDataOutput::classDescription(), KR_CaptureAudioDataOutput::classDescription(),
-        KR_CaptureViewController::classDescription()}) {
+  for (auto description : {KR_Frame::classDescription(), KR_Signal::classDescription(),
+                           KR_CaptureVideoDataOutput::classDescription(),
+                           KR_CaptureAudioDataOutput::classDescription(),
+                           KR_CaptureViewController::classDescription()}) {
     registerClass(std::move(description));
   }
 }

@@ -10,9 +10,9 @@
 #include <typeinfo>
 
 #include "kr/capture/KR_ClassRegistry.h"
-#include "platform/ui/AlertView.h"
 #include "platform/system/Format.h"
 #include "platform/system/Log.h"
+#include "platform/ui/AlertView.h"
 
 using platform::format;
 using platform::Log;
@@ -105,7 +105,8 @@ void KR_Debug::listAllOfClass(const KR_ClassDescription* cls, std::int32_t depth
     }
     protocolText += ">";
   }
-  Log::system(format("@interface %s%@%@", {cls ? cls->name : std::string("nil"), superclassText, protocolText}));
+  Log::system(format("@interface %s%@%@",
+                     {cls ? cls->name : std::string("nil"), superclassText, protocolText}));
   Log::system("{");
   listVariablesOfClass(cls);
   Log::system("}");
@@ -114,7 +115,8 @@ void KR_Debug::listAllOfClass(const KR_ClassDescription* cls, std::int32_t depth
   listMethodsOfClass(cls);
   Log::system("@end");
   if (depth > 0 && cls && cls->superclass) {
-    if (const KR_ClassDescription* superclass = KR_ClassRegistry::shared().classNamed(*cls->superclass)) {
+    if (const KR_ClassDescription* superclass =
+            KR_ClassRegistry::shared().classNamed(*cls->superclass)) {
       listAllOfClass(superclass, depth - 1);
     }
   }

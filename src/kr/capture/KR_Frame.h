@@ -1,9 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-
 #include <opencv2/core.hpp>
+#include <string>
 
 #include "kr/capture/KR_ClassDescription.h"
 #include "platform/imaging/Image.h"

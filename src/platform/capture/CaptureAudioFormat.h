@@ -24,15 +24,14 @@ struct AudioStreamDescription {
   std::uint32_t mBitsPerChannel = 0;
 
   // Interleaved linear PCM, as microphones deliver it.
-  static AudioStreamDescription linearPcm(double sampleRate, int channels, int bits,
-                                          bool isFloat) {
+  static AudioStreamDescription linearPcm(double sampleRate, int channels, int bits, bool isFloat) {
     AudioStreamDescription d;
     d.mSampleRate = sampleRate;
     d.mFormatID = kAudioFormatLinearPCM;
     // 8-bit samples are unsigned, as WAV files store them.
-    d.mFormatFlags = kAudioFormatFlagIsPacked |
-                     (isFloat ? kAudioFormatFlagIsFloat
-                              : (bits > 8 ? kAudioFormatFlagIsSignedInteger : 0u));
+    d.mFormatFlags =
+        kAudioFormatFlagIsPacked |
+        (isFloat ? kAudioFormatFlagIsFloat : (bits > 8 ? kAudioFormatFlagIsSignedInteger : 0u));
     d.mChannelsPerFrame = static_cast<std::uint32_t>(channels);
     d.mBitsPerChannel = static_cast<std::uint32_t>(bits);
     d.mBytesPerFrame = static_cast<std::uint32_t>(channels * (bits / 8));

@@ -3,7 +3,8 @@
 namespace platform {
 
 void CaptureConnection::setVideoOrientation(std::int32_t orientation) {
-  if (orientation < kVideoOrientationPortrait || orientation > kVideoOrientationLandscapeLeft) return;
+  if (orientation < kVideoOrientationPortrait || orientation > kVideoOrientationLandscapeLeft)
+    return;
   orientation_.store(orientation);
 }
 

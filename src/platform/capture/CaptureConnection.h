@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <cstdint>
-
 #include <opencv2/core.hpp>
 
 #include "platform/capture/CaptureDevice.h"

@@ -6,9 +6,9 @@
 #include "platform/capture/CaptureAudioDevice.h"
 #include "platform/capture/CaptureVideoDevice.h"
 #include "platform/exec/Clock.h"
+#include "platform/exec/Threads.h"
 #include "platform/system/Format.h"
 #include "platform/system/Log.h"
-#include "platform/exec/Threads.h"
 
 namespace platform {
 namespace {
@@ -39,8 +39,8 @@ std::shared_ptr<CaptureFeed> CaptureFeed::create(std::shared_ptr<CaptureDevice> 
 
 CaptureFeed::CaptureFeed(std::shared_ptr<CaptureDevice> device)
     : device_(std::move(device)),
-      queue_(DispatchQueue::serial(device_->mediaType() == MediaType::Video ? "capture.camera"
-                                                                           : "capture.microphone")) {}
+      queue_(DispatchQueue::serial(
+          device_->mediaType() == MediaType::Video ? "capture.camera" : "capture.microphone")) {}
 
 CaptureFeed::~CaptureFeed() { stop(); }
 
@@ -63,16 +63,15 @@ void CaptureFeed::start() {
   if (timer_ || failed_.load()) return;
   // Device calls go through the queue so that they never overlap a poll.
   queue_->post([device = device_] { device->beginDelivery(); });
-  timer_ = Timer::scheduled(device_->deliveryInterval(), true,
-                            [weak = weak_from_this()] {
-                              auto feed = weak.lock();
-                              if (!feed) return;
-                              if (feed->failed_.load()) {
-                                feed->stop();
-                              } else if (!feed->pollPending_.exchange(true)) {
-                                feed->queue_->post([feed] { feed->poll(); });
-                              }
-                            });
+  timer_ = Timer::scheduled(device_->deliveryInterval(), true, [weak = weak_from_this()] {
+    auto feed = weak.lock();
+    if (!feed) return;
+    if (feed->failed_.load()) {
+      feed->stop();
+    } else if (!feed->pollPending_.exchange(true)) {
+      feed->queue_->post([feed] { feed->poll(); });
+    }
+  });
 }
 
 void CaptureFeed::stop() {
@@ -120,7 +119,8 @@ void CaptureFeed::pollCamera(const std::vector<std::shared_ptr<CaptureOutput>>& 
   };
   std::vector<SameSize> groups;
   for (const auto& consumer : consumers) {
-    const cv::Size size = consumer->connectionWithMediaType(MediaType::Video)->pictureSize(presetSize);
+    const cv::Size size =
+        consumer->connectionWithMediaType(MediaType::Video)->pictureSize(presetSize);
     auto group = std::find_if(groups.begin(), groups.end(),
                               [&](const SameSize& candidate) { return candidate.size == size; });
     if (group == groups.end()) group = groups.insert(groups.end(), SameSize{size, {}});

@@ -3,9 +3,8 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
-#include <vector>
-
 #include <opencv2/core.hpp>
+#include <vector>
 
 #include "platform/capture/CaptureDevice.h"
 #include "platform/capture/CaptureOutput.h"
@@ -35,7 +34,8 @@ class CaptureFeed : public std::enable_shared_from_this<CaptureFeed> {
   void start();
   void stop();
   void poll();
-  void pollCamera(const std::vector<std::shared_ptr<CaptureOutput>>& consumers, cv::Size presetSize);
+  void pollCamera(const std::vector<std::shared_ptr<CaptureOutput>>& consumers,
+                  cv::Size presetSize);
   void pollMicrophone(const std::vector<std::shared_ptr<CaptureOutput>>& consumers);
 
   const std::shared_ptr<CaptureDevice> device_;

@@ -11,7 +11,8 @@ class CaptureMovieFileOutput;
 class CaptureFileOutputRecordingDelegate {
  public:
   virtual ~CaptureFileOutputRecordingDelegate() = default;
-  virtual void didStartRecording(CaptureMovieFileOutput& /*output*/, const std::string& /*fileUrl*/) {}
+  virtual void didStartRecording(CaptureMovieFileOutput& /*output*/,
+                                 const std::string& /*fileUrl*/) {}
   // `error` says why the recording failed or ended early; nothing when the file is complete.
   virtual void didFinishRecording(CaptureMovieFileOutput& output, const std::string& fileUrl,
                                   const std::optional<std::string>& error) = 0;

@@ -1,9 +1,8 @@
 #include "platform/capture/CaptureMovieFileOutput.h"
 
 #include <cctype>
-#include <system_error>
-
 #include <opencv2/imgproc.hpp>
+#include <system_error>
 
 #include "platform/capture/CaptureSession.h"
 #include "platform/exec/RunLoop.h"
@@ -123,9 +122,8 @@ void CaptureMovieFileOutput::notifyFinished(
   if (!delegate) return;
   RunLoop::performOnMain(
       [self = std::static_pointer_cast<CaptureMovieFileOutput>(shared_from_this()),
-       delegate = std::move(delegate), fileUrl, error = std::move(error)] {
-        delegate->didFinishRecording(*self, fileUrl, error);
-      },
+       delegate = std::move(delegate), fileUrl,
+       error = std::move(error)] { delegate->didFinishRecording(*self, fileUrl, error); },
       false);
 }
 

@@ -3,9 +3,8 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
-#include <string>
-
 #include <opencv2/videoio.hpp>
+#include <string>
 
 #include "platform/capture/CaptureFileOutputRecordingDelegate.h"
 #include "platform/capture/CaptureOutput.h"

@@ -5,7 +5,8 @@ namespace platform {
 CaptureOutput::CaptureOutput(Kind kind)
     : kind_(kind),
       connection_(std::make_shared<CaptureConnection>(kind == Kind::AudioData ? MediaType::Audio
-                                                                              : MediaType::Video)) {}
+                                                                              : MediaType::Video)) {
+}
 
 std::shared_ptr<CaptureConnection> CaptureOutput::connectionWithMediaType(MediaType type) const {
   return type == connection_->mediaType() ? connection_ : nullptr;

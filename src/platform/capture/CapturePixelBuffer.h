@@ -4,14 +4,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <vector>
-
 #include <opencv2/core.hpp>
+#include <vector>
 
 namespace platform {
 
 // Four-character pixel format codes, first character in the most significant byte.
-inline constexpr std::uint32_t kPixelFormat32BGRA = 0x42475241;                       // 'BGRA'
+inline constexpr std::uint32_t kPixelFormat32BGRA = 0x42475241;                        // 'BGRA'
 inline constexpr std::uint32_t kPixelFormat420YpCbCr8BiPlanarVideoRange = 0x34323076;  // '420v'
 inline constexpr std::uint32_t kPixelFormat420YpCbCr8BiPlanarFullRange = 0x34323066;   // '420f'
 
@@ -56,7 +55,7 @@ class CapturePixelBuffer {
  private:
   struct Plane {
     std::size_t offset;
-    int width;   // in elements: pixels, or CbCr pairs
+    int width;  // in elements: pixels, or CbCr pairs
     int height;
     int elementBytes;
     std::size_t bytesPerRow;

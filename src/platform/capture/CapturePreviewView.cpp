@@ -2,10 +2,10 @@
 
 #include <opencv2/imgproc.hpp>
 
-#include "platform/ui/Canvas.h"
 #include "platform/capture/CaptureOutput.h"
 #include "platform/capture/CaptureSession.h"
 #include "platform/exec/RunLoop.h"
+#include "platform/ui/Canvas.h"
 
 namespace platform {
 

@@ -2,10 +2,9 @@
 
 #include <map>
 #include <memory>
+#include <opencv2/core.hpp>
 #include <string>
 #include <vector>
-
-#include <opencv2/core.hpp>
 
 #include "platform/capture/CaptureDeviceInput.h"
 #include "platform/capture/CaptureOutput.h"

@@ -130,21 +130,22 @@ void RealExecutor::runOnMainAndWait(Task task) {
 
 std::shared_ptr<TaskQueue> RealExecutor::makeSerialQueue(const std::string& label) {
   auto state = std::make_shared<SerialQueueState>();
-  spawn(label,
-        [state] {
-          for (;;) {
-            Task task;
-            {
-              std::unique_lock lock(state->mutex);
-              state->wake.wait(lock, [&] { return state->closed || !state->tasks.empty(); });
-              if (state->tasks.empty()) return;
-              task = std::move(state->tasks.front());
-              state->tasks.pop_front();
-            }
-            task();
+  spawn(
+      label,
+      [state] {
+        for (;;) {
+          Task task;
+          {
+            std::unique_lock lock(state->mutex);
+            state->wake.wait(lock, [&] { return state->closed || !state->tasks.empty(); });
+            if (state->tasks.empty()) return;
+            task = std::move(state->tasks.front());
+            state->tasks.pop_front();
           }
-        },
-        std::make_shared<std::atomic<bool>>(false));
+          task();
+        }
+      },
+      std::make_shared<std::atomic<bool>>(false));
   return std::make_shared<RealSerialQueue>(label, state);
 }
 

@@ -1,7 +1,6 @@
 #include "platform/imaging/PictureDrawing.h"
 
 #include <cmath>
-
 #include <opencv2/imgproc.hpp>
 
 namespace platform::drawing {

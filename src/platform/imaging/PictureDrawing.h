@@ -1,7 +1,6 @@
 #pragma once
 
 #include <memory>
-
 #include <opencv2/core.hpp>
 
 #include "platform/imaging/Image.h"

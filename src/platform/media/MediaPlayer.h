@@ -8,8 +8,8 @@
 namespace platform {
 
 // A player of an MP3 sound file (the splash melody), streamed by the backend. Creation
-// fails, with a reason, when the file cannot be read or is not an MP3; without an audio backend the player is
-// silent but keeps its state, so the app behaves the same with or without a speaker.
+// fails, with a reason, when the file cannot be read or is not an MP3; without an audio backend the
+// player is silent but keeps its state, so the app behaves the same with or without a speaker.
 class MediaPlayer {
  public:
   using Factory =

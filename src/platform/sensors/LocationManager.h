@@ -23,7 +23,9 @@ class LocationManager {
   ~LocationManager();
   void setDesiredAccuracyBest() {}
   void setHeadingFilter(double degrees) { filter_ = degrees; }
-  void setDelegate(std::weak_ptr<LocationManagerDelegate> delegate) { delegate_ = std::move(delegate); }
+  void setDelegate(std::weak_ptr<LocationManagerDelegate> delegate) {
+    delegate_ = std::move(delegate);
+  }
   // Starting again while running keeps the one stream.
   void startUpdatingHeading();
   void stopUpdatingHeading();

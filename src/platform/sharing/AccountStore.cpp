@@ -4,9 +4,9 @@
 
 #include <mutex>
 
+#include "platform/exec/Threads.h"
 #include "platform/system/Json.h"
 #include "platform/system/Log.h"
-#include "platform/exec/Threads.h"
 
 namespace platform {
 namespace {

@@ -7,10 +7,10 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/system/Format.h"
-#include "platform/imaging/Image.h"
-#include "platform/system/Json.h"
 #include "platform/exec/RunLoop.h"
+#include "platform/imaging/Image.h"
+#include "platform/system/Format.h"
+#include "platform/system/Json.h"
 
 namespace platform {
 

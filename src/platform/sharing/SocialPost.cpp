@@ -1,7 +1,7 @@
 #include "platform/sharing/SocialPost.h"
 
-#include "platform/sharing/FolderPhotoAlbum.h"
 #include "platform/imaging/Image.h"
+#include "platform/sharing/FolderPhotoAlbum.h"
 #include "platform/sharing/SocialNetwork.h"
 
 namespace platform {

@@ -21,7 +21,8 @@ std::string printOne(const std::string& spec, T value) {
   char small[64];
   const int n = std::snprintf(small, sizeof small, spec.c_str(), value);
   if (n < 0) return {};
-  if (static_cast<std::size_t>(n) < sizeof small) return std::string(small, static_cast<std::size_t>(n));
+  if (static_cast<std::size_t>(n) < sizeof small)
+    return std::string(small, static_cast<std::size_t>(n));
   std::vector<char> big(static_cast<std::size_t>(n) + 1);
   std::snprintf(big.data(), big.size(), spec.c_str(), value);
   return std::string(big.data(), static_cast<std::size_t>(n));
@@ -80,7 +81,8 @@ std::string format(std::string_view fmt, std::initializer_list<FormatArg> args) 
     while (i < fmt.size() && isFlag(fmt[i])) flags += fmt[i++];
     int width = 0;
     // Widths and precisions are clamped: a resource text must not make us allocate gigabytes.
-    while (i < fmt.size() && isDigit(fmt[i])) width = std::min(width * 10 + (fmt[i++] - '0'), 10000);
+    while (i < fmt.size() && isDigit(fmt[i]))
+      width = std::min(width * 10 + (fmt[i++] - '0'), 10000);
     int precision = -1;
     if (i < fmt.size() && fmt[i] == '.') {
       ++i;
@@ -125,7 +127,8 @@ std::string format(std::string_view fmt, std::initializer_list<FormatArg> args) 
       case 'x':
       case 'X':
       case 'o':
-        out += printOne(spec + "ll" + conversion, static_cast<unsigned long long>(asUnsigned(value)));
+        out +=
+            printOne(spec + "ll" + conversion, static_cast<unsigned long long>(asUnsigned(value)));
         break;
       case 'f':
       case 'F':

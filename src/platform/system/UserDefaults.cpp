@@ -29,7 +29,8 @@ std::int64_t saturatedInteger(double value) {
 bool fitsInteger(const nlohmann::json& item) {
   return item.is_number_integer() &&
          !(item.is_number_unsigned() &&
-           item.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()));
+           item.get<std::uint64_t>() >
+               static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()));
 }
 
 }  // namespace

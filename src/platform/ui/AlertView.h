@@ -21,8 +21,7 @@ class AlertViewDelegate {
 class AlertView : public std::enable_shared_from_this<AlertView> {
  public:
   AlertView(std::optional<std::string> title, std::optional<std::string> message,
-            std::weak_ptr<AlertViewDelegate> delegate,
-            std::optional<std::string> cancelButtonTitle,
+            std::weak_ptr<AlertViewDelegate> delegate, std::optional<std::string> cancelButtonTitle,
             std::vector<std::string> otherButtonTitles);
 
   const std::optional<std::string>& title() const { return title_; }

@@ -34,11 +34,13 @@ class Canvas {
 
   virtual void fillRect(const Rect& rect, const Color& color) = 0;
   virtual void fillRoundedRect(const Rect& rect, float radius, const Color& color) = 0;
-  virtual void strokeRoundedRect(const Rect& rect, float radius, float width, const Color& color) = 0;
+  virtual void strokeRoundedRect(const Rect& rect, float radius, float width,
+                                 const Color& color) = 0;
   virtual void fillEllipse(const Rect& rect, const Color& color) = 0;
   virtual void strokeEllipse(const Rect& rect, float width, const Color& color) = 0;
   // A polyline through the points, with round joins and caps.
-  virtual void strokePolyline(const std::vector<Point>& points, float width, const Color& color) = 0;
+  virtual void strokePolyline(const std::vector<Point>& points, float width,
+                              const Color& color) = 0;
   virtual void fillPolygon(const std::vector<Point>& points, const Color& color) = 0;
   // The image stretched to the rectangle.
   virtual void drawImage(const Image& image, const Rect& rect) = 0;

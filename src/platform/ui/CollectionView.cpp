@@ -8,8 +8,8 @@ void CollectionView::reloadData() {
   for (auto& cell : cells_) cell->removeFromSuperview();
   cells_.clear();
   const int count = source_.numberOfItems ? source_.numberOfItems() : 0;
-  const int columns = std::max(1, static_cast<int>((frame().width() + spacing_) /
-                                                    (itemSize_.width + spacing_)));
+  const int columns =
+      std::max(1, static_cast<int>((frame().width() + spacing_) / (itemSize_.width + spacing_)));
   for (int i = 0; i < count; ++i) {
     auto cell = source_.cellForItem ? source_.cellForItem(i) : nullptr;
     if (!cell) cell = std::make_shared<View>();

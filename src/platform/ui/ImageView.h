@@ -16,7 +16,9 @@ class ImageView : public View {
   const std::shared_ptr<const Image>& image() const { return image_; }
   void setImage(std::shared_ptr<const Image> image) { image_ = std::move(image); }
   const std::shared_ptr<const Image>& highlightedImage() const { return highlightedImage_; }
-  void setHighlightedImage(std::shared_ptr<const Image> image) { highlightedImage_ = std::move(image); }
+  void setHighlightedImage(std::shared_ptr<const Image> image) {
+    highlightedImage_ = std::move(image);
+  }
   bool isHighlighted() const { return highlighted_; }
   void setHighlighted(bool highlighted) { highlighted_ = highlighted; }
 

@@ -4,10 +4,10 @@
 #include <fstream>
 
 #include "kr/graph/ECDocuments.h"
-#include "platform/media/AudioPlayer.h"
 #include "platform/exec/Clock.h"
-#include "platform/sharing/FolderPhotoAlbum.h"
 #include "platform/exec/RunLoop.h"
+#include "platform/media/AudioPlayer.h"
+#include "platform/sharing/FolderPhotoAlbum.h"
 
 namespace headless {
 

@@ -4,10 +4,10 @@
 #include <memory>
 #include <vector>
 
-#include "programs/headless/EventLog.h"
-#include "programs/headless/Scenario.h"
 #include "backends/devices/UnpluggableCamera.h"
 #include "platform/capture/CaptureDevice.h"
+#include "programs/headless/EventLog.h"
+#include "programs/headless/Scenario.h"
 
 namespace headless {
 

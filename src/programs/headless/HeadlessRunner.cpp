@@ -4,32 +4,31 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
-
 #include <opencv2/imgcodecs.hpp>
 
 #include "app/SVApplication.h"
-#include "programs/headless/EventLog.h"
-#include "programs/headless/FaultInjector.h"
 #include "backends/devices/CaptureDeviceChoice.h"
-#include "programs/headless/HeadlessSharing.h"
 #include "backends/devices/RecordingAudioPlayer.h"
-#include "programs/headless/Scenario.h"
-#include "programs/headless/ScenarioPlayer.h"
 #include "kr/capture/KR_Frame.h"
-#include "platform/ui/AlertView.h"
-#include "platform/system/AppEvents.h"
-#include "platform/system/Bundle.h"
 #include "platform/exec/Clock.h"
-#include "platform/system/Format.h"
-#include "platform/imaging/Image.h"
-#include "platform/system/Log.h"
 #include "platform/exec/RunLoop.h"
 #include "platform/exec/SimulatedExecutor.h"
 #include "platform/exec/Timer.h"
-#include "platform/sharing/UrlOpener.h"
-#include "platform/system/UserDefaults.h"
+#include "platform/imaging/Image.h"
 #include "platform/sensors/VirtualDevice.h"
+#include "platform/sharing/UrlOpener.h"
+#include "platform/system/AppEvents.h"
+#include "platform/system/Bundle.h"
+#include "platform/system/Format.h"
+#include "platform/system/Log.h"
+#include "platform/system/UserDefaults.h"
 #include "platform/system/WavFile.h"
+#include "platform/ui/AlertView.h"
+#include "programs/headless/EventLog.h"
+#include "programs/headless/FaultInjector.h"
+#include "programs/headless/HeadlessSharing.h"
+#include "programs/headless/Scenario.h"
+#include "programs/headless/ScenarioPlayer.h"
 #include "speech/FliteTTS.h"
 
 namespace headless {
@@ -53,8 +52,8 @@ Scenario::Checks scenarioChecks(SVApplication& app) {
 }
 
 // The microphone the options ask for; the scenario's own when they name none.
-std::shared_ptr<platform::CaptureDevice> chosenMicrophone(const LaunchOptions& options,
-                                                       const std::shared_ptr<ScenarioMicrophone>& own) {
+std::shared_ptr<platform::CaptureDevice> chosenMicrophone(
+    const LaunchOptions& options, const std::shared_ptr<ScenarioMicrophone>& own) {
   if (options.microphone.empty()) return own;
   return devices::microphoneFor(options.microphone);
 }
@@ -63,12 +62,14 @@ std::shared_ptr<platform::CaptureDevice> chosenMicrophone(const LaunchOptions& o
 // file is refused.
 std::optional<Scenario> loadScenario(const LaunchOptions& options) {
   if (options.scenarioFile.empty()) {
-    return Scenario::defaultScenario(platform::Bundle::main().resourcePath() / "sounds" / "question.wav");
+    return Scenario::defaultScenario(platform::Bundle::main().resourcePath() / "sounds" /
+                                     "question.wav");
   }
   SVApplication inspected;
   auto loaded = Scenario::load(options.scenarioFile, scenarioChecks(inspected));
   if (auto* message = std::get_if<std::string>(&loaded)) {
-    std::fprintf(stderr, "umbrascope: scenario %s: %s\n", options.scenarioFile.c_str(), message->c_str());
+    std::fprintf(stderr, "umbrascope: scenario %s: %s\n", options.scenarioFile.c_str(),
+                 message->c_str());
     return std::nullopt;
   }
   return std::get<Scenario>(std::move(loaded));
@@ -81,7 +82,7 @@ class Hooks {
         const fs::path& speechOut) {
     FliteTTS::setTemporaryDirectory(out / "tmp");
     FliteTTS::setRequestObserver([&events, out, speechOut, count = std::size_t{0}](
-                                             const speech::SpeechRequest& request) mutable {
+                                     const speech::SpeechRequest& request) mutable {
       const fs::path path = speechOut / platform::format("%04zd.wav", {count++});
       std::string error;
       platform::writeWav16(path, request.sampleRate, 1, request.samples, &error);
@@ -105,7 +106,8 @@ class Hooks {
            // The headless user reads the alert, then takes its first button.
            std::weak_ptr<platform::AlertView> weak = alert.shared_from_this();
            platform::RunLoop::performAfter(kAlertReadingTime, [weak] {
-             if (auto shown = weak.lock(); shown && platform::AlertCenter::shared().topAlert() == shown) {
+             if (auto shown = weak.lock();
+                 shown && platform::AlertCenter::shared().topAlert() == shown) {
                shown->dismissWithButtonIndex(0);
              }
            });
@@ -119,17 +121,19 @@ class Hooks {
       events.write("url", {{"url", url}});
       return true;
     });
-    platform::AppEvents::setRecorder([&events, out, taken = std::size_t{0}](
-                                         const std::string& event, const nlohmann::json& fields,
-                                         const std::shared_ptr<const platform::Image>& picture) mutable {
-      nlohmann::json written = fields;
-      if (picture && !picture->empty()) {
-        // What the user photographed, as it went to the share screen.
-        const std::string file = platform::format("pictures/taken_%04zd.png", {++taken});
-        if (cv::imwrite((out / file).string(), picture->toRGBA(picture->extent()))) written["file"] = file;
-      }
-      events.write(event, written);
-    });
+    platform::AppEvents::setRecorder(
+        [&events, out, taken = std::size_t{0}](
+            const std::string& event, const nlohmann::json& fields,
+            const std::shared_ptr<const platform::Image>& picture) mutable {
+          nlohmann::json written = fields;
+          if (picture && !picture->empty()) {
+            // What the user photographed, as it went to the share screen.
+            const std::string file = platform::format("pictures/taken_%04zd.png", {++taken});
+            if (cv::imwrite((out / file).string(), picture->toRGBA(picture->extent())))
+              written["file"] = file;
+          }
+          events.write(event, written);
+        });
     HeadlessSharing::install(out);
   }
   ~Hooks() {
@@ -147,9 +151,10 @@ class Hooks {
 class SystemLogEvents {
  public:
   explicit SystemLogEvents(EventLog& events)
-      : token_(platform::Log::addSink([&events](platform::LogChannel channel, const std::string& text) {
-          if (channel == platform::LogChannel::System) events.write("log", {{"text", text}});
-        })) {}
+      : token_(platform::Log::addSink(
+            [&events](platform::LogChannel channel, const std::string& text) {
+              if (channel == platform::LogChannel::System) events.write("log", {{"text", text}});
+            })) {}
   ~SystemLogEvents() { platform::Log::removeSink(token_); }
   SystemLogEvents(const SystemLogEvents&) = delete;
   SystemLogEvents& operator=(const SystemLogEvents&) = delete;
@@ -182,8 +187,8 @@ bool HeadlessRunner::run(RunSummary* summary) {
   const auto scenario = loadScenario(options_);
   if (!scenario) return false;
 
-  const double start = options_.startDate.value_or(
-      static_cast<double>(std::time(nullptr)) - platform::kReferenceDateOffset);
+  const double start = options_.startDate.value_or(static_cast<double>(std::time(nullptr)) -
+                                                   platform::kReferenceDateOffset);
   auto executor = std::make_shared<platform::SimulatedExecutor>(start);
   platform::ScopedExecutor installed(executor);
   EventLog events(out / "events.jsonl", [&executor] { return executor->now(); });
@@ -192,10 +197,12 @@ bool HeadlessRunner::run(RunSummary* summary) {
       std::make_shared<platform::JsonFileDefaultsStorage>(config / "defaults.json")));
   // Nothing is played: the speech goes to speech/ as WAV files, and the output keeps only the
   // times of each play, so a run of hours does not hold every sound.
-  const auto sounds = devices::RecordingAudioPlayer::install(devices::RecordingAudioPlayer::Keep::TimesOnly);
+  const auto sounds =
+      devices::RecordingAudioPlayer::install(devices::RecordingAudioPlayer::Keep::TimesOnly);
   auto microphone = std::make_shared<ScenarioMicrophone>();
   FaultInjector faults(scenario->faults, out, events);
-  devices::installDefaultDevices(faults.camera(devices::cameraFor(options_.camera)), chosenMicrophone(options_, microphone));
+  devices::installDefaultDevices(faults.camera(devices::cameraFor(options_.camera)),
+                                 chosenMicrophone(options_, microphone));
   platform::VirtualDevice::shared().setGravity(0, -1, 0);
   platform::VirtualDevice::shared().setHeading(0);
   std::size_t snapshotCount = 0;
@@ -203,7 +210,8 @@ bool HeadlessRunner::run(RunSummary* summary) {
     SVApplication app;
     Hooks hooks(events, app.navigation(), out, speechOut);
     std::function<void()> snapshot;
-    auto snapshotTimer = platform::Timer::scheduled(options_.snapshotEvery, true, [&] { snapshot(); });
+    auto snapshotTimer =
+        platform::Timer::scheduled(options_.snapshotEvery, true, [&] { snapshot(); });
     snapshot = [&] {
       const std::string name = platform::format("%05zd.png", {snapshotCount});
       if (snapshots_ && snapshots_(*app.window(), executor->now(), out / "snapshots" / name)) {

@@ -4,15 +4,15 @@
 #include <functional>
 #include <memory>
 
-#include "programs/options/LaunchOptions.h"
 #include "platform/ui/Window.h"
+#include "programs/options/LaunchOptions.h"
 
 namespace headless {
 
 // Draws the window as it looks at a virtual time into a PNG file; given by the program, since
 // drawing text needs a toolkit.
-using SnapshotWriter =
-    std::function<bool(const platform::Window& window, double time, const std::filesystem::path& png)>;
+using SnapshotWriter = std::function<bool(const platform::Window& window, double time,
+                                          const std::filesystem::path& png)>;
 
 struct RunSummary {
   std::size_t events = 0;

@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <fstream>
 #include <limits>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "platform/system/WavFile.h"
 
@@ -14,7 +13,8 @@ namespace {
 
 using nlohmann::json;
 
-constexpr const char* kActionKeys[] = {"tap", "segue", "back", "record", "share", "alert", "lookAtGhost"};
+constexpr const char* kActionKeys[] = {"tap",   "segue", "back",       "record",
+                                       "share", "alert", "lookAtGhost"};
 
 constexpr Scenario::FaultKind kFaultKinds[] = {
     Scenario::FaultKind::CameraUnplugged, Scenario::FaultKind::NoAudioOutput,
@@ -59,7 +59,8 @@ double sensorValue(const json& value, const std::string& where) {
 }
 
 std::string text(const json& value, const std::string& where) {
-  if (!value.is_string() || value.get<std::string>().empty()) refuse(where + " must be a non-empty text");
+  if (!value.is_string() || value.get<std::string>().empty())
+    refuse(where + " must be a non-empty text");
   return value.get<std::string>();
 }
 
@@ -121,11 +122,13 @@ Scenario::Action parseAction(const json& action, const std::string& where,
   if (kind == "tap") {
     parsed.kind = Scenario::ActionKind::Tap;
     parsed.target = text(value, field);
-    if (!checks.outlets.count(parsed.target)) refuse(field + ": unknown outlet '" + parsed.target + "'");
+    if (!checks.outlets.count(parsed.target))
+      refuse(field + ": unknown outlet '" + parsed.target + "'");
   } else if (kind == "segue") {
     parsed.kind = Scenario::ActionKind::Segue;
     parsed.target = text(value, field);
-    if (!checks.segues.count(parsed.target)) refuse(field + ": unknown segue '" + parsed.target + "'");
+    if (!checks.segues.count(parsed.target))
+      refuse(field + ": unknown segue '" + parsed.target + "'");
   } else if (kind == "back" || kind == "lookAtGhost") {
     if (value != true) refuse(field + " must be true");
     parsed.kind = kind == "back" ? Scenario::ActionKind::Back : Scenario::ActionKind::LookAtGhost;
@@ -135,8 +138,8 @@ Scenario::Action parseAction(const json& action, const std::string& where,
     if (parsed.wav.is_relative()) parsed.wav = baseDir / parsed.wav;
     std::string error;
     if (!platform::readWav(parsed.wav, &error)) {
-      refuse(field + ": cannot read WAV file '" + value.get<std::string>() + "': " +
-             (error.empty() ? "no such file" : error));
+      refuse(field + ": cannot read WAV file '" + value.get<std::string>() +
+             "': " + (error.empty() ? "no such file" : error));
     }
   } else if (kind == "share") {
     parsed.kind = Scenario::ActionKind::Share;
@@ -160,7 +163,8 @@ std::vector<Scenario::Fault> parseFaults(const json& faults) {
     const json& fault = faults[i];
     if (!fault.is_object()) refuse(where + " must be an object");
     for (const auto& [key, value] : fault.items()) {
-      if (key != "t" && key != "fault") refuse(where + ": unknown field '" + key + "' (expected t, fault)");
+      if (key != "t" && key != "fault")
+        refuse(where + ": unknown field '" + key + "' (expected t, fault)");
     }
     Scenario::Fault f;
     f.t = time(fault, where);
@@ -168,11 +172,13 @@ std::vector<Scenario::Fault> parseFaults(const json& faults) {
     previous = f.t;
     if (!fault.contains("fault")) refuse(where + ".fault is missing");
     const std::string name = text(fault["fault"], where + ".fault");
-    const auto* kind = std::find_if(std::begin(kFaultKinds), std::end(kFaultKinds),
-                                    [&](Scenario::FaultKind k) { return name == Scenario::faultName(k); });
+    const auto* kind =
+        std::find_if(std::begin(kFaultKinds), std::end(kFaultKinds),
+                     [&](Scenario::FaultKind k) { return name == Scenario::faultName(k); });
     if (kind == std::end(kFaultKinds)) {
-      refuse(where + ".fault: unknown fault '" + name +
-             "' (expected cameraUnplugged, noAudioOutput, picturesUnwritable, documentsUnwritable)");
+      refuse(
+          where + ".fault: unknown fault '" + name +
+          "' (expected cameraUnplugged, noAudioOutput, picturesUnwritable, documentsUnwritable)");
     }
     f.kind = *kind;
     parsed.push_back(f);
@@ -229,10 +235,14 @@ Scenario parseDocument(const json& document, const std::filesystem::path& baseDi
 
 const char* Scenario::faultName(FaultKind kind) {
   switch (kind) {
-    case FaultKind::CameraUnplugged: return "cameraUnplugged";
-    case FaultKind::NoAudioOutput: return "noAudioOutput";
-    case FaultKind::PicturesUnwritable: return "picturesUnwritable";
-    case FaultKind::DocumentsUnwritable: return "documentsUnwritable";
+    case FaultKind::CameraUnplugged:
+      return "cameraUnplugged";
+    case FaultKind::NoAudioOutput:
+      return "noAudioOutput";
+    case FaultKind::PicturesUnwritable:
+      return "picturesUnwritable";
+    case FaultKind::DocumentsUnwritable:
+      return "documentsUnwritable";
   }
   return "";
 }
@@ -267,9 +277,12 @@ Scenario Scenario::defaultScenario(const std::filesystem::path& questionWav) {
   scenario.pan = Pan{0, 6};
   // Once a ghost has shown itself, turn to it, photograph it and save the picture.
   scenario.actions = {
-      {40, ActionKind::LookAtGhost, "", 0, {}},  {55, ActionKind::Tap, "butCamera", 0, {}},
-      {58, ActionKind::Tap, "butSave", 0, {}},   {62, ActionKind::Back, "", 0, {}},
-      {70, ActionKind::Segue, "cam2spirit", 0, {}}, {73, ActionKind::Record, "", 0, questionWav},
+      {40, ActionKind::LookAtGhost, "", 0, {}},
+      {55, ActionKind::Tap, "butCamera", 0, {}},
+      {58, ActionKind::Tap, "butSave", 0, {}},
+      {62, ActionKind::Back, "", 0, {}},
+      {70, ActionKind::Segue, "cam2spirit", 0, {}},
+      {73, ActionKind::Record, "", 0, questionWav},
       {90, ActionKind::Back, "", 0, {}},
   };
   return scenario;

@@ -26,9 +26,9 @@ struct Scenario {
   struct Action {
     double t = 0;
     ActionKind kind = ActionKind::Back;
-    std::string target;             // outlet, segue, or the activity a share sheet chooses
-    int index = 0;                  // alert button
-    std::filesystem::path wav;      // microphone file of a recording
+    std::string target;         // outlet, segue, or the activity a share sheet chooses
+    int index = 0;              // alert button
+    std::filesystem::path wav;  // microphone file of a recording
   };
 
   // What breaks during the run, from its time on.

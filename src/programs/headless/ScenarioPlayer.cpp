@@ -5,11 +5,11 @@
 
 #include "backends/devices/RecordingShareSheet.h"
 #include "observer/SVViewController.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/Button.h"
 #include "platform/exec/Clock.h"
 #include "platform/exec/RunLoop.h"
 #include "platform/sensors/VirtualDevice.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Button.h"
 
 namespace headless {
 namespace {
@@ -18,13 +18,20 @@ constexpr double kPanStep = 0.1;
 
 const char* kindName(Scenario::ActionKind kind) {
   switch (kind) {
-    case Scenario::ActionKind::Tap: return "tap";
-    case Scenario::ActionKind::Segue: return "segue";
-    case Scenario::ActionKind::Back: return "back";
-    case Scenario::ActionKind::Record: return "record";
-    case Scenario::ActionKind::Share: return "share";
-    case Scenario::ActionKind::Alert: return "alert";
-    case Scenario::ActionKind::LookAtGhost: return "lookAtGhost";
+    case Scenario::ActionKind::Tap:
+      return "tap";
+    case Scenario::ActionKind::Segue:
+      return "segue";
+    case Scenario::ActionKind::Back:
+      return "back";
+    case Scenario::ActionKind::Record:
+      return "record";
+    case Scenario::ActionKind::Share:
+      return "share";
+    case Scenario::ActionKind::Alert:
+      return "alert";
+    case Scenario::ActionKind::LookAtGhost:
+      return "lookAtGhost";
   }
   return "";
 }
@@ -33,7 +40,10 @@ const char* kindName(Scenario::ActionKind kind) {
 
 ScenarioPlayer::ScenarioPlayer(Scenario scenario, SVApplication& app,
                                std::shared_ptr<ScenarioMicrophone> microphone, EventLog& events)
-    : scenario_(std::move(scenario)), app_(app), microphone_(std::move(microphone)), events_(events) {}
+    : scenario_(std::move(scenario)),
+      app_(app),
+      microphone_(std::move(microphone)),
+      events_(events) {}
 
 ScenarioPlayer::~ScenarioPlayer() {
   *alive_ = false;
@@ -55,7 +65,8 @@ void ScenarioPlayer::start() {
     platform::VirtualDevice::shared().setHeading(std::fmod(pan.from + 360.0, 360.0));
     pan_ = platform::Timer::scheduled(kPanStep, true, [origin, pan] {
       const double heading = pan.from + pan.degreesPerSecond * (platform::Clock::now() - origin);
-      platform::VirtualDevice::shared().setHeading(std::fmod(std::fmod(heading, 360.0) + 360.0, 360.0));
+      platform::VirtualDevice::shared().setHeading(
+          std::fmod(std::fmod(heading, 360.0) + 360.0, 360.0));
     });
   }
   for (const auto& sample : scenario_.samples) later(sample.t, [this, sample] { apply(sample); });
@@ -86,7 +97,8 @@ void ScenarioPlayer::turnTowardsGhost() {
     if (!observer || observer->ghostList()->aList().empty()) continue;
     const double angle = observer->ghostList()->aList().front()->angle();
     // Upright, the line of sight points at bearing (360 - heading) degrees of the ghost model.
-    platform::VirtualDevice::shared().setHeading(std::fmod(720.0 - angle * 180.0 / std::numbers::pi, 360.0));
+    platform::VirtualDevice::shared().setHeading(
+        std::fmod(720.0 - angle * 180.0 / std::numbers::pi, 360.0));
   }
 }
 

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "app/SVApplication.h"
+#include "platform/exec/Timer.h"
 #include "programs/headless/EventLog.h"
 #include "programs/headless/Scenario.h"
 #include "programs/headless/ScenarioMicrophone.h"
-#include "platform/exec/Timer.h"
 
 namespace headless {
 
@@ -16,8 +16,8 @@ namespace headless {
 // could not be done, e.g. the outlet is not on the screen shown then).
 class ScenarioPlayer {
  public:
-  ScenarioPlayer(Scenario scenario, SVApplication& app, std::shared_ptr<ScenarioMicrophone> microphone,
-                 EventLog& events);
+  ScenarioPlayer(Scenario scenario, SVApplication& app,
+                 std::shared_ptr<ScenarioMicrophone> microphone, EventLog& events);
   ~ScenarioPlayer();
   ScenarioPlayer(const ScenarioPlayer&) = delete;
   ScenarioPlayer& operator=(const ScenarioPlayer&) = delete;

@@ -87,18 +87,22 @@ LaunchOptions::Result LaunchOptions::parse(const std::vector<std::string>& args)
     } else if (arg == "--out" || arg == "--config-dir" || arg == "--speech-out") {
       auto v = value();
       if (!v || v->empty()) return missing();
-      (arg == "--out" ? options.outDir : arg == "--config-dir" ? options.configDir : options.speechOut) = *v;
+      (arg == "--out"          ? options.outDir
+       : arg == "--config-dir" ? options.configDir
+                               : options.speechOut) = *v;
     } else if (arg == "--lang") {
       auto v = value();
       if (!v) return missing();
-      if (*v != "en" && *v != "fr") return {std::nullopt, "--lang takes en or fr, not '" + *v + "'"};
+      if (*v != "en" && *v != "fr")
+        return {std::nullopt, "--lang takes en or fr, not '" + *v + "'"};
       options.language = *v;
     } else if (arg == "--start-date") {
       auto v = value();
       if (!v) return missing();
       options.startDate = parseIsoDate(*v);
       if (!options.startDate) {
-        return {std::nullopt, "--start-date takes a date like 2026-12-13T20:00:00Z, not '" + *v + "'"};
+        return {std::nullopt,
+                "--start-date takes a date like 2026-12-13T20:00:00Z, not '" + *v + "'"};
       }
     } else {
       return {std::nullopt, "unknown option '" + arg + "'"};

@@ -20,8 +20,8 @@ struct LaunchOptions {
   std::filesystem::path configDir;
   bool frameStats = false;
   std::filesystem::path scenarioFile;  // empty: the built-in demo
-  std::string camera = "virtual";     // virtual, a device (/dev/video0) or a video file
-  std::string microphone;             // empty: the scenario's; none; or a WAV file
+  std::string camera = "virtual";      // virtual, a device (/dev/video0) or a video file
+  std::string microphone;              // empty: the scenario's; none; or a WAV file
   std::filesystem::path speechOut;     // where each utterance is written (default <out>/speech)
 
   struct Result;

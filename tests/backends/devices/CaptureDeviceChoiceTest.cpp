@@ -38,7 +38,8 @@ TEST_F(HeadlessCaptureDevicesTest, ChoicesNameTheDefaultDevices) {
 
 TEST_F(HeadlessCaptureDevicesTest, DefaultDeviceIsOneDevice) {
   devices::installCaptureDevices({});
-  EXPECT_EQ(CaptureDevice::defaultDevice(MediaType::Video), CaptureDevice::defaultDevice(MediaType::Video));
+  EXPECT_EQ(CaptureDevice::defaultDevice(MediaType::Video),
+            CaptureDevice::defaultDevice(MediaType::Video));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
-#include <filesystem>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
+#include <filesystem>
 #include <opencv2/videoio.hpp>
 
 #include "backends/devices/OpenCvCamera.h"
@@ -18,8 +18,8 @@ class OpenCvCameraTest : public testing_support::SimulatedTimeTest {
  protected:
   OpenCvCameraTest() {
     fs::create_directories(dir);
-    cv::VideoWriter writer(film.string(), cv::CAP_FFMPEG, cv::VideoWriter::fourcc('M', 'J', 'P', 'G'), 10,
-                           cv::Size(320, 240));
+    cv::VideoWriter writer(film.string(), cv::CAP_FFMPEG,
+                           cv::VideoWriter::fourcc('M', 'J', 'P', 'G'), 10, cv::Size(320, 240));
     for (int i = 0; i < 10; ++i) {
       cv::Mat picture(240, 320, CV_8UC3, cv::Scalar::all(20 * i));
       picture.colRange(0, 60).setTo(cv::Scalar::all(255));
@@ -33,7 +33,8 @@ class OpenCvCameraTest : public testing_support::SimulatedTimeTest {
   }
 
   // One folder per test process: ctest runs this fixture's tests side by side.
-  fs::path dir = fs::temp_directory_path() / ("umbrascope-opencv-camera-test-" + std::to_string(::getpid()));
+  fs::path dir =
+      fs::temp_directory_path() / ("umbrascope-opencv-camera-test-" + std::to_string(::getpid()));
   fs::path film = dir / "film.avi";
 };
 
@@ -64,7 +65,8 @@ TEST_F(OpenCvCameraTest, PortraitPictureIsTheUprightCentreOfALandscapeSource) {
 }
 
 TEST_F(OpenCvCameraTest, SourcesThatCannotOpenSayWhy) {
-  EXPECT_EQ(devices::OpenCvCamera((dir / "none.mp4").string()).open(), "no video file " + (dir / "none.mp4").string());
+  EXPECT_EQ(devices::OpenCvCamera((dir / "none.mp4").string()).open(),
+            "no video file " + (dir / "none.mp4").string());
   EXPECT_EQ(devices::OpenCvCamera("/dev/video97").open(), "no camera /dev/video97");
   EXPECT_EQ(devices::OpenCvCamera("97").open(), "no camera /dev/video97");
   EXPECT_TRUE(devices::OpenCvCamera::isCameraDevice("0"));

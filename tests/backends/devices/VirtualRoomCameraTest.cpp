@@ -1,13 +1,13 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <filesystem>
 #include <memory>
-#include <utility>
-#include <unistd.h>
-
-#include <gtest/gtest.h>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 #include <opencv2/videoio.hpp>
+#include <utility>
 
 #include "backends/devices/VirtualRoomCamera.h"
 #include "platform/capture/CaptureDeviceInput.h"
@@ -59,7 +59,8 @@ class VirtualRoomCameraTest : public testing_support::SimulatedTimeTest {
   }
 
   // One folder per test process: ctest runs this fixture's tests side by side.
-  fs::path dir = fs::temp_directory_path() / ("umbrascope-virtual-room-test-" + std::to_string(::getpid()));
+  fs::path dir =
+      fs::temp_directory_path() / ("umbrascope-virtual-room-test-" + std::to_string(::getpid()));
   VirtualDevice device;
 };
 
@@ -108,7 +109,8 @@ TEST_F(VirtualRoomCameraTest, RendersTheBiPlanarFormatsAsItsBgrPictureWouldConve
       const auto rendered = camera.capturePixelBuffer(size, format);
       ASSERT_TRUE(rendered);
       ASSERT_EQ(rendered->pixelFormatType(), format);
-      const auto converted = CapturePixelBuffer::fromBgr(camera.render(size, device.pose()), format);
+      const auto converted =
+          CapturePixelBuffer::fromBgr(camera.render(size, device.pose()), format);
       for (std::size_t plane : {0u, 1u}) {
         const cv::Mat a = rendered->planeMat(plane), b = converted->planeMat(plane);
         ASSERT_EQ(a.size(), b.size());
@@ -126,10 +128,12 @@ TEST_F(VirtualRoomCameraTest, LeavesOtherFormatsAndOddSizesToTheBgrPicture) {
   devices::VirtualRoomCamera camera(markedPanorama(100), device);
   ASSERT_FALSE(camera.open());
   EXPECT_FALSE(camera.capturePixelBuffer({360, 480}, platform::kPixelFormat32BGRA));
-  EXPECT_FALSE(camera.capturePixelBuffer({361, 480}, platform::kPixelFormat420YpCbCr8BiPlanarVideoRange));
+  EXPECT_FALSE(
+      camera.capturePixelBuffer({361, 480}, platform::kPixelFormat420YpCbCr8BiPlanarVideoRange));
   devices::VirtualRoomCamera closed(markedPanorama(100), device);
-  EXPECT_THROW(closed.capturePixelBuffer({360, 480}, platform::kPixelFormat420YpCbCr8BiPlanarVideoRange),
-               platform::CaptureDeviceError);
+  EXPECT_THROW(
+      closed.capturePixelBuffer({360, 480}, platform::kPixelFormat420YpCbCr8BiPlanarVideoRange),
+      platform::CaptureDeviceError);
 }
 
 TEST_F(VirtualRoomCameraTest, MissingPanoramaCannotOpen) {
@@ -156,7 +160,9 @@ TEST_F(VirtualRoomCameraTest, MovieRecordedFromTheRoomForTwoSecondsPlaysBackSixt
   session->startRunning();
   std::string error;
   session->addInput(platform::CaptureDeviceInput::withDevice(
-      std::make_shared<devices::VirtualRoomCamera>(devices::VirtualRoomCamera::defaultPanorama(), device), error));
+      std::make_shared<devices::VirtualRoomCamera>(devices::VirtualRoomCamera::defaultPanorama(),
+                                                   device),
+      error));
   auto movie = platform::CaptureMovieFileOutput::create();
   session->addOutput(movie);
   const fs::path file = dir / "room.mov";

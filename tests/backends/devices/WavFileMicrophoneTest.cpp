@@ -1,9 +1,9 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <filesystem>
 #include <vector>
-#include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include "backends/devices/WavFileMicrophone.h"
 #include "support/SimulatedTime.h"
@@ -40,7 +40,8 @@ class WavFileMicrophoneTest : public testing_support::SimulatedTimeTest {
   }
 
   // One folder per test process: ctest runs this fixture's tests side by side.
-  fs::path dir = fs::temp_directory_path() / ("umbrascope-wav-microphone-test-" + std::to_string(::getpid()));
+  fs::path dir =
+      fs::temp_directory_path() / ("umbrascope-wav-microphone-test-" + std::to_string(::getpid()));
 };
 
 TEST_F(WavFileMicrophoneTest, PlaysBuffersOf1024FramesAtClockSpeedThenSilence) {

@@ -4,8 +4,8 @@
 #include <QMouseEvent>
 
 #include "app/SVApplication.h"
-#include "backends/qt/QtTestApplication.h"
 #include "backends/qt/DesktopWindow.h"
+#include "backends/qt/QtTestApplication.h"
 #include "platform/exec/Random.h"
 #include "support/SimulatedTime.h"
 
@@ -18,7 +18,8 @@ class DesktopWindowTest : public testing_support::SimulatedTimeTest {
   // Clicks the point of the app's screen (in points) through real mouse events.
   void click(qtbackend::DesktopWindow& window, platform::Point p) {
     const double s = std::min(window.width() / 320.0, window.height() / 568.0);
-    const QPointF at((window.width() - 320 * s) / 2 + p.x * s, (window.height() - 568 * s) / 2 + p.y * s);
+    const QPointF at((window.width() - 320 * s) / 2 + p.x * s,
+                     (window.height() - 568 * s) / 2 + p.y * s);
     for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
       QMouseEvent event(type, at, window.mapToGlobal(at), Qt::LeftButton,
                         type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
@@ -51,7 +52,8 @@ TEST_F(DesktopWindowTest, LaunchesThroughTheSplashAndAClickOpensSettings) {
 
   runUntil(7);
   ASSERT_EQ(app.navigation().topViewController()->screenName(), "observer");
-  const auto settingsButton = app.navigation().topViewController()->view()->findByName("butSettings");
+  const auto settingsButton =
+      app.navigation().topViewController()->view()->findByName("butSettings");
   ASSERT_TRUE(settingsButton);
   click(window, {settingsButton->frame().midX(), settingsButton->frame().midY()});
   EXPECT_EQ(app.navigation().topViewController()->screenName(), "settings");

@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QMediaDevices>
 #include <thread>
-
-#include <unistd.h>
 
 #include "backends/qt/QtAudioPlayer.h"
 #include "backends/qt/QtTestApplication.h"
@@ -16,9 +15,7 @@ using qtbackend::QtAudioPlayer;
 
 class QtAudioPlayerTest : public ::testing::Test {
  protected:
-  QtAudioPlayerTest() {
-    testing_support::ensureQtApplication();
-  }
+  QtAudioPlayerTest() { testing_support::ensureQtApplication(); }
   ~QtAudioPlayerTest() override { platform::AudioPlayer::setFactory(nullptr); }
 
   static std::shared_ptr<const platform::WavData> tone() {
@@ -35,7 +32,8 @@ TEST_F(QtAudioPlayerTest, WithoutAnOutputDeviceSoundIsOffWithOneLogLine) {
   // This machine has no audio output; a desktop with one gets QtAudioPlayers instead.
   if (!QMediaDevices::defaultAudioOutput().isNull()) GTEST_SKIP() << "an audio output exists";
   QtAudioPlayer::install();
-  const auto dir = std::filesystem::temp_directory_path() / ("qt-audio-test-" + std::to_string(::getpid()) + ".wav");
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("qt-audio-test-" + std::to_string(::getpid()) + ".wav");
   ASSERT_TRUE(platform::writeWav16(dir, 16000, 1, std::vector<std::int16_t>(1600), nullptr));
   platform::LogCapture log;
   for (int i = 0; i < 3; ++i) {

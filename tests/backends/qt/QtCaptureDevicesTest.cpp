@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include <QApplication>
 #include <QMediaDevices>
+#include <filesystem>
 
 #include "backends/qt/QtCaptureDevices.h"
 #include "backends/qt/QtMicrophone.h"

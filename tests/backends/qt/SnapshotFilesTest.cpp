@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QImage>
-
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "app/SVApplication.h"
 #include "backends/qt/QtTestApplication.h"
@@ -18,7 +17,8 @@ namespace fs = std::filesystem;
 
 class SnapshotFilesTest : public testing_support::SimulatedTimeTest {
  protected:
-  SnapshotFilesTest() : folder_(fs::temp_directory_path() / ("snapshots-" + std::to_string(getpid()))) {
+  SnapshotFilesTest()
+      : folder_(fs::temp_directory_path() / ("snapshots-" + std::to_string(getpid()))) {
     testing_support::ensureQtApplication();
     fs::create_directories(folder_);
   }

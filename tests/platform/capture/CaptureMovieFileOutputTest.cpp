@@ -1,13 +1,13 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <opencv2/videoio.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-#include <unistd.h>
-
-#include <gtest/gtest.h>
-#include <opencv2/videoio.hpp>
 
 #include "platform/capture/CaptureDeviceInput.h"
 #include "platform/capture/CaptureMovieFileOutput.h"
@@ -41,13 +41,15 @@ class CaptureMovieFileOutputTest : public testing_support::SimulatedTimeTest {
     session->setSessionPreset(CaptureSessionPreset::kMedium);
     session->startRunning();
     std::string error;
-    session->addInput(CaptureDeviceInput::withDevice(std::make_shared<testing_support::FakeCamera>(), error));
+    session->addInput(
+        CaptureDeviceInput::withDevice(std::make_shared<testing_support::FakeCamera>(), error));
     session->addOutput(movie);
   }
   ~CaptureMovieFileOutputTest() override { fs::remove_all(dir); }
 
   // One folder per test process: ctest runs this fixture's tests side by side.
-  fs::path dir = fs::temp_directory_path() / ("umbrascope-movie-output-test-" + std::to_string(::getpid()));
+  fs::path dir =
+      fs::temp_directory_path() / ("umbrascope-movie-output-test-" + std::to_string(::getpid()));
   std::shared_ptr<CaptureSession> session = CaptureSession::create();
   std::shared_ptr<CaptureMovieFileOutput> movie = CaptureMovieFileOutput::create();
   std::shared_ptr<RecordingLog> delegate = std::make_shared<RecordingLog>();
@@ -90,9 +92,11 @@ TEST_F(CaptureMovieFileOutputTest, NeverOverwritesAFileOrWritesIntoAMissingFolde
 }
 
 TEST_F(CaptureMovieFileOutputTest, FileUrlsNameTheirPath) {
-  EXPECT_EQ(CaptureMovieFileOutput::pathOfFileUrl("file:///tmp/a%20b.mov"), fs::path("/tmp/a b.mov"));
+  EXPECT_EQ(CaptureMovieFileOutput::pathOfFileUrl("file:///tmp/a%20b.mov"),
+            fs::path("/tmp/a b.mov"));
   EXPECT_EQ(CaptureMovieFileOutput::pathOfFileUrl("/tmp/plain.mov"), fs::path("/tmp/plain.mov"));
-  EXPECT_EQ(CaptureMovieFileOutput::pathOfFileUrl("file:///tmp/100%.mov"), fs::path("/tmp/100%.mov"));
+  EXPECT_EQ(CaptureMovieFileOutput::pathOfFileUrl("file:///tmp/100%.mov"),
+            fs::path("/tmp/100%.mov"));
 }
 
 }  // namespace

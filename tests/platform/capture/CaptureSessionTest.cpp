@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/capture/CaptureAudioDataOutput.h"
 #include "platform/capture/CaptureDeviceInput.h"
@@ -11,9 +11,9 @@
 #include "platform/capture/CaptureSession.h"
 #include "platform/capture/CaptureSessionPreset.h"
 #include "platform/capture/CaptureVideoDataOutput.h"
-#include "platform/system/Log.h"
-#include "platform/exec/Threads.h"
 #include "platform/capture/FakeCaptureDevices.h"
+#include "platform/exec/Threads.h"
+#include "platform/system/Log.h"
 #include "support/SimulatedTime.h"
 
 namespace {
@@ -49,7 +49,8 @@ class CaptureSessionTest : public testing_support::SimulatedTimeTest {
   }
 
   // A video data output on the queue "video", attached to the session.
-  std::shared_ptr<CaptureVideoDataOutput> attachVideoOutput(std::uint32_t format, std::int32_t orientation) {
+  std::shared_ptr<CaptureVideoDataOutput> attachVideoOutput(std::uint32_t format,
+                                                            std::int32_t orientation) {
     auto output = CaptureVideoDataOutput::create();
     output->setSampleBufferDelegate(video, DispatchQueue::serial("video"));
     output->setVideoSettings({format});
@@ -77,7 +78,8 @@ TEST_F(CaptureSessionTest, PortraitNv12PicturesArriveAboutThirtyTimesASecondOnTh
   EXPECT_EQ(pixels->width(), 360);
   EXPECT_EQ(pixels->height(), 480);
   EXPECT_EQ(video->queues.back(), "video");
-  EXPECT_NEAR(video->buffers[30]->presentationTime() - video->buffers[0]->presentationTime(), 1.0, 1e-9);
+  EXPECT_NEAR(video->buffers[30]->presentationTime() - video->buffers[0]->presentationTime(), 1.0,
+              1e-9);
 }
 
 TEST_F(CaptureSessionTest, LandscapeConnectionKeepsThePresetShape) {

@@ -3,11 +3,10 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <opencv2/core.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <opencv2/core.hpp>
 
 #include "platform/capture/CaptureAudioDevice.h"
 #include "platform/capture/CaptureVideoDevice.h"
@@ -53,7 +52,8 @@ class FakeCamera : public platform::CaptureVideoDevice {
   cv::Scalar colour_;
 };
 
-// A microphone that records one buffer per poll; it can refuse to open, 16 kHz, samples counting up from `first`.
+// A microphone that records one buffer per poll; it can refuse to open, 16 kHz, samples counting up
+// from `first`.
 class FakeMicrophone : public platform::CaptureAudioDevice {
  public:
   static constexpr std::size_t kFrames = 1024;

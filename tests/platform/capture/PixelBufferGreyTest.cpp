@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/capture/PixelBufferImage.h"
 #include "platform/imaging/FloatGaussianBlur.h"
 #include "platform/imaging/ImageFilters.h"
-#include "platform/capture/PixelBufferImage.h"
 
 namespace {
 

@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-
-#include <unistd.h>
 
 #include "platform/media/MediaPlayer.h"
 
@@ -14,7 +13,8 @@ using platform::MediaPlayer;
 
 class MediaPlayerTest : public ::testing::Test {
  protected:
-  MediaPlayerTest() : dir_(fs::temp_directory_path() / ("media-player-test-" + std::to_string(::getpid()))) {
+  MediaPlayerTest()
+      : dir_(fs::temp_directory_path() / ("media-player-test-" + std::to_string(::getpid()))) {
     fs::create_directories(dir_);
   }
   ~MediaPlayerTest() override { fs::remove_all(dir_); }

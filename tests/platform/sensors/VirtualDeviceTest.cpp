@@ -2,8 +2,8 @@
 
 #include <limits>
 
-#include "platform/system/Log.h"
 #include "platform/sensors/VirtualDevice.h"
+#include "platform/system/Log.h"
 
 namespace {
 
@@ -37,8 +37,10 @@ TEST(VirtualDeviceTest, GravityIsKeptNormalisedAndAZeroVectorIsIgnored) {
 TEST(VirtualDeviceTest, ReadingsThatAreNotNumbersAreIgnoredAndLoggedOncePerSpell) {
   constexpr double nan = std::numeric_limits<double>::quiet_NaN();
   constexpr double inf = std::numeric_limits<double>::infinity();
-  const std::string heading = "WARNING: heading sensor gave a reading that is not a number, ignored";
-  const std::string gravity = "WARNING: gravity sensor gave a reading that is not a number, ignored";
+  const std::string heading =
+      "WARNING: heading sensor gave a reading that is not a number, ignored";
+  const std::string gravity =
+      "WARNING: gravity sensor gave a reading that is not a number, ignored";
   platform::LogCapture log;
   VirtualDevice device;
   device.setHeading(90);

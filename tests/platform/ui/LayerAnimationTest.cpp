@@ -12,7 +12,8 @@ using platform::LayerAnimation;
 
 TEST(LayerAnimationTest, PresentedValuesArePureFunctionsOfTime) {
   const float twoPi = static_cast<float>(2 * std::numbers::pi);
-  LayerAnimation spin{"transform.rotation", 0.0, twoPi, 5.5, LayerAnimation::kRepeatForever, false, 10};
+  LayerAnimation spin{"transform.rotation",           0.0,   twoPi, 5.5,
+                      LayerAnimation::kRepeatForever, false, 10};
   EXPECT_NEAR(*spin.presentedValue(10 + 2.75, 0), std::numbers::pi, 1e-6);
   EXPECT_NEAR(*spin.presentedValue(10 + 5.5 * 1000 + 2.75, 0), std::numbers::pi, 1e-6);
   EXPECT_EQ(spin.presentedValue(9, 0), std::nullopt);

@@ -51,8 +51,10 @@ class RecordingScreen : public platform::ViewController {
 class WindowTest : public testing_support::SimulatedTimeTest {
  protected:
   WindowTest() {
-    storyboard.registerScreen("a", [this] { return std::make_shared<RecordingScreen>("a", trace); });
-    storyboard.registerScreen("b", [this] { return std::make_shared<RecordingScreen>("b", trace); });
+    storyboard.registerScreen("a",
+                              [this] { return std::make_shared<RecordingScreen>("a", trace); });
+    storyboard.registerScreen("b",
+                              [this] { return std::make_shared<RecordingScreen>("b", trace); });
     storyboard.registerSegue("a2b", "b");
     navigation = std::make_shared<platform::NavigationController>(storyboard.instantiate("a"));
     window = std::make_shared<platform::Window>(navigation);

@@ -10,10 +10,10 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "programs/headless/HeadlessRunner.h"
-#include "platform/system/Json.h"
 #include "platform/exec/Random.h"
+#include "platform/system/Json.h"
 #include "platform/system/WavFile.h"
+#include "programs/headless/HeadlessRunner.h"
 
 // Each run breaks one thing the app depends on (a device, a resource, a folder, a file, a
 // sensor) and checks that the app says so, goes on, and keeps what it had saved.
@@ -26,8 +26,7 @@ using nlohmann::json;
 // up, and coming back: the app still answers.
 constexpr double kObserverShown = 7;
 
-const fs::path kResources =
-    fs::path(UMBRASCOPE_SOURCE_DIR) / "resources";
+const fs::path kResources = fs::path(UMBRASCOPE_SOURCE_DIR) / "resources";
 
 struct RunRecord {
   fs::path out;

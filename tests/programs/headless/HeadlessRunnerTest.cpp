@@ -1,16 +1,14 @@
 #include <gtest/gtest.h>
-
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
-#include "programs/headless/HeadlessRunner.h"
 #include "platform/exec/Random.h"
+#include "programs/headless/HeadlessRunner.h"
 
 namespace {
 
@@ -18,7 +16,8 @@ namespace fs = std::filesystem;
 
 class HeadlessRunnerTest : public ::testing::Test {
  protected:
-  HeadlessRunnerTest() : root_(fs::temp_directory_path() / ("headless-" + std::to_string(getpid()))) {}
+  HeadlessRunnerTest()
+      : root_(fs::temp_directory_path() / ("headless-" + std::to_string(getpid()))) {}
   ~HeadlessRunnerTest() override { fs::remove_all(root_); }
 
   // Plays in a child process, as the program does: process-wide state such as the ghost
@@ -89,7 +88,8 @@ TEST(HeadlessExamplesTest, EveryExampleScenarioIsAccepted) {
     options.headless = true;
     options.seconds = 1;
     options.scenarioFile = entry.path();
-    options.outDir = std::filesystem::temp_directory_path() / ("example-" + std::to_string(getpid()));
+    options.outDir =
+        std::filesystem::temp_directory_path() / ("example-" + std::to_string(getpid()));
     headless::HeadlessRunner runner(options, nullptr);
     EXPECT_TRUE(runner.run(nullptr)) << entry.path();
     std::filesystem::remove_all(options.outDir);

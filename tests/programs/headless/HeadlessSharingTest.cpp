@@ -5,13 +5,13 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "programs/headless/EventLog.h"
-#include "programs/headless/HeadlessSharing.h"
 #include "backends/devices/RecordingShareSheet.h"
+#include "platform/imaging/Image.h"
 #include "platform/sharing/ShareSheet.h"
 #include "platform/system/AppEvents.h"
 #include "platform/ui/Button.h"
-#include "platform/imaging/Image.h"
+#include "programs/headless/EventLog.h"
+#include "programs/headless/HeadlessSharing.h"
 #include "sharing/SVShareViewController.h"
 #include "support/SimulatedTime.h"
 

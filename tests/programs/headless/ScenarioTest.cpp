@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 
-#include <unistd.h>
-
-#include "programs/headless/Scenario.h"
 #include "platform/system/WavFile.h"
+#include "programs/headless/Scenario.h"
 
 namespace {
 
@@ -19,7 +18,8 @@ class ScenarioTest : public ::testing::Test {
   ScenarioTest() : dir_(fs::temp_directory_path() / ("scenario-" + std::to_string(getpid()))) {
     fs::create_directories(dir_);
     std::string error;
-    platform::writeWav16(dir_ / "question.wav", 16000, 1, std::vector<std::int16_t>(1600, 3000), &error);
+    platform::writeWav16(dir_ / "question.wav", 16000, 1, std::vector<std::int16_t>(1600, 3000),
+                         &error);
     checks_.outlets = {"butCamera", "butRec", "butSave"};
     checks_.segues = {"cam2set", "cam2spirit"};
   }
@@ -86,11 +86,15 @@ TEST_F(ScenarioTest, MalformedScenariosAreRefusedNamingTheField) {
       {R"({"actions": [)", "not valid JSON"},
       {R"({"snapshots": [1e999]})", "not valid JSON"},
       {R"([1, 2])", "the scenario must be a JSON object"},
-      {R"({"action": []})", "unknown field 'action' (expected sensors, actions, snapshots, faults)"},
+      {R"({"action": []})",
+       "unknown field 'action' (expected sensors, actions, snapshots, faults)"},
       {R"({"actions": [{"t": 1, "dance": true}]})",
-       "actions[0]: unknown action 'dance' (expected one of tap, segue, back, record, share, alert, lookAtGhost)"},
-      {R"({"actions": [{"t": 1, "tap": "butNothing"}]})", "actions[0].tap: unknown outlet 'butNothing'"},
-      {R"({"actions": [{"t": 1, "segue": "cam2moon"}]})", "actions[0].segue: unknown segue 'cam2moon'"},
+       "actions[0]: unknown action 'dance' (expected one of tap, segue, back, record, share, "
+       "alert, lookAtGhost)"},
+      {R"({"actions": [{"t": 1, "tap": "butNothing"}]})",
+       "actions[0].tap: unknown outlet 'butNothing'"},
+      {R"({"actions": [{"t": 1, "segue": "cam2moon"}]})",
+       "actions[0].segue: unknown segue 'cam2moon'"},
       {R"({"actions": [{"t": 5, "back": true}, {"t": 4, "back": true}]})",
        "actions[1].t goes backwards (4 after 5)"},
       {R"({"actions": [{"tap": "butCamera"}]})", "actions[0].t is missing"},
@@ -99,7 +103,8 @@ TEST_F(ScenarioTest, MalformedScenariosAreRefusedNamingTheField) {
        "actions[0] has two actions ('back' and 'tap')"},
       {R"({"actions": [{"t": 1, "record": "missing.wav"}]})",
        "actions[0].record: cannot read WAV file 'missing.wav': "},
-      {R"({"actions": [{"t": 1, "alert": -1}]})", "actions[0].alert must be a button index (0, 1, 2...)"},
+      {R"({"actions": [{"t": 1, "alert": -1}]})",
+       "actions[0].alert must be a button index (0, 1, 2...)"},
       {R"({"sensors": {"samples": [{"t": 3, "heading": 1}, {"t": 2, "heading": 2}]}})",
        "sensors.samples[1].t goes backwards (2 after 3)"},
       {R"({"sensors": {"samples": [{"t": 3, "gravity": [0, 1]}]}})",
@@ -110,7 +115,8 @@ TEST_F(ScenarioTest, MalformedScenariosAreRefusedNamingTheField) {
       {R"({"faults": {}})", "faults must be an array"},
       {R"({"faults": [{"t": 1, "fault": "meteor"}]})", "faults[0].fault: unknown fault 'meteor'"},
       {R"({"faults": [{"t": 1}]})", "faults[0].fault is missing"},
-      {R"({"faults": [{"t": 1, "fault": "noAudioOutput", "at": 2}]})", "faults[0]: unknown field 'at'"},
+      {R"({"faults": [{"t": 1, "fault": "noAudioOutput", "at": 2}]})",
+       "faults[0]: unknown field 'at'"},
       {R"({"faults": [{"t": 3, "fault": "noAudioOutput"}, {"t": 1, "fault": "cameraUnplugged"}]})",
        "faults[1].t goes backwards (1 after 3)"},
   };
