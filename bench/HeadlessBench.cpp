@@ -34,7 +34,7 @@ void BM_HeadlessMinute(benchmark::State& state) {
       options.outDir = out;
       options.startDate = 0;
       platform::Random::seed(1);
-      headless::HeadlessRunner runner(options, nullptr);
+      headless::HeadlessRunner runner(options);
       headless::RunSummary summary;
       _exit(runner.run(&summary) ? 0 : 1);
     }

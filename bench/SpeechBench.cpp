@@ -7,23 +7,39 @@
 #include <filesystem>
 
 #include "backends/devices/RecordingAudioPlayer.h"
+#include "platform/Platform.h"
 #include "speech/FliteTTS.h"
 
 namespace {
+
+// Plays into a journal and keeps the wave files in a folder of the benchmark's own.
+class RecordingPlatform : public platform::Platform {
+ public:
+  explicit RecordingPlatform(std::filesystem::path temporary) : temporary_(std::move(temporary)) {}
+  std::shared_ptr<platform::AudioPlayer> createAudioPlayer(
+      std::shared_ptr<const platform::WavData> sound, std::string*) override {
+    return std::make_shared<devices::RecordingAudioPlayer>(std::move(sound), journal_);
+  }
+  std::optional<std::filesystem::path> temporaryDirectory() const override { return temporary_; }
+
+ private:
+  std::filesystem::path temporary_;
+  std::shared_ptr<devices::RecordingAudioPlayer::Journal> journal_ =
+      std::make_shared<devices::RecordingAudioPlayer::Journal>(
+          devices::RecordingAudioPlayer::Keep::TimesOnly);
+};
 
 void benchmarkRequest(benchmark::State& state, float pitch, float variance, float speed,
                       const char* text) {
   const auto dir =
       std::filesystem::temp_directory_path() / ("speech-bench-" + std::to_string(::getpid()));
-  FliteTTS::setTemporaryDirectory(dir);
-  devices::RecordingAudioPlayer::install();
+  const platform::ScopedPlatform installed(std::make_shared<RecordingPlatform>(dir));
   double spokenSeconds = 0;
   FliteTTS::setRequestObserver(
       [&](const speech::SpeechRequest& request) { spokenSeconds += request.duration(); });
   FliteTTS tts;
   for (auto _ : state) tts.speak("cmu_us_awb", pitch, variance, speed, text);
   FliteTTS::setRequestObserver(nullptr);
-  platform::AudioPlayer::setFactory(nullptr);
   std::filesystem::remove_all(dir);
   state.counters["audio_s"] = benchmark::Counter(spokenSeconds, benchmark::Counter::kAvgIterations);
   state.counters["rtf"] = benchmark::Counter(spokenSeconds, benchmark::Counter::kIsRate);

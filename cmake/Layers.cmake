@@ -2,17 +2,22 @@
 # class never means editing build files; the dependencies are written out by hand, because they
 # are the layering rules.
 #
-# Each layer sees only its own headers and those of the layers it depends on: its folders are
+# Each layer sees only its own headers and those of the layers it depends on: its headers are
 # linked into an include tree of its own in the build folder, and only that tree is exported. A
 # header of a higher layer is simply not found.
 function(umbrascope_layer target)
   cmake_parse_arguments(L "" "" "DIRS;DEPS" ${ARGN})
   set(tree "${CMAKE_BINARY_DIR}/include/${target}")
+  file(REMOVE_RECURSE "${tree}")
   set(sources)
   foreach(dir ${L_DIRS})
-    get_filename_component(parent "${tree}/${dir}" DIRECTORY)
-    file(MAKE_DIRECTORY "${parent}")
-    file(CREATE_LINK "${CMAKE_SOURCE_DIR}/src/${dir}" "${tree}/${dir}" SYMBOLIC)
+    # The folder's own headers, one link each: a folder may hold the folders of other layers.
+    file(MAKE_DIRECTORY "${tree}/${dir}")
+    file(GLOB headers CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/src/${dir}/*.h")
+    foreach(header ${headers})
+      get_filename_component(name "${header}" NAME)
+      file(CREATE_LINK "${header}" "${tree}/${dir}/${name}" SYMBOLIC)
+    endforeach()
     file(GLOB found CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/src/${dir}/*.cpp")
     list(APPEND sources ${found})
   endforeach()

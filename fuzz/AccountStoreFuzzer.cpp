@@ -7,16 +7,30 @@
 
 #include "FuzzCheck.h"
 #include "ScratchFolder.h"
+#include "platform/Platform.h"
 #include "platform/sharing/AccountStore.h"
 #include "platform/system/Log.h"
+
+namespace {
+
+// A machine whose accounts are in one file.
+class AccountsPlatform : public platform::Platform {
+ public:
+  explicit AccountsPlatform(std::filesystem::path file) : file_(std::move(file)) {}
+  std::optional<std::filesystem::path> accountsFile() const override { return file_; }
+
+ private:
+  std::filesystem::path file_;
+};
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   platform::Log::setConsoleEcho(false, false);
   const auto file = ScratchFolder::write("accounts.json", data, size);
   ::chmod(file.c_str(), 0600);  // the store ignores a file that others can read
-  platform::AccountStore::setAccountsFile(file);
+  const platform::ScopedPlatform installed(std::make_shared<AccountsPlatform>(file));
   const platform::AccountStore store;
-  platform::AccountStore::setAccountsFile(std::nullopt);
 
   const auto json = nlohmann::json::parse(data, data + size, nullptr, /*allow_exceptions=*/false);
   if (!json.is_object()) {

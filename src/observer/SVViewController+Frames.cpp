@@ -76,13 +76,13 @@ void SVViewController::captureOutput(
         [weak, seen] {
           if (auto screen = weak.lock()) screen->setGhostInformation(seen);
         },
-        false);
+        platform::RunLoop::Wait::No);
   } else {
     platform::RunLoop::performOnMain(
         [weak] {
           if (auto screen = weak.lock()) screen->hideGhostInformation();
         },
-        false);
+        platform::RunLoop::Wait::No);
   }
   if (previous != seen) platform::AppEvents::record("seen", {{"id", ghostId(seen)}});
   population.unlock();
@@ -96,12 +96,12 @@ void SVViewController::captureOutput(
       [weak, shown] {
         if (auto screen = weak.lock()) screen->imgView->setCoreImage(shown);
       },
-      true);
+      platform::RunLoop::Wait::UntilDone);
   platform::RunLoop::performOnMain(
       [weak] {
         if (auto screen = weak.lock()) screen->imgView->drawView();
       },
-      true);
+      platform::RunLoop::Wait::UntilDone);
   KR_Frame::addProcessTimeAffichage(platform::Clock::now() - composited);
   platform::Thread::setCurrentName("capture out");
   admitted.unlock();

@@ -42,7 +42,7 @@ void SVViewController::pictureTook(std::shared_ptr<const platform::Image> image)
         [weak, image] {
           if (auto screen = weak.lock()) screen->pictureTook(image);
         },
-        true);
+        platform::RunLoop::Wait::UntilDone);
     return;
   }
   if (!image || !storyboard() || !navigationController()) return;

@@ -91,7 +91,9 @@ void SVViewController::loadScene(platform::View& root) {
 
   // The console under the picture.
   auto console = platform::addNamedSubview<platform::View>(
-      root, "console", Rect(0, kPictureHeight, 320, 568 - kPictureHeight));
+      root, "console",
+      Rect(0, kPictureHeight, platform::kScreenSize.width,
+           platform::kScreenSize.height - kPictureHeight));
   console->setBackgroundColor(platform::Color::rgb(0.04f, 0.06f, 0.05f));
   platform::addNamedSubview<platform::View>(root, "consoleEdge", Rect(0, kPictureHeight, 320, 1))
       ->setBackgroundColor(theme::kAccentDim);

@@ -40,7 +40,7 @@ void SVViewController::_manageSound() {
         [weak, written] {
           if (auto screen = weak.lock()) screen->_manageSound(written);
         },
-        false);
+        platform::RunLoop::Wait::No);
   }
   population.unlock();
   if (word && isDisplay) fliteEngine->speak("cmu_us_awb", 0.0f, 0.0f, 8.0f, *word);

@@ -24,14 +24,17 @@ bool hasDisplay() {
 }
 
 #ifdef UMBRASCOPE_HAVE_QT
-// The headless program with Qt drawing the snapshots (an offscreen platform, no display).
+// The headless program with Qt drawing the snapshots and pictures of views (an offscreen
+// platform, no display).
 int runHeadlessWithQt(const LaunchOptions& options, int argc, char** argv) {
   qtbackend::QtOffscreen toolkit(argc, argv, headless::outputFolder(options) / ".runtime");
-  const int rc = headless::runProgram(
-      options,
-      [&toolkit](const platform::Window& window, double time, const std::filesystem::path& png) {
-        return toolkit.writeSnapshot(window, time, png);
-      });
+  headless::Drawing drawing;
+  drawing.snapshots = [&toolkit](const platform::Window& window, double time,
+                                 const std::filesystem::path& png) {
+    return toolkit.writeSnapshot(window, time, png);
+  };
+  drawing.renderView = [&toolkit](const platform::View& view) { return toolkit.renderView(view); };
+  const int rc = headless::runProgram(options, std::move(drawing));
   if (const std::size_t failed = toolkit.finish(); failed > 0) {
     std::fprintf(stderr, "umbrascope: %zu snapshots could not be written\n", failed);
     return rc == 0 ? 1 : rc;
@@ -68,6 +71,6 @@ int main(int argc, char** argv) {
                   : runHeadlessWithQt(options, argc, argv);
 #else
   if (windowed) std::printf("umbrascope: built without a window, playing the headless demo\n");
-  return headless::runProgram(options, nullptr);
+  return headless::runProgram(options, {});
 #endif
 }

@@ -81,7 +81,8 @@ void SVLikeActivity::activityDidFinish(bool completed) {
   }
   auto self = std::static_pointer_cast<SVLikeActivity>(shared_from_this());
   const double number = completed ? 1.0 : 0.0;
-  platform::RunLoop::performOnMain([self, number] { self->_activityDidFinish(number); }, true);
+  platform::RunLoop::performOnMain([self, number] { self->_activityDidFinish(number); },
+                                   platform::RunLoop::Wait::UntilDone);
 }
 
 void SVLikeActivity::_activityDidFinish(double completed) { activityDidFinish(completed != 0); }

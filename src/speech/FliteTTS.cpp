@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "platform/Platform.h"
 #include "platform/media/AudioPlayer.h"
 #include "platform/system/Log.h"
 #include "speech/FliteSynthesizer.h"
@@ -11,10 +12,9 @@ namespace {
 
 struct SpeechState {
   // The speech lock. Guards flite with its current voice and that voice's prosody, and the
-  // two settings below; held across a whole request.
+  // observer below; held across a whole request.
   std::mutex lock;
   FliteTTS::RequestObserver observer;
-  std::optional<std::filesystem::path> temporaryDirectory;
 };
 
 SpeechState& speechState() {
@@ -123,11 +123,6 @@ void FliteTTS::setRequestObserver(RequestObserver observer) {
   speechState().observer = std::move(observer);
 }
 
-void FliteTTS::setTemporaryDirectory(const std::filesystem::path& directory) {
-  std::lock_guard lock(speechState().lock);
-  speechState().temporaryDirectory = directory;
-}
-
 void FliteTTS::setVoiceLocked(const std::string& name) {
   speech::FliteSynthesizer::shared().selectVoice(name);
 }
@@ -143,8 +138,9 @@ void FliteTTS::speakTextLocked(const std::string& text) {
   std::optional<speech::FliteWave> wave = synthesizer.synthesize(eightBitText(text));
   if (!wave) return;
 
-  auto player = playerThroughFile(
-      *wave, state.temporaryDirectory.value_or(speech::SpeechTempFile::defaultDirectory()));
+  auto player =
+      playerThroughFile(*wave, platform::Platform::current()->temporaryDirectory().value_or(
+                                   speech::SpeechTempFile::defaultDirectory()));
   if (!startPlaying(player) || !state.observer) return;
 
   const speech::Prosody prosody = synthesizer.prosody();

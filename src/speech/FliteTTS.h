@@ -76,9 +76,6 @@ class FliteTTS {
   // Told of every request that is played, on the requesting thread with the speech lock held:
   // it must not wait for a thread that may itself be asking for speech. Empty: nobody.
   static void setRequestObserver(RequestObserver observer);
-  // Where the wave file of each request is written and removed again (the app's data folder
-  // unless set).
-  static void setTemporaryDirectory(const std::filesystem::path& directory);
 
  private:
   void setVoiceLocked(const std::string& name);

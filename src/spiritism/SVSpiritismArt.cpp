@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/imaging/PictureDrawing.h"
+#include "platform/ui/ViewController.h"
 
 namespace {
 
@@ -54,7 +55,8 @@ void centredText(cv::Mat& m, const std::string& text, cv::Point centre, double p
 // The whole screen: a dark, candle-lit board with the alphabet arched over the record button
 // and the sun and moon in the upper corners, as on a talking board.
 cv::Mat drawBoard() {
-  const int w = 320, h = 568;
+  const int w = static_cast<int>(platform::kScreenSize.width);
+  const int h = static_cast<int>(platform::kScreenSize.height);
   cv::Mat m = blankPicture(w, h);
   for (int y = 0; y < m.rows; ++y) {
     const double t = static_cast<double>(y) / m.rows;

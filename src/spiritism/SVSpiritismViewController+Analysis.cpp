@@ -61,7 +61,7 @@ void SVSpiritismViewController::addBuffer(const cv::Mat_<float>& buffer) {
   // The history, the silence timer and the views belong to the main thread; this queue waits
   // for it, so the buffers that arrive meanwhile find the lock taken and are dropped.
   platform::RunLoop::performOnMain([this, measured] { addLevel(measured.level, measured.mask); },
-                                   true);
+                                   platform::RunLoop::Wait::UntilDone);
 }
 
 void SVSpiritismViewController::addLevel(double level, double mask) {

@@ -46,7 +46,8 @@ void SVSpiritismViewController::loadScene(platform::View& root) {
   const auto& art = SVSpiritismArt::shared();
   setTitle("Spiritism");
   root.setBackgroundColor(platform::theme::kBackground);
-  auto board = platform::addNamedSubview<platform::ImageView>(root, "board", Rect(0, 0, 320, 568));
+  auto board = platform::addNamedSubview<platform::ImageView>(
+      root, "board", Rect(0, 0, platform::kScreenSize.width, platform::kScreenSize.height));
   board->setImage(art.board);
   board->setUserInteractionEnabled(false);
 

@@ -35,7 +35,8 @@ void SVSpiritismViewController::viewDidLoad() {
 
 void SVSpiritismViewController::pressRec(platform::Control& sender) {
   if (!platform::RunLoop::isMainThread()) {
-    platform::RunLoop::performOnMain([this, &sender] { pressRec(sender); }, true);
+    platform::RunLoop::performOnMain([this, &sender] { pressRec(sender); },
+                                     platform::RunLoop::Wait::UntilDone);
     return;
   }
   if (isAnalysing || isRec) return;

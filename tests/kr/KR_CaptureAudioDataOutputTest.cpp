@@ -80,6 +80,9 @@ TEST_F(KR_CaptureAudioDataOutputTest, SignalKeepsItsOwnCopyOfTheSamples) {
 using KR_CaptureAudioDataOutputDeathTest = KR_CaptureAudioDataOutputTest;
 
 TEST_F(KR_CaptureAudioDataOutputDeathTest, BufferThatIsNotLinearPcmFailsTheAssertion) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "assertions are compiled out of this build";
+#endif
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   AudioStreamDescription aac = AudioStreamDescription::linearPcm(44100, 1, 16, false);
   aac.mFormatID = kAudioFormatMPEG4AAC;

@@ -13,6 +13,7 @@
 #include "platform/capture/CaptureVideoDataOutput.h"
 #include "platform/capture/FakeCaptureDevices.h"
 #include "platform/system/Log.h"
+#include "support/FakePlatform.h"
 #include "support/SimulatedTime.h"
 
 namespace {
@@ -136,15 +137,10 @@ class KR_CaptureViewControllerTest : public testing_support::SimulatedTimeTest {
   KR_CaptureViewControllerTest() {
     fs::remove_all(dir);
     fs::create_directories(dir);
-    CaptureDevice::setFactory(MediaType::Video, [this] { return camera; });
-    CaptureDevice::setFactory(MediaType::Audio, [this] { return microphone; });
+    fake->camera = camera;
+    fake->microphone = microphone;
   }
-  ~KR_CaptureViewControllerTest() override {
-    CaptureDevice::setFactory(MediaType::Video, nullptr);
-    CaptureDevice::setFactory(MediaType::Audio, nullptr);
-    CaptureSession::setUnavailable(false);
-    fs::remove_all(dir);
-  }
+  ~KR_CaptureViewControllerTest() override { fs::remove_all(dir); }
 
   // Loads the screen's view (loadView, viewDidLoad) and attaches both devices.
   std::shared_ptr<CaptureScreen> loadedScreen() {
@@ -164,6 +160,7 @@ class KR_CaptureViewControllerTest : public testing_support::SimulatedTimeTest {
       std::make_shared<testing_support::FakeCamera>();
   std::shared_ptr<testing_support::FakeMicrophone> microphone =
       std::make_shared<testing_support::FakeMicrophone>();
+  testing_support::InstalledFakePlatform fake;
   Trace trace;
 };
 
@@ -321,9 +318,9 @@ TEST_F(KR_CaptureViewControllerTest, DeviceProblemsAreLoggedWithTheirMessages) {
   };
   const std::vector<Case> cases = {
       {"no devices",
-       [] {
-         CaptureDevice::setFactory(MediaType::Video, nullptr);
-         CaptureDevice::setFactory(MediaType::Audio, nullptr);
+       [this] {
+         fake->camera = nullptr;
+         fake->microphone = nullptr;
        },
        {}},
       {"camera cannot open",
@@ -334,16 +331,16 @@ TEST_F(KR_CaptureViewControllerTest, DeviceProblemsAreLoggedWithTheirMessages) {
        [this] { microphone->openError = "muted"; },
        {"ERROR: trying to open audio: muted", "ERROR: Media type audio cannot be add to capture."}},
       {"no session",
-       [] { CaptureSession::setUnavailable(true); },
+       [this] { fake->captureSessionAvailable = false; },
        {"ERROR: Media type video cannot be add to capture.",
         "ERROR: Media type audio cannot be add to capture."}},
   };
   for (const Case& c : cases) {
     camera = std::make_shared<testing_support::FakeCamera>();
     microphone = std::make_shared<testing_support::FakeMicrophone>();
-    CaptureDevice::setFactory(MediaType::Video, [this] { return camera; });
-    CaptureDevice::setFactory(MediaType::Audio, [this] { return microphone; });
-    CaptureSession::setUnavailable(false);
+    fake->camera = camera;
+    fake->microphone = microphone;
+    fake->captureSessionAvailable = true;
     c.arrange();
     LogCapture log;
     auto screen = loadedScreen();
@@ -352,7 +349,7 @@ TEST_F(KR_CaptureViewControllerTest, DeviceProblemsAreLoggedWithTheirMessages) {
 }
 
 TEST_F(KR_CaptureViewControllerTest, ScreenWithoutSessionStaysConfiguredAndItsPipelinesAreRefused) {
-  CaptureSession::setUnavailable(true);
+  fake->captureSessionAvailable = false;
   auto screen = loadedScreen();
   screen->addAlgo(std::make_shared<TracingAlgo>("algo", trace));
   screen->viewDidAppear(false);

@@ -10,15 +10,12 @@
 #include "platform/capture/CaptureDevice.h"
 #include "platform/capture/CaptureVideoDevice.h"
 #include "platform/exec/Random.h"
-#include "platform/sensors/LocationManager.h"
-#include "platform/sensors/MotionManager.h"
 #include "platform/sensors/VirtualDevice.h"
-#include "platform/system/AppEvents.h"
-#include "platform/system/UserDefaults.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
 #include "sharing/SVShareViewController.h"
 #include "speech/FliteTTS.h"
+#include "support/FakePlatform.h"
 #include "support/SimulatedTime.h"
 
 namespace testing_support {
@@ -38,28 +35,15 @@ class GreyWallCamera : public platform::CaptureVideoDevice {
   double interval_;
 };
 
-struct RecordedEvent {
-  double t;
-  std::string name;
-  nlohmann::json fields;
-};
-
 // An observer screen at the root of a navigation stack, on virtual time, with the grey-wall
 // camera, the virtual device's sensors, and every event and utterance recorded.
 class ObserverTest : public SimulatedTimeTest {
  protected:
   explicit ObserverTest(double frameInterval = 1.0) {
     platform::Random::seed(5);
-    platform::UserDefaults::setStandard(std::make_shared<platform::UserDefaults>(
-        std::make_shared<platform::MemoryDefaultsStorage>()));
-    auto camera = std::make_shared<GreyWallCamera>(frameInterval);
-    platform::CaptureDevice::setFactory(platform::MediaType::Video, [camera] { return camera; });
+    fake->camera = std::make_shared<GreyWallCamera>(frameInterval);
     platform::VirtualDevice::shared().setGravity(0, -1, 0);
     platform::VirtualDevice::shared().setHeading(0);
-    platform::AppEvents::setRecorder([this](const std::string& name, const nlohmann::json& fields,
-                                            const std::shared_ptr<const platform::Image>&) {
-      events.push_back({now(), name, fields});
-    });
     FliteTTS::setRequestObserver(
         [this](const speech::SpeechRequest& request) { speech.push_back(request); });
     storyboard.registerScreen("cam", [] { return std::make_shared<SVViewController>(); });
@@ -70,12 +54,7 @@ class ObserverTest : public SimulatedTimeTest {
   }
   ~ObserverTest() override {
     observer->viewWillDisappear(false);
-    platform::AppEvents::setRecorder(nullptr);
     FliteTTS::setRequestObserver(nullptr);
-    platform::CaptureDevice::setFactory(platform::MediaType::Video, nullptr);
-    platform::LocationManager::setHeadingAvailable(true);
-    platform::MotionManager::setDeviceMotionAvailable(true);
-    platform::UserDefaults::setStandard(nullptr);
   }
 
   void show() { navigation->start(); }
@@ -89,9 +68,9 @@ class ObserverTest : public SimulatedTimeTest {
     const auto& list = observer->ghostList()->aList();
     return list.empty() ? nullptr : list.front();
   }
-  std::vector<RecordedEvent> eventsNamed(const std::string& name) const {
-    std::vector<RecordedEvent> found;
-    for (const auto& e : events) {
+  std::vector<FakePlatform::Event> eventsNamed(const std::string& name) const {
+    std::vector<FakePlatform::Event> found;
+    for (const auto& e : fake->events()) {
       if (e.name == name) found.push_back(e);
     }
     return found;
@@ -102,10 +81,10 @@ class ObserverTest : public SimulatedTimeTest {
     return texts;
   }
 
+  InstalledFakePlatform fake;
   platform::Storyboard storyboard;
   std::shared_ptr<SVViewController> observer;
   std::shared_ptr<platform::NavigationController> navigation;
-  std::vector<RecordedEvent> events;
   std::vector<speech::SpeechRequest> speech;
 };
 

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "observer/ReviewRequest.h"
-#include "platform/sharing/UrlOpener.h"
 #include "platform/system/Bundle.h"
 #include "platform/system/UserDefaults.h"
 #include "platform/ui/AlertView.h"
+#include "support/FakePlatform.h"
 #include "support/SimulatedTime.h"
 
 namespace {
@@ -17,15 +17,13 @@ constexpr double kDay = 82800;
 class ReviewRequestTest : public testing_support::SimulatedTimeTest {
  protected:
   ReviewRequestTest() {
-    platform::UserDefaults::setStandard(std::make_shared<platform::UserDefaults>(storage_));
-    platform::UrlOpener::setHandler([this](const std::string& url) {
+    fake->defaults = std::make_shared<platform::UserDefaults>(storage_);
+    fake->openAddress = [this](const std::string& url) {
       opened.push_back(url);
       return false;  // nothing handles itms-apps here
-    });
+    };
   }
   ~ReviewRequestTest() override {
-    platform::UserDefaults::setStandard(nullptr);
-    platform::UrlOpener::setHandler(nullptr);
     while (auto alert = platform::AlertCenter::shared().topAlert()) {
       platform::AlertCenter::shared().remove(*alert);
     }
@@ -37,6 +35,7 @@ class ReviewRequestTest : public testing_support::SimulatedTimeTest {
     alert->dismissWithButtonIndex(index);
   }
 
+  testing_support::InstalledFakePlatform fake;
   std::shared_ptr<platform::MemoryDefaultsStorage> storage_ =
       std::make_shared<platform::MemoryDefaultsStorage>();
   std::vector<std::string> opened;

@@ -16,13 +16,13 @@ int visibleArrows(const SVViewController& screen) {
 }
 
 TEST_F(SVViewControllerTest, NoGhostUntilBothSensorsDeliverThenTheFirstIsAnnouncedFourSecondsOn) {
-  platform::LocationManager::setHeadingAvailable(false);
+  fake->headingAvailable = false;
   show();
   runUntil(30);
   EXPECT_TRUE(eventsNamed("ghost_born").empty());
   EXPECT_TRUE(speech.empty());
 
-  platform::LocationManager::setHeadingAvailable(true);
+  fake->headingAvailable = true;
   runUntil(40);
   const auto born = eventsNamed("ghost_born");
   ASSERT_EQ(born.size(), 1u);

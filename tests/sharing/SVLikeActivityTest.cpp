@@ -193,7 +193,6 @@ TEST_F(LikeActivityTest, FacebookFollowRequestPostsTheTokenAndTargetToTheGraphPa
   http->response = {500, "", "{\"error\":\"nope\"}", std::string("Internal Server Error")};
   auto activity = SVFacebookLikeActivity::activityWithAppIdKey("key", kBigTarget);
   const auto outcome = perform(*activity, [activity] { activity->performActivityWithOptions({}); });
-  platform::UserDefaults::standard().removeKey(platform::SocialEndpoints::settingKey("facebook"));
 
   ASSERT_EQ(http->sent.size(), 1u);
   const auto& request = http->sent[0];
@@ -217,7 +216,6 @@ TEST_F(LikeActivityTest, TwitterFollowRequestIsASignedPostWithUserIdAndFollow) {
   const auto outcome = perform(*activity, [activity] {
     activity->likeOnAccount({"twitter", "bob", "id-bob", {"SECRET-TOKEN"}});
   });
-  platform::UserDefaults::standard().removeKey(platform::SocialEndpoints::settingKey("twitter"));
 
   ASSERT_EQ(http->sent.size(), 1u);
   const auto& request = http->sent[0];

@@ -24,6 +24,7 @@
 #include "platform/system/Log.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ViewSnapshot.h"
+#include "support/FakePlatform.h"
 #include "support/SimulatedTime.h"
 
 namespace sharing_test {
@@ -72,40 +73,31 @@ class SharingTest : public testing_support::SimulatedTimeTest {
   SharingTest() : dir_(fs::temp_directory_path() / ("sharing-" + std::to_string(getpid()))) {
     fs::create_directories(dir_ / "res" / "locales" / "en");
     setTexts({});
-    platform::ShareSheet::setFactory(
-        [this](platform::ActivityItems items,
-               std::vector<std::shared_ptr<platform::Activity>> activities, std::string*) {
-          sheet = std::make_shared<FakeShareSheet>(std::move(items), std::move(activities));
-          return sheet;
-        });
-    platform::Composer::setFactory([this](const std::string& service, std::string*) {
+    fake->makeShareSheet = [this](const platform::ShareSheetRequest& request) {
+      sheet = std::make_shared<FakeShareSheet>(request.items, request.applicationActivities);
+      return sheet;
+    };
+    fake->makeComposer = [this](const std::string& service) {
       if (!composerAvailable) return std::shared_ptr<platform::Composer>();
       composer = std::make_shared<FakeComposer>(service);
       return std::static_pointer_cast<platform::Composer>(composer);
-    });
-    platform::ViewSnapshot::setRenderer([this](const platform::View& view) {
+    };
+    fake->drawView = [this](const platform::View& view) {
       snapshotOf = &view;
       if (onSnapshot) onSnapshot(view);
       return std::make_shared<const platform::Image>(snapshotPixels());
-    });
-    platform::PhotoAlbum::setFactory([this](std::string*) {
+    };
+    fake->makePhotoAlbum = [this] {
       return std::make_shared<platform::FolderPhotoAlbum>(picturesDir());
-    });
-    platform::UrlOpener::setHandler([this](const std::string& url) {
+    };
+    fake->openAddress = [this](const std::string& url) {
       openedURLs.push_back(url);
       return url.rfind(openableScheme, 0) == 0;
-    });
-    platform::HttpClient::setFactory([this](std::string*) { return http; });
-    platform::AccountStore::setAccountsFile(dir_ / "accounts.json");
+    };
+    fake->makeHttpClient = [this] { return http; };
+    fake->accounts = dir_ / "accounts.json";
   }
   ~SharingTest() override {
-    platform::ShareSheet::setFactory(nullptr);
-    platform::Composer::setFactory(nullptr);
-    platform::ViewSnapshot::setRenderer(nullptr);
-    platform::PhotoAlbum::setFactory(nullptr);
-    platform::UrlOpener::setHandler(nullptr);
-    platform::HttpClient::setFactory(nullptr);
-    platform::AccountStore::setAccountsFile(std::nullopt);
     platform::Bundle::configure(platform::Bundle::defaultResourceDir(), "en");
     while (auto alert = platform::AlertCenter::shared().topAlert())
       platform::AlertCenter::shared().remove(*alert);
@@ -158,6 +150,7 @@ class SharingTest : public testing_support::SimulatedTimeTest {
     return platform::AlertCenter::shared().topAlert();
   }
 
+  testing_support::InstalledFakePlatform fake;
   fs::path dir_;
   std::shared_ptr<FakeShareSheet> sheet;
   std::shared_ptr<FakeComposer> composer;

@@ -9,6 +9,7 @@
 #include "platform/media/AudioPlayer.h"
 #include "platform/system/Log.h"
 #include "speech/FliteTTS.h"
+#include "support/FakePlatform.h"
 
 namespace {
 
@@ -38,18 +39,17 @@ double rms(const std::vector<std::int16_t>& samples) {
 class FliteTTSTest : public ::testing::Test {
  protected:
   FliteTTSTest() : dir_(fs::temp_directory_path() / ("speech-test-" + std::to_string(::getpid()))) {
-    FliteTTS::setTemporaryDirectory(dir_);
+    fake->temporary = dir_;
     FliteTTS::setRequestObserver([this](const SpeechRequest& request) {
       std::lock_guard lock(mutex_);
       played_.push_back(request);
     });
-    AudioPlayer::setFactory([](std::shared_ptr<const platform::WavData> sound, std::string*) {
+    fake->makeAudioPlayer = [](std::shared_ptr<const platform::WavData> sound, std::string*) {
       return std::make_shared<FakeSpeaker>(std::move(sound));
-    });
+    };
   }
   ~FliteTTSTest() override {
     FliteTTS::setRequestObserver(nullptr);
-    AudioPlayer::setFactory(nullptr);
     fs::remove_all(dir_);
   }
 
@@ -66,6 +66,7 @@ class FliteTTSTest : public ::testing::Test {
     return all.empty() ? SpeechRequest{} : all.back();
   }
 
+  testing_support::InstalledFakePlatform fake;
   fs::path dir_;
   FliteTTS tts_;
   std::mutex mutex_;
@@ -168,7 +169,7 @@ TEST_F(FliteTTSTest, ASpeechFolderThatCannotBeMadeSilencesTheRequestWithAWarning
   auto before = tts_.audioPlayer();
   fs::create_directories(dir_);
   std::ofstream(dir_ / "plain-file") << "x";
-  FliteTTS::setTemporaryDirectory(dir_ / "plain-file" / "umbrascope");
+  fake->temporary = dir_ / "plain-file" / "umbrascope";
   platform::LogCapture log;
   tts_.speak("cmu_us_awb", 70, 10, 2.1f, "NO");
   EXPECT_EQ(played().size(), 1u);

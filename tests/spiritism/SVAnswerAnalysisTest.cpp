@@ -6,10 +6,10 @@
 
 #include "platform/capture/CaptureDevice.h"
 #include "platform/exec/Random.h"
-#include "platform/system/AppEvents.h"
 #include "speech/FliteTTS.h"
 #include "spiritism/SVAnswerLevel.h"
 #include "spiritism/SVSpiritismViewController.h"
+#include "support/FakePlatform.h"
 #include "support/SimulatedTime.h"
 
 namespace {
@@ -46,17 +46,17 @@ TEST(SVAnswerLevelTest, LevelIsTheClampedSpanOverTenThousandAndTheMaskItsComplem
 class SVAnswerAnalysisTest : public testing_support::SimulatedTimeTest {
  protected:
   SVAnswerAnalysisTest() {
-    platform::CaptureDevice::setFactory(platform::MediaType::Audio, nullptr);
-    platform::AppEvents::setRecorder([this](const std::string& name, const nlohmann::json& fields,
-                                            const std::shared_ptr<const platform::Image>&) {
-      if (name == "answer") answers.push_back(fields);
-    });
     FliteTTS::setRequestObserver([this](const speech::SpeechRequest& r) { speech.push_back(r); });
     screen->view();
   }
-  ~SVAnswerAnalysisTest() override {
-    platform::AppEvents::setRecorder(nullptr);
-    FliteTTS::setRequestObserver(nullptr);
+  ~SVAnswerAnalysisTest() override { FliteTTS::setRequestObserver(nullptr); }
+
+  std::vector<nlohmann::json> answers() const {
+    std::vector<nlohmann::json> found;
+    for (const auto& e : fake->events()) {
+      if (e.name == "answer") found.push_back(e.fields);
+    }
+    return found;
   }
 
   // A recording of `count` buffers of the given span, then its end.
@@ -70,8 +70,8 @@ class SVAnswerAnalysisTest : public testing_support::SimulatedTimeTest {
     return (screen->imgSlideCursor->center().x - scale.x()) / scale.width();
   }
 
+  testing_support::InstalledFakePlatform fake;
   std::shared_ptr<SVSpiritismViewController> screen = std::make_shared<SVSpiritismViewController>();
-  std::vector<nlohmann::json> answers;
   std::vector<speech::SpeechRequest> speech;
 };
 
@@ -132,10 +132,10 @@ TEST_F(SVAnswerAnalysisTest,
   EXPECT_TRUE(screen->isAnalysingAnswer());
   // One step every 0.01 s: the last, the 199th, at 1.99 s.
   runFor(1.985);
-  EXPECT_TRUE(answers.empty());
+  EXPECT_TRUE(answers().empty());
   runFor(0.01);
-  ASSERT_EQ(answers.size(), 1u);
-  EXPECT_EQ(answers[0]["steps"], 199);
+  ASSERT_EQ(answers().size(), 1u);
+  EXPECT_EQ(answers()[0]["steps"], 199);
   EXPECT_EQ(screen->yesWalk().size(), 200u);
   EXPECT_EQ(screen->noWalk().size(), 200u);
   // The level curve in the line colour, then the red and the green walk.
@@ -162,14 +162,14 @@ TEST_F(SVAnswerAnalysisTest, QuietRecordingsAndTooShortHistoriesDetectNoQuestion
       {"one loud buffer", 1, 8000, 0},
   };
   for (const auto& c : cases) {
-    answers.clear();
+    fake->clearEvents();
     record(c.levels, c.span);
     runFor(c.duration);
     EXPECT_FALSE(screen->isAnalysingAnswer()) << c.name;
     EXPECT_EQ(screen->lblAccurency->text(), "No question detected") << c.name;
     EXPECT_FALSE(screen->lblPercent->text()) << c.name;
-    ASSERT_EQ(answers.size(), 1u) << c.name;
-    EXPECT_EQ(answers[0]["percent"], nullptr) << c.name;
+    ASSERT_EQ(answers().size(), 1u) << c.name;
+    EXPECT_EQ(answers()[0]["percent"], nullptr) << c.name;
   }
   EXPECT_TRUE(speech.empty());
 }

@@ -8,6 +8,7 @@
 #include "platform/exec/Threads.h"
 #include "spiritism/LoudnessMicrophone.h"
 #include "spiritism/SVSpiritismViewController.h"
+#include "support/FakePlatform.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ namespace {
 TEST(SVSpiritismRealTimeTest, OnePressWinsAndConcurrentBuffersAreMeasuredOneAtATime) {
   auto executor = std::make_shared<platform::RealExecutor>();
   platform::ScopedExecutor installed(executor);
-  platform::CaptureDevice::setFactory(platform::MediaType::Audio, nullptr);
+  testing_support::InstalledFakePlatform noMicrophone;
   auto screen = std::make_shared<SVSpiritismViewController>();
   screen->view();
   auto output = platform::CaptureAudioDataOutput::create();

@@ -10,12 +10,11 @@
 #include "platform/capture/CaptureDevice.h"
 #include "platform/exec/Random.h"
 #include "platform/exec/Threads.h"
-#include "platform/system/AppEvents.h"
-#include "platform/system/UserDefaults.h"
 #include "speech/FliteTTS.h"
 #include "spiritism/LoudnessMicrophone.h"
 #include "spiritism/SVSpiritismViewController.h"
 #include "splash/SVInitViewController.h"
+#include "support/FakePlatform.h"
 #include "support/SimulatedTime.h"
 
 namespace {
@@ -24,39 +23,22 @@ using testing_support::LoudnessMicrophone;
 
 constexpr int kLoud = 8000;  // level 0.8
 
-struct Event {
-  double t;
-  std::string name;
-  nlohmann::json fields;
-};
-
 // The whole app on virtual time with a microphone of scripted loudness: the splash screen,
 // the observer, and the spiritism screen opened from the observer's button.
 class SVSpiritismSessionTest : public testing_support::SimulatedTimeTest {
  protected:
   SVSpiritismSessionTest() {
     platform::Random::seed(11);
-    platform::UserDefaults::setStandard(std::make_shared<platform::UserDefaults>(
-        std::make_shared<platform::MemoryDefaultsStorage>()));
-    platform::CaptureDevice::setFactory(platform::MediaType::Audio, [this] { return microphone; });
-    platform::AppEvents::setRecorder([this](const std::string& name, const nlohmann::json& fields,
-                                            const std::shared_ptr<const platform::Image>&) {
-      if (name == "recording" || name == "answer") events.push_back({now(), name, fields});
-    });
     FliteTTS::setRequestObserver(
         [this](const speech::SpeechRequest& r) { spoken.push_back(r.text); });
   }
-  ~SVSpiritismSessionTest() override {
-    platform::AppEvents::setRecorder(nullptr);
-    FliteTTS::setRequestObserver(nullptr);
-    platform::CaptureDevice::setFactory(platform::MediaType::Audio, nullptr);
-    platform::UserDefaults::setStandard(nullptr);
-  }
+  ~SVSpiritismSessionTest() override { FliteTTS::setRequestObserver(nullptr); }
 
   // Presses the observer's spiritism button, the first time once the app has launched and the
   // observer shows. The new screen hears the given loudness.
   std::shared_ptr<SVSpiritismViewController> open(LoudnessMicrophone::Loudness loudness) {
     microphone = std::make_shared<LoudnessMicrophone>(std::move(loudness));
+    fake->microphone = microphone;
     if (!observer) {
       app.launch();
       runUntil(7);
@@ -71,18 +53,18 @@ class SVSpiritismSessionTest : public testing_support::SimulatedTimeTest {
     auto& splash = static_cast<SVInitViewController&>(*app.navigation().viewControllers().front());
     return splash.player && splash.player->isPlaying();
   }
-  std::vector<Event> named(const std::string& name) const {
-    std::vector<Event> found;
-    for (const auto& e : events) {
+  std::vector<testing_support::FakePlatform::Event> named(const std::string& name) const {
+    std::vector<testing_support::FakePlatform::Event> found;
+    for (const auto& e : fake->events()) {
       if (e.name == name) found.push_back(e);
     }
     return found;
   }
 
+  testing_support::InstalledFakePlatform fake;
   SVApplication app;
   std::shared_ptr<LoudnessMicrophone> microphone;
   std::shared_ptr<SVViewController> observer;
-  std::vector<Event> events;
   std::vector<std::string> spoken;
 };
 
@@ -110,7 +92,7 @@ TEST_F(SVSpiritismSessionTest, TheRecordingStopsAfterASecondOfSilenceBetweenFour
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    events.clear();
+    fake->clearEvents();
     auto screen = open(c.loudness);
     ASSERT_TRUE(screen);
     const double pressed = now();

@@ -20,11 +20,18 @@ struct CaptureDeviceOptions {
 std::shared_ptr<platform::CaptureDevice> cameraFor(const std::string& choice);
 std::shared_ptr<platform::CaptureDevice> microphoneFor(const std::string& choice);
 
-// Makes the chosen devices the default camera and microphone.
-void installCaptureDevices(const CaptureDeviceOptions& options);
-// Makes these the default camera and microphone (nullptr: none), one device on every request
-// as a machine has one default camera.
-void installDefaultDevices(std::shared_ptr<platform::CaptureDevice> camera,
-                           std::shared_ptr<platform::CaptureDevice> microphone);
+// A platform's default camera and microphone (nullptr: none). The same device answers every
+// request, as a machine has one default camera.
+struct DefaultDevices {
+  std::shared_ptr<platform::CaptureDevice> camera;
+  std::shared_ptr<platform::CaptureDevice> microphone;
+
+  static DefaultDevices chosen(const CaptureDeviceOptions& options) {
+    return {cameraFor(options.camera), microphoneFor(options.microphone)};
+  }
+  const std::shared_ptr<platform::CaptureDevice>& of(platform::MediaType type) const {
+    return type == platform::MediaType::Video ? camera : microphone;
+  }
+};
 
 }  // namespace devices

@@ -21,15 +21,6 @@ void RecordingAudioPlayer::Journal::markStopped(std::size_t index, double time) 
   playbacks_[index].stopTime = time;
 }
 
-std::shared_ptr<RecordingAudioPlayer::Journal> RecordingAudioPlayer::install(Keep keep) {
-  auto journal = std::make_shared<Journal>(keep);
-  platform::AudioPlayer::setFactory(
-      [journal](std::shared_ptr<const platform::WavData> sound, std::string*) {
-        return std::make_shared<RecordingAudioPlayer>(std::move(sound), journal);
-      });
-  return journal;
-}
-
 RecordingAudioPlayer::RecordingAudioPlayer(std::shared_ptr<const platform::WavData> sound,
                                            std::shared_ptr<Journal> journal)
     : AudioPlayer(std::move(sound)), journal_(std::move(journal)) {}

@@ -25,7 +25,7 @@ class RecordingAudioPlayer final : public platform::AudioPlayer {
   // only the times, and keeping every sound would make it grow without end.
   enum class Keep { SoundsAndTimes, TimesOnly };
 
-  // Every play of the players made through install(), in the order they started.
+  // Every play of the players that share it, in the order they started.
   class Journal {
    public:
     explicit Journal(Keep keep) : keep_(keep) {}
@@ -40,9 +40,6 @@ class RecordingAudioPlayer final : public platform::AudioPlayer {
     mutable std::mutex mutex_;  // guards playbacks_
     std::vector<Playback> playbacks_;
   };
-
-  // Makes this the audio output of the process; answers the journal its players write to.
-  static std::shared_ptr<Journal> install(Keep keep = Keep::SoundsAndTimes);
 
   RecordingAudioPlayer(std::shared_ptr<const platform::WavData> sound,
                        std::shared_ptr<Journal> journal);

@@ -14,7 +14,7 @@ void RecordingComposer::present(bool) {
                                         {"urls", urls()},
                                         {"images", images().size()}});
   platform::RunLoop::performOnMain([self = shared_from_this()] { self->finish(Result::Cancelled); },
-                                   false);
+                                   platform::RunLoop::Wait::No);
 }
 
 }  // namespace devices

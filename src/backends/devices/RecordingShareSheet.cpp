@@ -61,7 +61,7 @@ void RecordingShareSheet::present(bool, std::function<void()> presented) {
           self->finish(std::nullopt, false);
         }
       },
-      false);
+      platform::RunLoop::Wait::No);
 }
 
 void RecordingShareSheet::chooseNext(std::string activityType) {

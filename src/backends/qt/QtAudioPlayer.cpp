@@ -101,24 +101,21 @@ class QtAudioPlayer::Output {
   int loopsLeft_ = 0;  // -1: without end
 };
 
-void QtAudioPlayer::install() {
-  const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-  platform::AudioPlayer::setFactory(
-      [device](std::shared_ptr<const platform::WavData> sound,
-               std::string* error) -> std::shared_ptr<platform::AudioPlayer> {
-        if (device.isNull() || !QCoreApplication::instance()) {
-          if (error) *error = "no audio output device";
-          return nullptr;
-        }
-        if (!device.isFormatSupported(formatOf(*sound))) {
-          if (error) {
-            *error = device.description().toStdString() + " cannot play " +
-                     std::to_string(sound->sampleRate) + " Hz sound";
-          }
-          return nullptr;
-        }
-        return std::make_shared<QtAudioPlayer>(std::move(sound), device);
-      });
+std::shared_ptr<platform::AudioPlayer> QtAudioPlayer::create(
+    std::shared_ptr<const platform::WavData> sound, const QAudioDevice& device,
+    std::string* error) {
+  if (device.isNull() || !QCoreApplication::instance()) {
+    if (error) *error = "no audio output device";
+    return nullptr;
+  }
+  if (!device.isFormatSupported(formatOf(*sound))) {
+    if (error) {
+      *error = device.description().toStdString() + " cannot play " +
+               std::to_string(sound->sampleRate) + " Hz sound";
+    }
+    return nullptr;
+  }
+  return std::make_shared<QtAudioPlayer>(std::move(sound), device);
 }
 
 QtAudioPlayer::QtAudioPlayer(std::shared_ptr<const platform::WavData> sound,

@@ -16,9 +16,11 @@ namespace qtbackend {
 // the speech engine's lock) always comes after it.
 class QtAudioPlayer final : public platform::AudioPlayer {
  public:
-  // Makes the default output the app's audio output; called once on the GUI thread with the
-  // application object made. Without an output device, sound stays off.
-  static void install();
+  // A player of the sound on `device`, or nullptr with the reason when the device is missing
+  // or cannot play the sound's format.
+  static std::shared_ptr<platform::AudioPlayer> create(
+      std::shared_ptr<const platform::WavData> sound, const QAudioDevice& device,
+      std::string* error);
 
   QtAudioPlayer(std::shared_ptr<const platform::WavData> sound, const QAudioDevice& device);
   ~QtAudioPlayer() override;

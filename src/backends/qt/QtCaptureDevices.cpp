@@ -19,11 +19,10 @@ std::shared_ptr<platform::CaptureDevice> microphoneOrSilence() {
 
 }  // namespace
 
-void installCaptureDevices(const devices::CaptureDeviceOptions& options) {
-  auto camera = options.camera.empty() ? webcamOrVirtualRoom() : devices::cameraFor(options.camera);
-  auto microphone = options.microphone.empty() ? microphoneOrSilence()
-                                               : devices::microphoneFor(options.microphone);
-  devices::installDefaultDevices(std::move(camera), std::move(microphone));
+devices::DefaultDevices desktopCaptureDevices(const devices::CaptureDeviceOptions& options) {
+  return {options.camera.empty() ? webcamOrVirtualRoom() : devices::cameraFor(options.camera),
+          options.microphone.empty() ? microphoneOrSilence()
+                                     : devices::microphoneFor(options.microphone)};
 }
 
 }  // namespace qtbackend

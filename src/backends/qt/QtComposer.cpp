@@ -82,7 +82,7 @@ void QtComposer::present(bool) {
             self->finish(accepted ? Result::Done : Result::Cancelled);
             if (QDialog* shown = guard.data()) shown->accept();
           },
-          false);
+          platform::RunLoop::Wait::No);
     });
   });
   dialog->open();

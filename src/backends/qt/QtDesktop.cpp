@@ -8,16 +8,11 @@
 #include <csignal>
 
 #include "backends/qt/DesktopWindow.h"
-#include "backends/qt/QSettingsDefaultsStorage.h"
-#include "backends/qt/QtAudioPlayer.h"
-#include "backends/qt/QtCaptureDevices.h"
 #include "backends/qt/QtDeviceSensors.h"
-#include "backends/qt/QtMediaPlayer.h"
+#include "backends/qt/QtPlatform.h"
 #include "backends/qt/QtRunLoopBridge.h"
-#include "backends/qt/QtSharing.h"
 #include "platform/exec/RealExecutor.h"
 #include "platform/sensors/VirtualDevice.h"
-#include "platform/system/UserDefaults.h"
 #include "platform/ui/Window.h"
 
 namespace qtbackend {
@@ -55,12 +50,6 @@ bool turnByKey(int key) {
 
 std::atomic<bool> gQuitRequested{false};
 
-std::shared_ptr<platform::DefaultsStorage> desktopDefaults(const std::filesystem::path& configDir) {
-  if (configDir.empty()) return std::make_shared<QSettingsDefaultsStorage>();
-  return std::make_shared<QSettingsDefaultsStorage>(
-      QString::fromStdString((configDir / "defaults.ini").string()));
-}
-
 }  // namespace
 
 struct QtDesktop::Toolkit {
@@ -69,6 +58,7 @@ struct QtDesktop::Toolkit {
   QApplication application;
   QTimer quitWatch;
   QtRunLoopBridge bridge;
+  std::unique_ptr<platform::ScopedPlatform> platform;
   std::unique_ptr<QtDeviceSensors> sensors;
 };
 
@@ -81,12 +71,8 @@ QtDesktop::QtDesktop(int& argc, char** argv, std::shared_ptr<platform::RealExecu
     if (gQuitRequested) QApplication::quit();
   });
   toolkit_->quitWatch.start(100);
-  platform::UserDefaults::setStandard(
-      std::make_shared<platform::UserDefaults>(desktopDefaults(configDir)));
-  QtSharing::install(configDir);
-  QtMediaPlayer::install();
-  QtAudioPlayer::install();
-  installCaptureDevices({});
+  toolkit_->platform = std::make_unique<platform::ScopedPlatform>(
+      std::make_shared<QtPlatform>(QtPlatform::Options{configDir, {}}));
   toolkit_->sensors = std::make_unique<QtDeviceSensors>();
 }
 

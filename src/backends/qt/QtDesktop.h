@@ -12,9 +12,9 @@ class Window;
 namespace qtbackend {
 
 // The toolkit side of the desktop program: Qt's application object driving the app's main run
-// loop, the machine's speaker, camera, microphone, sensors, settings and share layer installed
-// as the app's, and the window the screens are shown in. Ctrl+C and a polite kill close the
-// window the normal way, so nothing is cut off mid-write.
+// loop, the desktop's platform (speaker, camera, microphone, settings, share layer) installed
+// while it lives, the machine's sensors, and the window the screens are shown in. Ctrl+C and a
+// polite kill close the window the normal way, so nothing is cut off mid-write.
 class QtDesktop {
  public:
   // `configDir` empty: the settings and accounts in the user's config folder.

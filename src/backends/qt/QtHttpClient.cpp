@@ -9,10 +9,6 @@
 
 namespace qtbackend {
 
-void QtHttpClient::install() {
-  platform::HttpClient::setFactory([](std::string*) { return std::make_shared<QtHttpClient>(); });
-}
-
 platform::HttpResponse QtHttpClient::send(const platform::HttpRequest& request) {
   platform::HttpResponse response;
   response.url = request.url;

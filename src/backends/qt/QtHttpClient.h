@@ -10,9 +10,6 @@ class QtHttpClient : public platform::HttpClient {
  public:
   static constexpr int kTimeoutMilliseconds = 30000;
 
-  // Makes QtNetwork the HTTP of the process.
-  static void install();
-
   platform::HttpResponse send(const platform::HttpRequest& request) override;
 };
 

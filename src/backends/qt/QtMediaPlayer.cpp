@@ -1,7 +1,5 @@
 #include "backends/qt/QtMediaPlayer.h"
 
-#include <QAudioDevice>
-#include <QMediaDevices>
 #include <QUrl>
 
 #include "platform/system/Log.h"
@@ -36,16 +34,6 @@ void QtMediaPlayer::play() {
 void QtMediaPlayer::stop() {
   platform::MediaPlayer::stop();
   player_->stop();
-}
-
-void QtMediaPlayer::install() {
-  if (QMediaDevices::defaultAudioOutput().isNull()) {
-    platform::Log::system("WARNING: no audio output, the melody is silent");
-    return;  // the platform's silent player keeps the app's state as usual
-  }
-  platform::MediaPlayer::setFactory([](const std::filesystem::path& file, std::string*) {
-    return std::make_shared<QtMediaPlayer>(file);
-  });
 }
 
 }  // namespace qtbackend

@@ -20,9 +20,6 @@ class QtMediaPlayer : public platform::MediaPlayer {
   void play() override;
   void stop() override;
 
-  // Installs this player as the platform's media player.
-  static void install();
-
  private:
   std::unique_ptr<QAudioOutput> output_;
   std::unique_ptr<QMediaPlayer> player_;

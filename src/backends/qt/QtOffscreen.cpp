@@ -22,7 +22,6 @@ QtOffscreen::QtOffscreen(int& argc, char** argv, const std::filesystem::path& ru
     setenv("XDG_RUNTIME_DIR", std::filesystem::absolute(runtimeFolder).c_str(), 1);
   }
   toolkit_ = std::make_unique<Toolkit>(argc, argv);
-  QtViewSnapshot::install();
 }
 
 QtOffscreen::~QtOffscreen() = default;
@@ -33,5 +32,9 @@ bool QtOffscreen::writeSnapshot(const platform::Window& window, double time,
 }
 
 std::size_t QtOffscreen::finish() { return toolkit_->snapshots.finish(); }
+
+std::shared_ptr<const platform::Image> QtOffscreen::renderView(const platform::View& view) const {
+  return QtViewSnapshot::render(view);
+}
 
 }  // namespace qtbackend

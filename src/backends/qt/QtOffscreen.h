@@ -5,8 +5,10 @@
 #include <memory>
 
 namespace platform {
+class Image;
+class View;
 class Window;
-}
+}  // namespace platform
 
 namespace qtbackend {
 
@@ -24,6 +26,8 @@ class QtOffscreen {
   bool writeSnapshot(const platform::Window& window, double time, const std::filesystem::path& png);
   // Waits until every queued file is written; how many could not be, each told on stderr.
   std::size_t finish();
+  // The picture of a view, one pixel per point.
+  std::shared_ptr<const platform::Image> renderView(const platform::View& view) const;
 
  private:
   struct Toolkit;

@@ -24,14 +24,6 @@ namespace qtbackend {
 
 namespace type = platform::activity_type;
 
-void QtShareSheet::install() {
-  platform::ShareSheet::setFactory([](platform::ActivityItems items,
-                                      std::vector<std::shared_ptr<platform::Activity>> activities,
-                                      std::string*) {
-    return std::make_shared<QtShareSheet>(std::move(items), std::move(activities));
-  });
-}
-
 QtShareSheet::QtShareSheet(platform::ActivityItems items,
                            std::vector<std::shared_ptr<platform::Activity>> activities)
     : ShareSheet(std::move(items), std::move(activities)) {}

@@ -19,8 +19,6 @@ namespace qtbackend {
 class QtShareSheet : public platform::ShareSheet,
                      public std::enable_shared_from_this<QtShareSheet> {
  public:
-  static void install();
-
   QtShareSheet(platform::ActivityItems items,
                std::vector<std::shared_ptr<platform::Activity>> activities);
   void present(bool animated, std::function<void()> presented) override;

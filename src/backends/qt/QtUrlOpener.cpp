@@ -8,8 +8,6 @@
 
 namespace qtbackend {
 
-void QtUrlOpener::install() { platform::UrlOpener::setHandler(&QtUrlOpener::openURL); }
-
 bool QtUrlOpener::openURL(const std::string& url) {
   const QUrl parsed(QString::fromStdString(url));
   if (!parsed.isValid() || parsed.scheme().isEmpty()) return false;

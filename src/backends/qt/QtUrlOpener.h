@@ -8,7 +8,6 @@ namespace qtbackend {
 // no installed program claims is not opened, so callers can fall back to a web page.
 class QtUrlOpener {
  public:
-  static void install();
   static bool openURL(const std::string& url);
   // Whether a desktop program handles the scheme (web and mail schemes always are).
   static bool hasHandlerForScheme(const std::string& scheme);

@@ -1,11 +1,18 @@
 #pragma once
 
+#include <memory>
+
+namespace platform {
+class Image;
+class View;
+}  // namespace platform
+
 namespace qtbackend {
 
-// Installs the QPainter renderer of view snapshots (one pixel per point).
+// Pictures of views drawn with QPainter, one pixel per point.
 class QtViewSnapshot {
  public:
-  static void install();
+  static std::shared_ptr<const platform::Image> render(const platform::View& view);
 };
 
 }  // namespace qtbackend

@@ -32,7 +32,7 @@ class SnapshotFiles {
  private:
   void writeQueued();
 
-  std::mutex mutex_;
+  std::mutex mutex_;  // guards the queue, the writer's state and the failure count
   std::condition_variable changed_;
   std::deque<std::pair<QImage, std::filesystem::path>> queue_;
   bool writing_ = false;

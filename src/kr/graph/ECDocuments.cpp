@@ -1,21 +1,12 @@
 #include "kr/graph/ECDocuments.h"
 
 #include <cstdlib>
-#include <mutex>
+
+#include "platform/Platform.h"
 
 namespace {
 
 constexpr const char* kAppFolder = "umbrascope";
-
-std::mutex& overrideMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-
-std::optional<std::filesystem::path>& overridden() {  // guarded by overrideMutex()
-  static std::optional<std::filesystem::path> directory;
-  return directory;
-}
 
 std::optional<std::filesystem::path> absoluteFromEnvironment(const char* name) {
   const char* value = std::getenv(name);
@@ -28,18 +19,10 @@ std::optional<std::filesystem::path> absoluteFromEnvironment(const char* name) {
 }  // namespace
 
 std::optional<std::filesystem::path> ECDocuments::directory() {
-  {
-    std::lock_guard lock(overrideMutex());
-    if (overridden()) return overridden();
-  }
+  if (auto folder = platform::Platform::current()->documentsDirectory()) return folder;
   if (auto data = absoluteFromEnvironment("XDG_DATA_HOME")) return *data / kAppFolder;
   if (auto home = absoluteFromEnvironment("HOME")) return *home / ".local" / "share" / kAppFolder;
   return std::nullopt;
-}
-
-void ECDocuments::setDirectory(std::optional<std::filesystem::path> directory) {
-  std::lock_guard lock(overrideMutex());
-  overridden() = std::move(directory);
 }
 
 std::optional<std::filesystem::path> ECDocuments::fileNamed(const std::string& name) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -22,8 +21,6 @@ class CaptureDeviceError : public std::runtime_error {
 // asks for the default one of a media type.
 class CaptureDevice {
  public:
-  using Factory = std::function<std::shared_ptr<CaptureDevice>()>;
-
   virtual ~CaptureDevice() = default;
 
   virtual MediaType mediaType() const = 0;
@@ -36,11 +33,9 @@ class CaptureDevice {
   virtual void beginDelivery() {}
   virtual void endDelivery() {}
 
-  // The device the installed backend offers for the media type, or nullptr when there is none
-  // (a machine without a microphone, or no backend installed).
+  // The device the installed platform offers for the media type, or nullptr when there is none
+  // (a machine without a microphone, say).
   static std::shared_ptr<CaptureDevice> defaultDevice(MediaType type);
-  // Installed by a backend; an empty factory means no device of that type.
-  static void setFactory(MediaType type, Factory factory);
 };
 
 }  // namespace platform

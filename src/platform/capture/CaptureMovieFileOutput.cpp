@@ -82,7 +82,7 @@ void CaptureMovieFileOutput::startRecording(
        fileUrl] {
         if (delegate) delegate->didStartRecording(*self, fileUrl);
       },
-      false);
+      RunLoop::Wait::No);
 }
 
 void CaptureMovieFileOutput::stopRecording() {
@@ -124,7 +124,7 @@ void CaptureMovieFileOutput::notifyFinished(
       [self = std::static_pointer_cast<CaptureMovieFileOutput>(shared_from_this()),
        delegate = std::move(delegate), fileUrl,
        error = std::move(error)] { delegate->didFinishRecording(*self, fileUrl, error); },
-      false);
+      RunLoop::Wait::No);
 }
 
 }  // namespace platform

@@ -62,7 +62,7 @@ void CapturePreviewView::showPicture(const cv::Mat& bgr) {
           view->setNeedsDisplay();
         }
       },
-      false);
+      RunLoop::Wait::No);
 }
 
 }  // namespace platform

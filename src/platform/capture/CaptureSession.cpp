@@ -1,15 +1,13 @@
 #include "platform/capture/CaptureSession.h"
 
 #include <algorithm>
-#include <atomic>
 
+#include "platform/Platform.h"
 #include "platform/capture/CaptureFeed.h"
 #include "platform/capture/CaptureSessionPreset.h"
 
 namespace platform {
 namespace {
-
-std::atomic<bool> gUnavailable{false};
 
 template <typename T>
 bool contains(const std::vector<std::shared_ptr<T>>& list, const std::shared_ptr<T>& item) {
@@ -19,11 +17,9 @@ bool contains(const std::vector<std::shared_ptr<T>>& list, const std::shared_ptr
 }  // namespace
 
 std::shared_ptr<CaptureSession> CaptureSession::create() {
-  if (gUnavailable.load()) return nullptr;
+  if (!Platform::current()->isCaptureSessionAvailable()) return nullptr;
   return std::shared_ptr<CaptureSession>(new CaptureSession());
 }
-
-void CaptureSession::setUnavailable(bool unavailable) { gUnavailable.store(unavailable); }
 
 CaptureSession::CaptureSession() : preset_(CaptureSessionPreset::kHigh) {}
 

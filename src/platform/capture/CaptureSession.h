@@ -19,10 +19,8 @@ class CaptureFeed;
 // data, audio data, movie file); its add checks refuse anything else. Main thread only.
 class CaptureSession : public std::enable_shared_from_this<CaptureSession> {
  public:
-  // A new session, or nullptr where capture is unavailable.
+  // A new session, or nullptr where the platform has no capture service.
   static std::shared_ptr<CaptureSession> create();
-  // Makes create() fail, as on a system without a capture service (tests).
-  static void setUnavailable(bool unavailable);
 
   ~CaptureSession();
   CaptureSession(const CaptureSession&) = delete;

@@ -7,7 +7,7 @@
 namespace platform {
 namespace {
 
-std::mutex gScriptMutex;
+std::mutex gScriptMutex;  // guards gScript
 std::deque<int> gScript;
 
 }  // namespace

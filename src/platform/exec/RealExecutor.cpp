@@ -24,7 +24,7 @@ void nameThisThread(const std::string& name) {
 // of the queue is gone and the FIFO is empty, as a dispatch queue outlives its owner while
 // work is still queued.
 struct SerialQueueState {
-  std::mutex mutex;
+  std::mutex mutex;  // guards the tasks and closed
   std::condition_variable wake;
   std::deque<Task> tasks;
   bool closed = false;
@@ -58,7 +58,7 @@ class RealConcurrentQueue : public TaskQueue {
  public:
   RealConcurrentQueue(RealExecutor& executor, std::string label)
       : executor_(executor), label_(std::move(label)) {}
-  void post(Task task) override { executor_.startThread(label_, std::move(task)); }
+  void post(Task task) override { executor_.runConcurrently(label_, std::move(task)); }
   const std::string& label() const override { return label_; }
 
  private:
@@ -81,6 +81,7 @@ class RealThreadHandle : public ThreadHandle {
 RealExecutor::RealExecutor() : mainThread_(std::this_thread::get_id()) {}
 
 RealExecutor::~RealExecutor() {
+  closePool();
   std::list<Worker> remaining;
   {
     std::lock_guard lock(workersMutex_);
@@ -151,6 +152,46 @@ std::shared_ptr<TaskQueue> RealExecutor::makeSerialQueue(const std::string& labe
 
 std::shared_ptr<TaskQueue> RealExecutor::makeConcurrentQueue(const std::string& label) {
   return std::make_shared<RealConcurrentQueue>(*this, label);
+}
+
+void RealExecutor::runConcurrently(const std::string& label, Task task) {
+  {
+    std::lock_guard lock(pool_.mutex);
+    pool_.tasks.emplace_back(label, std::move(task));
+    if (pool_.idle > 0 || pool_.workers >= kMaxPoolWorkers) {
+      pool_.wake.notify_one();
+      return;
+    }
+    ++pool_.workers;
+  }
+  spawn(label, [this] { servePool(); }, std::make_shared<std::atomic<bool>>(false));
+}
+
+void RealExecutor::servePool() {
+  for (;;) {
+    std::pair<std::string, Task> next;
+    {
+      std::unique_lock lock(pool_.mutex);
+      ++pool_.idle;
+      pool_.wake.wait_for(lock, std::chrono::seconds(1),
+                          [this] { return !pool_.tasks.empty() || pool_.closing; });
+      --pool_.idle;
+      if (pool_.tasks.empty()) {
+        --pool_.workers;
+        return;
+      }
+      next = std::move(pool_.tasks.front());
+      pool_.tasks.pop_front();
+    }
+    nameThisThread(next.first);
+    next.second();
+  }
+}
+
+void RealExecutor::closePool() {
+  std::lock_guard lock(pool_.mutex);
+  pool_.closing = true;
+  pool_.wake.notify_all();
 }
 
 std::shared_ptr<ThreadHandle> RealExecutor::startThread(const std::string& name, Task body) {
@@ -232,6 +273,7 @@ void RealExecutor::runMainLoop(const std::function<bool()>& stop) {
 }
 
 void RealExecutor::joinBackgroundThreads() {
+  closePool();
   for (;;) {
     processDueTasks();
     reapFinishedWorkers();

@@ -3,6 +3,9 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <string>
+#include <utility>
 #include <list>
 #include <mutex>
 #include <queue>
@@ -14,8 +17,8 @@
 namespace platform {
 
 // OS threads and the steady clock. The thread that creates it is the main thread; its run
-// loop is driven either by runMainLoop() (tests, the headless program in real time) or by a
-// GUI toolkit that calls processDueTasks() whenever the wake handler asks it to.
+// loop is driven either by runMainLoop() (tests) or by a GUI toolkit that calls
+// processDueTasks() whenever the wake handler asks it to.
 class RealExecutor : public Executor {
  public:
   RealExecutor();
@@ -46,6 +49,8 @@ class RealExecutor : public Executor {
   // Main thread only: waits for every background thread to end, still serving main tasks so
   // that a thread waiting on the main thread can finish.
   void joinBackgroundThreads();
+  // Runs a concurrent queue's task on a worker of the pool, named after the queue.
+  void runConcurrently(const std::string& label, Task task);
 
  private:
   struct MainTask {
@@ -63,18 +68,34 @@ class RealExecutor : public Executor {
     std::shared_ptr<std::atomic<bool>> finished;
   };
 
+  // The concurrent queues' tasks go to a few workers started on demand, so a stream of short
+  // tasks (a microphone buffer every 23 ms) does not start a thread each. A worker waits a
+  // second for more work before it ends, and not at all once the executor winds down.
+  struct WorkerPool {
+    std::mutex mutex;  // guards everything below
+    std::condition_variable wake;
+    std::deque<std::pair<std::string, Task>> tasks;  // with the label of their queue
+    std::size_t workers = 0;
+    std::size_t idle = 0;
+    bool closing = false;
+  };
+  static constexpr std::size_t kMaxPoolWorkers = 8;
+
   void spawn(const std::string& name, Task body, std::shared_ptr<std::atomic<bool>> finished);
   void reapFinishedWorkers();
+  void servePool();
+  void closePool();
 
   std::thread::id mainThread_;
-  mutable std::mutex mainMutex_;
+  mutable std::mutex mainMutex_;  // guards the main tasks, their sequence and the wake handler
   std::condition_variable mainWake_;
   std::priority_queue<MainTask, std::vector<MainTask>, Later> mainTasks_;
   std::uint64_t sequence_ = 0;
   std::function<void()> wakeHandler_;
 
-  std::mutex workersMutex_;
+  std::mutex workersMutex_;  // guards workers_
   std::list<Worker> workers_;
+  WorkerPool pool_;
 };
 
 }  // namespace platform

@@ -6,9 +6,9 @@ namespace platform {
 
 bool RunLoop::isMainThread() { return Executor::current().isMainThread(); }
 
-void RunLoop::performOnMain(Task task, bool wait) {
+void RunLoop::performOnMain(Task task, Wait wait) {
   Executor& executor = Executor::current();
-  if (wait) {
+  if (wait == Wait::UntilDone) {
     executor.runOnMainAndWait(std::move(task));
   } else {
     executor.postMainAt(executor.now(), std::move(task));

@@ -36,8 +36,6 @@ class SimulatedExecutor : public Executor {
   void runUntil(double time);
   // Runs the next event, advancing the clock to it. False when nothing is pending.
   bool runNext();
-  bool hasPendingEvents() const { return !events_.empty(); }
-  std::size_t pendingEventCount() const { return events_.size(); }
   double nextEventTime() const;
 
   // Posts work in the name of a thread or queue (`context`), due at `due`.

@@ -26,14 +26,4 @@ class DispatchQueue {
   static std::shared_ptr<TaskQueue> concurrent(const std::string& label);
 };
 
-// An operation queue that runs at most one operation at a time.
-class OperationQueue {
- public:
-  OperationQueue() : queue_(DispatchQueue::serial("operation")) {}
-  void addOperation(Task operation) { queue_->post(std::move(operation)); }
-
- private:
-  std::shared_ptr<TaskQueue> queue_;
-};
-
 }  // namespace platform

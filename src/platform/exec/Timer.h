@@ -33,7 +33,7 @@ class Timer : public std::enable_shared_from_this<Timer> {
   double start_ = 0.0;
   std::uint64_t firings_ = 0;
   std::atomic<bool> valid_{true};
-  std::mutex actionMutex_;
+  std::mutex actionMutex_;  // guards action_, dropped when the timer is invalidated
   Task action_;
 };
 

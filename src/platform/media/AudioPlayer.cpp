@@ -4,22 +4,16 @@
 #include <limits>
 #include <mutex>
 
+#include "platform/Platform.h"
 #include "platform/exec/Clock.h"
 #include "platform/system/Log.h"
 
 namespace platform {
 namespace {
 
-struct FactoryState {
-  std::mutex mutex;
-  AudioPlayer::Factory factory;
-  bool warnedNoOutput = false;
-};
-
-FactoryState& factoryState() {
-  static FactoryState state;
-  return state;
-}
+// The platform whose missing output has been told: each platform tells it once.
+std::mutex gWarnedMutex;
+std::weak_ptr<Platform> gWarnedPlatform;  // guarded by gWarnedMutex
 
 // Stands in for the output the machine does not have: keeps the time a real player would.
 class SilentAudioPlayer final : public AudioPlayer {
@@ -50,11 +44,13 @@ class SilentAudioPlayer final : public AudioPlayer {
   double endTime_ = 0;
 };
 
-void warnNoOutputOnce(FactoryState& state, const std::string& why) {
+void warnNoOutputOnce(const std::shared_ptr<Platform>& platform, const std::string& why) {
   {
-    std::lock_guard lock(state.mutex);
-    if (state.warnedNoOutput) return;
-    state.warnedNoOutput = true;
+    std::lock_guard lock(gWarnedMutex);
+    const bool warned =
+        !gWarnedPlatform.owner_before(platform) && !platform.owner_before(gWarnedPlatform);
+    if (warned) return;
+    gWarnedPlatform = platform;
   }
   Log::system("WARNING: no audio output, sound is off" + (why.empty() ? "" : " (" + why + ")"));
 }
@@ -69,25 +65,11 @@ std::shared_ptr<AudioPlayer> AudioPlayer::create(const std::filesystem::path& fi
   if (!wav) return nullptr;
   auto sound = std::make_shared<const WavData>(std::move(*wav));
 
-  FactoryState& state = factoryState();
-  Factory factory;
-  {
-    std::lock_guard lock(state.mutex);
-    factory = state.factory;
-  }
+  const auto platform = Platform::current();
   std::string why;
-  if (factory) {
-    if (auto player = factory(sound, &why)) return player;
-  }
-  warnNoOutputOnce(state, why);
+  if (auto player = platform->createAudioPlayer(sound, &why)) return player;
+  warnNoOutputOnce(platform, why);
   return std::make_shared<SilentAudioPlayer>(std::move(sound));
-}
-
-void AudioPlayer::setFactory(Factory factory) {
-  FactoryState& state = factoryState();
-  std::lock_guard lock(state.mutex);
-  state.factory = std::move(factory);
-  state.warnedNoOutput = false;
 }
 
 void AudioPlayer::setVolume(float volume) {

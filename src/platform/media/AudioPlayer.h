@@ -13,20 +13,13 @@ namespace platform {
 // A player of one WAV sound, read whole when the player is created, so the file may be
 // removed as soon as creation returns. Its operations may be called from any thread.
 //
-// Backends install a factory. Without one, or when the backend has no audio output, players
-// are still made: they are silent, keep time on Clock like a sounding one, and the missing
-// output is written to the system log once.
+// The installed platform makes the players. When it has no audio output, players are still
+// made: they are silent, keep time on Clock like a sounding one, and the missing output is
+// written to the system log once for each platform installed.
 class AudioPlayer {
  public:
-  // Answers a player on the backend's output for the loaded sound, or nullptr with a reason
-  // when the machine has no output the backend can use.
-  using Factory = std::function<std::shared_ptr<AudioPlayer>(std::shared_ptr<const WavData> sound,
-                                                             std::string* error)>;
-
   // nullptr, with the reason in `error`, when the file is missing or is no sound WavFile reads.
   static std::shared_ptr<AudioPlayer> create(const std::filesystem::path& file, std::string* error);
-  // An empty factory removes the backend. Each change allows the missing-output line once more.
-  static void setFactory(Factory factory);
 
   virtual ~AudioPlayer() = default;
   AudioPlayer(const AudioPlayer&) = delete;

@@ -1,13 +1,11 @@
 #include "platform/media/MediaPlayer.h"
 
 #include <fstream>
-#include <mutex>
+
+#include "platform/Platform.h"
 
 namespace platform {
 namespace {
-
-std::mutex gFactoryMutex;
-MediaPlayer::Factory gFactory;
 
 // Whether the file begins as an MP3 does: an ID3 tag or the sync bits of an MPEG audio frame.
 // A damaged file is refused here, where the caller can still say so, rather than failing
@@ -36,18 +34,11 @@ std::shared_ptr<MediaPlayer> MediaPlayer::create(const std::filesystem::path& fi
     if (error) *error = file.string() + " is not an MP3 sound";
     return nullptr;
   }
-  Factory factory;
-  {
-    std::lock_guard lock(gFactoryMutex);
-    factory = gFactory;
-  }
-  if (factory) return factory(file, error);
-  return std::make_shared<MediaPlayer>();
-}
-
-void MediaPlayer::setFactory(Factory factory) {
-  std::lock_guard lock(gFactoryMutex);
-  gFactory = std::move(factory);
+  std::string why;
+  if (auto player = Platform::current()->createMediaPlayer(file, &why)) return player;
+  if (why.empty()) return std::make_shared<MediaPlayer>();
+  if (error) *error = why;
+  return nullptr;
 }
 
 }  // namespace platform

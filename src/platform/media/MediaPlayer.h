@@ -1,7 +1,6 @@
 #pragma once
 
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -12,11 +11,7 @@ namespace platform {
 // player is silent but keeps its state, so the app behaves the same with or without a speaker.
 class MediaPlayer {
  public:
-  using Factory =
-      std::function<std::shared_ptr<MediaPlayer>(const std::filesystem::path&, std::string* error)>;
-
   static std::shared_ptr<MediaPlayer> create(const std::filesystem::path& file, std::string* error);
-  static void setFactory(Factory factory);
 
   virtual ~MediaPlayer() = default;
   // -1 repeats without end; n plays n + 1 times.

@@ -1,18 +1,13 @@
 #include "platform/sensors/LocationManager.h"
 
-#include <atomic>
 #include <cmath>
 
+#include "platform/Platform.h"
 #include "platform/sensors/VirtualDevice.h"
 
 namespace platform {
-namespace {
-std::atomic<bool> gHeadingAvailable{true};
-}
 
 LocationManager::~LocationManager() { stopUpdatingHeading(); }
-
-void LocationManager::setHeadingAvailable(bool available) { gHeadingAvailable = available; }
 
 void LocationManager::startUpdatingHeading() {
   if (timer_ && timer_->isValid()) return;
@@ -26,7 +21,7 @@ void LocationManager::stopUpdatingHeading() {
 }
 
 void LocationManager::sample() {
-  if (!gHeadingAvailable) return;
+  if (!Platform::current()->isHeadingAvailable()) return;
   const double heading = VirtualDevice::shared().pose().heading;
   if (!std::isfinite(heading)) return;
   // The smaller way round the circle.

@@ -30,9 +30,6 @@ class LocationManager {
   void startUpdatingHeading();
   void stopUpdatingHeading();
 
-  // Whether the device has a compass; a device without one never reports (fault injection).
-  static void setHeadingAvailable(bool available);
-
  private:
   void sample();
 

@@ -1,22 +1,16 @@
 #include "platform/sensors/MotionManager.h"
 
-#include <atomic>
-
+#include "platform/Platform.h"
 #include "platform/sensors/VirtualDevice.h"
 
 namespace platform {
-namespace {
-std::atomic<bool> gMotionAvailable{true};
-}
 
 MotionManager::~MotionManager() { stopDeviceMotionUpdates(); }
-
-void MotionManager::setDeviceMotionAvailable(bool available) { gMotionAvailable = available; }
 
 void MotionManager::startDeviceMotionUpdates(std::shared_ptr<TaskQueue> queue, Handler handler) {
   stopDeviceMotionUpdates();
   timer_ = Timer::scheduled(kSamplingInterval, true, [queue, handler] {
-    if (!gMotionAvailable) return;
+    if (!Platform::current()->isDeviceMotionAvailable()) return;
     const auto g = VirtualDevice::shared().pose().gravity;
     queue->post([handler, sample = GravityVector{g.x, g.y, g.z}] { handler(sample); });
   });

@@ -27,9 +27,6 @@ class MotionManager {
   void startDeviceMotionUpdates(std::shared_ptr<TaskQueue> queue, Handler handler);
   void stopDeviceMotionUpdates();
 
-  // Whether the device has motion sensors; one without never reports (fault injection).
-  static void setDeviceMotionAvailable(bool available);
-
  private:
   std::shared_ptr<Timer> timer_;
 };

@@ -2,17 +2,13 @@
 
 #include <sys/stat.h>
 
-#include <mutex>
-
+#include "platform/Platform.h"
 #include "platform/exec/Threads.h"
 #include "platform/system/Json.h"
 #include "platform/system/Log.h"
 
 namespace platform {
 namespace {
-
-std::mutex gMutex;
-std::optional<std::filesystem::path> gFile;
 
 std::string textField(const nlohmann::json& entry, const char* key) {
   const auto found = entry.find(key);
@@ -21,14 +17,8 @@ std::string textField(const nlohmann::json& entry, const char* key) {
 
 }  // namespace
 
-void AccountStore::setAccountsFile(std::optional<std::filesystem::path> file) {
-  std::lock_guard lock(gMutex);
-  gFile = std::move(file);
-}
-
 std::optional<std::filesystem::path> AccountStore::accountsFile() {
-  std::lock_guard lock(gMutex);
-  return gFile;
+  return Platform::current()->accountsFile();
 }
 
 AccountStore::AccountStore() {

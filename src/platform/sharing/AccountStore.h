@@ -28,8 +28,7 @@ class AccountStore {
   static constexpr int kErrorUnknown = 1;
   static constexpr int kErrorPermissionDenied = 7;
 
-  // The accounts file of the process; none means there are no accounts.
-  static void setAccountsFile(std::optional<std::filesystem::path> file);
+  // The platform's accounts file; none means there are no accounts.
   static std::optional<std::filesystem::path> accountsFile();
 
   // Reads the accounts file as it is now.

@@ -1,34 +1,13 @@
 #include "platform/sharing/Composer.h"
 
-#include <mutex>
-
+#include "platform/Platform.h"
 #include "platform/imaging/Image.h"
 
 namespace platform {
-namespace {
-
-std::mutex gMutex;
-Composer::Factory gFactory;
-
-}  // namespace
 
 std::shared_ptr<Composer> Composer::composeViewControllerForServiceType(
     const std::string& serviceType, std::string* error) {
-  Factory factory;
-  {
-    std::lock_guard lock(gMutex);
-    factory = gFactory;
-  }
-  if (!factory) {
-    if (error) *error = "no post composer";
-    return nullptr;
-  }
-  return factory(serviceType, error);
-}
-
-void Composer::setFactory(Factory factory) {
-  std::lock_guard lock(gMutex);
-  gFactory = std::move(factory);
+  return Platform::current()->createComposer(serviceType, error);
 }
 
 bool Composer::addImage(std::shared_ptr<const Image> image) {

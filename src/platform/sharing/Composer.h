@@ -15,14 +15,11 @@ class Composer {
  public:
   enum class Result { Cancelled, Done };
   using Completion = std::function<void(Result result)>;
-  using Factory =
-      std::function<std::shared_ptr<Composer>(const std::string& serviceType, std::string* error)>;
 
   // nullptr, with the reason in `error`, when the platform offers no composer for the service
-  // (no backend, or no account of that network).
+  // (none at all, or no account of that network).
   static std::shared_ptr<Composer> composeViewControllerForServiceType(
       const std::string& serviceType, std::string* error);
-  static void setFactory(Factory factory);
 
   virtual ~Composer() = default;
   Composer(const Composer&) = delete;

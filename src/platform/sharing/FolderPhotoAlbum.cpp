@@ -32,7 +32,7 @@ void FolderPhotoAlbum::saveImage(const Image& image, Completion completion) {
       [completion = std::move(completion), error = std::move(error)] {
         if (completion) completion(error);
       },
-      false);
+      RunLoop::Wait::No);
 }
 
 std::optional<std::string> FolderPhotoAlbum::write(const Image& image) const {

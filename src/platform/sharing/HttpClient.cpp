@@ -1,12 +1,9 @@
 #include "platform/sharing/HttpClient.h"
 
-#include <mutex>
+#include "platform/Platform.h"
 
 namespace platform {
 namespace {
-
-std::mutex gMutex;
-HttpClient::Factory gFactory;
 
 bool startsWith(const std::string& text, const std::string& prefix) {
   return text.compare(0, prefix.size(), prefix) == 0;
@@ -15,21 +12,7 @@ bool startsWith(const std::string& text, const std::string& prefix) {
 }  // namespace
 
 std::shared_ptr<HttpClient> HttpClient::create(std::string* error) {
-  Factory factory;
-  {
-    std::lock_guard lock(gMutex);
-    factory = gFactory;
-  }
-  if (!factory) {
-    if (error) *error = "no network";
-    return nullptr;
-  }
-  return factory(error);
-}
-
-void HttpClient::setFactory(Factory factory) {
-  std::lock_guard lock(gMutex);
-  gFactory = std::move(factory);
+  return Platform::current()->createHttpClient(error);
 }
 
 bool HttpClient::isAllowedURL(const std::string& url) {

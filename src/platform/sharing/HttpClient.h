@@ -28,11 +28,8 @@ struct HttpResponse {
 // loopback interface and everything else over HTTPS with the peer's certificate checked.
 class HttpClient {
  public:
-  using Factory = std::function<std::shared_ptr<HttpClient>(std::string* error)>;
-
-  // nullptr, with the reason in `error`, when no backend offers HTTP.
+  // nullptr, with the reason in `error`, when the platform offers no HTTP.
   static std::shared_ptr<HttpClient> create(std::string* error);
-  static void setFactory(Factory factory);
 
   virtual ~HttpClient() = default;
   // Blocks the calling thread until the answer or the failure; never call it on the main

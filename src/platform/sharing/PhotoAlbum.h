@@ -16,11 +16,9 @@ class PhotoAlbum {
   enum class AuthorizationStatus { NotDetermined = 0, Restricted = 1, Denied = 2, Authorized = 3 };
   // Told on the main thread: nothing, or the description of what went wrong.
   using Completion = std::function<void(const std::optional<std::string>& errorDescription)>;
-  using Factory = std::function<std::shared_ptr<PhotoAlbum>(std::string* error)>;
 
-  // nullptr, with the reason in `error`, when no backend offers an album.
+  // nullptr, with the reason in `error`, when the platform offers no album.
   static std::shared_ptr<PhotoAlbum> create(std::string* error);
-  static void setFactory(Factory factory);
 
   virtual ~PhotoAlbum() = default;
   virtual AuthorizationStatus authorizationStatus() const = 0;

@@ -1,34 +1,16 @@
 #include "platform/sharing/ShareSheet.h"
 
 #include <algorithm>
-#include <mutex>
+
+#include "platform/Platform.h"
 
 namespace platform {
-namespace {
-
-std::mutex gMutex;
-ShareSheet::Factory gFactory;
-
-}  // namespace
 
 std::shared_ptr<ShareSheet> ShareSheet::create(
     ActivityItems items, std::vector<std::shared_ptr<Activity>> applicationActivities,
     std::string* error) {
-  Factory factory;
-  {
-    std::lock_guard lock(gMutex);
-    factory = gFactory;
-  }
-  if (!factory) {
-    if (error) *error = "no share sheet";
-    return nullptr;
-  }
-  return factory(std::move(items), std::move(applicationActivities), error);
-}
-
-void ShareSheet::setFactory(Factory factory) {
-  std::lock_guard lock(gMutex);
-  gFactory = std::move(factory);
+  const ShareSheetRequest request{std::move(items), std::move(applicationActivities)};
+  return Platform::current()->createShareSheet(request, error);
 }
 
 ShareSheet::ShareSheet(ActivityItems items,

@@ -11,6 +11,12 @@
 
 namespace platform {
 
+// What a share sheet is asked to offer, as the platform receives it.
+struct ShareSheetRequest {
+  ActivityItems items;
+  std::vector<std::shared_ptr<Activity>> applicationActivities;
+};
+
 // The system share sheet: offers the shared items to the sheet's own activities (those not
 // excluded) and to the app's activities that can perform with them, and reports the user's
 // choice: the chosen activity type and whether it completed, or no type and not completed
@@ -19,15 +25,11 @@ class ShareSheet {
  public:
   using Completion =
       std::function<void(const std::optional<std::string>& activityType, bool completed)>;
-  using Factory = std::function<std::shared_ptr<ShareSheet>(
-      ActivityItems items, std::vector<std::shared_ptr<Activity>> applicationActivities,
-      std::string* error)>;
 
-  // nullptr, with the reason in `error`, when no backend offers a share sheet.
+  // nullptr, with the reason in `error`, when the platform offers no share sheet.
   static std::shared_ptr<ShareSheet> create(
       ActivityItems items, std::vector<std::shared_ptr<Activity>> applicationActivities,
       std::string* error);
-  static void setFactory(Factory factory);
 
   virtual ~ShareSheet() = default;
   ShareSheet(const ShareSheet&) = delete;

@@ -1,31 +1,15 @@
 #include "platform/sharing/UrlOpener.h"
 
-#include <mutex>
-
+#include "platform/Platform.h"
 #include "platform/system/Log.h"
 
 namespace platform {
-namespace {
-
-std::mutex gMutex;
-UrlOpener::Handler gHandler;
-
-}  // namespace
 
 bool UrlOpener::openURL(const std::string& url) {
-  Handler handler;
-  {
-    std::lock_guard lock(gMutex);
-    handler = gHandler;
-  }
-  if (handler) return handler(url);
-  Log::system("WARNING: nothing can open " + url);
+  std::string why;
+  if (Platform::current()->openURL(url, &why)) return true;
+  if (!why.empty()) Log::system("WARNING: " + why);
   return false;
-}
-
-void UrlOpener::setHandler(Handler handler) {
-  std::lock_guard lock(gMutex);
-  gHandler = std::move(handler);
 }
 
 }  // namespace platform

@@ -1,18 +1,14 @@
 #pragma once
 
-#include <functional>
 #include <string>
 
 namespace platform {
 
-// Opens addresses with whatever the system has for them (a browser, a store, an app).
+// Opens addresses with whatever the platform has for them (a browser, a store, an app).
 class UrlOpener {
  public:
-  // Answers whether something took the address.
-  using Handler = std::function<bool(const std::string& url)>;
-
+  // Answers whether something took the address; an address nothing can open is logged.
   static bool openURL(const std::string& url);
-  static void setHandler(Handler handler);
 };
 
 }  // namespace platform

@@ -11,7 +11,7 @@ namespace {
 
 constexpr const char* kDevelopmentLanguage = "en";
 
-std::mutex gMainMutex;
+std::mutex gMainMutex;  // guards gMain
 std::unique_ptr<Bundle> gMain;
 
 }  // namespace

@@ -49,7 +49,7 @@ class Bundle {
 
   std::filesystem::path resourceDir_;
   std::string language_;
-  mutable std::mutex mutex_;
+  mutable std::mutex mutex_;  // guards tables_, loaded on first use
   mutable std::map<std::filesystem::path, Table> tables_;
 };
 

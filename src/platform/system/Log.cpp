@@ -10,7 +10,7 @@ namespace platform {
 namespace {
 
 struct LogState {
-  std::mutex mutex;
+  std::mutex mutex;  // guards the sinks and the console settings
   std::map<int, Log::Sink> sinks;
   int nextToken = 1;
   bool systemToStderr = true;

@@ -45,7 +45,7 @@ class LogCapture {
 
  private:
   int token_;
-  mutable std::mutex mutex_;
+  mutable std::mutex mutex_;  // guards the captured texts
   std::vector<std::string> system_;
   std::string stdout_;
 };

@@ -5,14 +5,15 @@
 #include <limits>
 #include <type_traits>
 
+#include "platform/Platform.h"
 #include "platform/system/Json.h"
 #include "platform/system/Log.h"
 
 namespace platform {
 namespace {
 
-std::mutex gStandardMutex;
-std::shared_ptr<UserDefaults> gStandard;
+std::mutex gInMemoryMutex;
+std::shared_ptr<UserDefaults> gInMemory;  // guarded by gInMemoryMutex
 
 // A stored number beyond the integer range (the file may hold 1e300) saturates, as a text
 // does through strtoll; NaN reads as 0. A plain cast would be undefined.
@@ -86,16 +87,12 @@ UserDefaults::UserDefaults(std::shared_ptr<DefaultsStorage> storage)
     : storage_(std::move(storage)), values_(storage_->load()) {}
 
 UserDefaults& UserDefaults::standard() {
-  std::lock_guard lock(gStandardMutex);
-  if (!gStandard) {
-    gStandard = std::make_shared<UserDefaults>(std::make_shared<MemoryDefaultsStorage>());
+  if (auto defaults = Platform::current()->userDefaults()) return *defaults;
+  std::lock_guard lock(gInMemoryMutex);
+  if (!gInMemory) {
+    gInMemory = std::make_shared<UserDefaults>(std::make_shared<MemoryDefaultsStorage>());
   }
-  return *gStandard;
-}
-
-void UserDefaults::setStandard(std::shared_ptr<UserDefaults> defaults) {
-  std::lock_guard lock(gStandardMutex);
-  gStandard = std::move(defaults);
+  return *gInMemory;
 }
 
 bool UserDefaults::hasKey(const std::string& key) const {

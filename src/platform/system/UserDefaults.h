@@ -48,8 +48,8 @@ class UserDefaults {
  public:
   explicit UserDefaults(std::shared_ptr<DefaultsStorage> storage);
 
+  // The platform's defaults; a platform without any keeps them in memory for the process.
   static UserDefaults& standard();
-  static void setStandard(std::shared_ptr<UserDefaults> defaults);
 
   bool hasKey(const std::string& key) const;
   std::optional<std::string> stringForKey(const std::string& key) const;
@@ -68,7 +68,7 @@ class UserDefaults {
   void set(const std::string& key, DefaultsStorage::Value value);
 
   std::shared_ptr<DefaultsStorage> storage_;
-  mutable std::mutex mutex_;
+  mutable std::mutex mutex_;  // guards values_ and their writing through to storage_
   DefaultsStorage::Values values_;
 };
 

@@ -3,11 +3,8 @@
 #include <algorithm>
 #include <fstream>
 
-#include "kr/graph/ECDocuments.h"
 #include "platform/exec/Clock.h"
 #include "platform/exec/RunLoop.h"
-#include "platform/media/AudioPlayer.h"
-#include "platform/sharing/FolderPhotoAlbum.h"
 
 namespace headless {
 
@@ -15,10 +12,7 @@ FaultInjector::FaultInjector(std::vector<Scenario::Fault> faults, std::filesyste
                              EventLog& events)
     : faults_(std::move(faults)), outDir_(std::move(outDir)), events_(events) {}
 
-FaultInjector::~FaultInjector() {
-  *alive_ = false;
-  if (documentsMoved_) ECDocuments::setDirectory(std::nullopt);
-}
+FaultInjector::~FaultInjector() { *alive_ = false; }
 
 std::shared_ptr<platform::CaptureDevice> FaultInjector::camera(
     std::shared_ptr<platform::CaptureDevice> camera) {
@@ -32,7 +26,8 @@ std::shared_ptr<platform::CaptureDevice> FaultInjector::camera(
   return camera_;
 }
 
-void FaultInjector::start() {
+void FaultInjector::start(HeadlessPlatform& platform) {
+  platform_ = &platform;
   const double origin = platform::Clock::now();
   std::weak_ptr<bool> alive = alive_;
   for (const auto& fault : faults_) {
@@ -53,20 +48,13 @@ void FaultInjector::inject(Scenario::FaultKind kind) {
       if (camera_) camera_->unplug();
       break;
     case Scenario::FaultKind::NoAudioOutput:
-      platform::AudioPlayer::setFactory(
-          [](std::shared_ptr<const platform::WavData>, std::string* why) {
-            if (why) *why = "no audio output device";
-            return std::shared_ptr<platform::AudioPlayer>();
-          });
+      platform_->loseAudioOutput();
       break;
     case Scenario::FaultKind::PicturesUnwritable:
-      platform::PhotoAlbum::setFactory([folder = unwritableFolder("Pictures")](std::string*) {
-        return std::make_shared<platform::FolderPhotoAlbum>(folder);
-      });
+      platform_->movePictures(unwritableFolder("Pictures"));
       break;
     case Scenario::FaultKind::DocumentsUnwritable:
-      ECDocuments::setDirectory(unwritableFolder("Documents"));
-      documentsMoved_ = true;
+      platform_->moveDocuments(unwritableFolder("Documents"));
       break;
   }
   events_.write("fault", {{"fault", Scenario::faultName(kind)}});

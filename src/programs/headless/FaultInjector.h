@@ -7,6 +7,7 @@
 #include "backends/devices/UnpluggableCamera.h"
 #include "platform/capture/CaptureDevice.h"
 #include "programs/headless/EventLog.h"
+#include "programs/headless/HeadlessPlatform.h"
 #include "programs/headless/Scenario.h"
 
 namespace headless {
@@ -26,7 +27,8 @@ class FaultInjector {
   // The camera the run should use: this one, made unpluggable when a fault unplugs it.
   std::shared_ptr<platform::CaptureDevice> camera(std::shared_ptr<platform::CaptureDevice> camera);
   // Schedules every fault from the current virtual time on; those at time 0 strike at once.
-  void start();
+  // The faults break `platform`, which must outlive the run.
+  void start(HeadlessPlatform& platform);
 
  private:
   void inject(Scenario::FaultKind kind);
@@ -37,7 +39,7 @@ class FaultInjector {
   std::filesystem::path outDir_;
   EventLog& events_;
   std::shared_ptr<devices::UnpluggableCamera> camera_;
-  bool documentsMoved_ = false;
+  HeadlessPlatform* platform_ = nullptr;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

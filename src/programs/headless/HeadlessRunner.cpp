@@ -4,11 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
-#include <opencv2/imgcodecs.hpp>
 
 #include "app/SVApplication.h"
 #include "backends/devices/CaptureDeviceChoice.h"
-#include "backends/devices/RecordingAudioPlayer.h"
 #include "kr/capture/KR_Frame.h"
 #include "platform/exec/Clock.h"
 #include "platform/exec/RunLoop.h"
@@ -26,7 +24,7 @@
 #include "platform/ui/AlertView.h"
 #include "programs/headless/EventLog.h"
 #include "programs/headless/FaultInjector.h"
-#include "programs/headless/HeadlessSharing.h"
+#include "programs/headless/HeadlessPlatform.h"
 #include "programs/headless/Scenario.h"
 #include "programs/headless/ScenarioPlayer.h"
 #include "speech/FliteTTS.h"
@@ -75,12 +73,11 @@ std::optional<Scenario> loadScenario(const LaunchOptions& options) {
   return std::get<Scenario>(std::move(loaded));
 }
 
-// Keeps the process-wide hooks for the run and takes them away afterwards.
+// Keeps the app's observers for the run and takes them away afterwards.
 class Hooks {
  public:
   Hooks(EventLog& events, platform::NavigationController& navigation, const fs::path& out,
         const fs::path& speechOut) {
-    FliteTTS::setTemporaryDirectory(out / "tmp");
     FliteTTS::setRequestObserver([&events, out, speechOut, count = std::size_t{0}](
                                      const speech::SpeechRequest& request) mutable {
       const fs::path path = speechOut / platform::format("%04zd.wav", {count++});
@@ -117,31 +114,10 @@ class Hooks {
                                   {"buttons", alert.buttonTitles()},
                                   {"choice", index}});
          }});
-    platform::UrlOpener::setHandler([&events](const std::string& url) {
-      events.write("url", {{"url", url}});
-      return true;
-    });
-    platform::AppEvents::setRecorder(
-        [&events, out, taken = std::size_t{0}](
-            const std::string& event, const nlohmann::json& fields,
-            const std::shared_ptr<const platform::Image>& picture) mutable {
-          nlohmann::json written = fields;
-          if (picture && !picture->empty()) {
-            // What the user photographed, as it went to the share screen.
-            const std::string file = platform::format("pictures/taken_%04zd.png", {++taken});
-            if (cv::imwrite((out / file).string(), picture->toRGBA(picture->extent())))
-              written["file"] = file;
-          }
-          events.write(event, written);
-        });
-    HeadlessSharing::install(out);
   }
   ~Hooks() {
     FliteTTS::setRequestObserver(nullptr);
     platform::AlertCenter::shared().setObserver({});
-    platform::UrlOpener::setHandler(nullptr);
-    platform::AppEvents::setRecorder(nullptr);
-    HeadlessSharing::uninstall();
   }
   Hooks(const Hooks&) = delete;
   Hooks& operator=(const Hooks&) = delete;
@@ -165,8 +141,8 @@ class SystemLogEvents {
 
 }  // namespace
 
-HeadlessRunner::HeadlessRunner(LaunchOptions options, SnapshotWriter snapshots)
-    : options_(std::move(options)), snapshots_(std::move(snapshots)) {}
+HeadlessRunner::HeadlessRunner(LaunchOptions options, Drawing drawing)
+    : options_(std::move(options)), drawing_(std::move(drawing)) {}
 
 bool HeadlessRunner::run(RunSummary* summary) {
   const auto wallStart = std::chrono::steady_clock::now();
@@ -193,16 +169,19 @@ bool HeadlessRunner::run(RunSummary* summary) {
   platform::ScopedExecutor installed(executor);
   EventLog events(out / "events.jsonl", [&executor] { return executor->now(); });
   SystemLogEvents logEvents(events);
-  platform::UserDefaults::setStandard(std::make_shared<platform::UserDefaults>(
-      std::make_shared<platform::JsonFileDefaultsStorage>(config / "defaults.json")));
-  // Nothing is played: the speech goes to speech/ as WAV files, and the output keeps only the
-  // times of each play, so a run of hours does not hold every sound.
-  const auto sounds =
-      devices::RecordingAudioPlayer::install(devices::RecordingAudioPlayer::Keep::TimesOnly);
+  auto defaults = std::make_shared<platform::UserDefaults>(
+      std::make_shared<platform::JsonFileDefaultsStorage>(config / "defaults.json"));
   auto microphone = std::make_shared<ScenarioMicrophone>();
   FaultInjector faults(scenario->faults, out, events);
-  devices::installDefaultDevices(faults.camera(devices::cameraFor(options_.camera)),
-                                 chosenMicrophone(options_, microphone));
+  // Nothing is played: the speech goes to speech/ as WAV files.
+  auto platform = std::make_shared<HeadlessPlatform>(
+      HeadlessPlatform::Setup{out,
+                              std::move(defaults),
+                              {faults.camera(devices::cameraFor(options_.camera)),
+                               chosenMicrophone(options_, microphone)},
+                              drawing_.renderView},
+      events);
+  platform::ScopedPlatform installedPlatform(platform);
   platform::VirtualDevice::shared().setGravity(0, -1, 0);
   platform::VirtualDevice::shared().setHeading(0);
   std::size_t snapshotCount = 0;
@@ -214,7 +193,8 @@ bool HeadlessRunner::run(RunSummary* summary) {
         platform::Timer::scheduled(options_.snapshotEvery, true, [&] { snapshot(); });
     snapshot = [&] {
       const std::string name = platform::format("%05zd.png", {snapshotCount});
-      if (snapshots_ && snapshots_(*app.window(), executor->now(), out / "snapshots" / name)) {
+      if (drawing_.snapshots &&
+          drawing_.snapshots(*app.window(), executor->now(), out / "snapshots" / name)) {
         ++snapshotCount;
         events.write("snapshot", {{"file", "snapshots/" + name}});
       }
@@ -222,13 +202,11 @@ bool HeadlessRunner::run(RunSummary* summary) {
     for (double t : scenario->snapshots) platform::RunLoop::performAfter(t, snapshot);
     ScenarioPlayer player(*scenario, app, microphone, events);
     player.start();
-    faults.start();
+    faults.start(*platform);
     app.launch();
     executor->runUntil(options_.seconds);
     snapshotTimer->invalidate();
   }
-  platform::UserDefaults::setStandard(nullptr);
-
   if (summary) {
     summary->events = events.count();
     summary->snapshots = snapshotCount;
@@ -247,8 +225,8 @@ fs::path outputFolder(const LaunchOptions& options) {
   return options.outDir.empty() ? fs::path("out/headless") : options.outDir;
 }
 
-int runProgram(const LaunchOptions& options, SnapshotWriter snapshots) {
-  HeadlessRunner runner(options, std::move(snapshots));
+int runProgram(const LaunchOptions& options, Drawing drawing) {
+  HeadlessRunner runner(options, std::move(drawing));
   RunSummary summary;
   if (!runner.run(&summary)) return 1;
   if (options.frameStats) KR_Frame::displayStat();

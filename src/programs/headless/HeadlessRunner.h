@@ -4,15 +4,20 @@
 #include <functional>
 #include <memory>
 
+#include "platform/imaging/Image.h"
 #include "platform/ui/Window.h"
 #include "programs/options/LaunchOptions.h"
 
 namespace headless {
 
-// Draws the window as it looks at a virtual time into a PNG file; given by the program, since
-// drawing text needs a toolkit.
-using SnapshotWriter = std::function<bool(const platform::Window& window, double time,
-                                          const std::filesystem::path& png)>;
+// What needs a toolkit to draw text, given by the program: the window as it looks at a virtual
+// time into a PNG file, and the picture of a view. Without them a run takes no snapshots and
+// the app cannot make pictures of its views.
+struct Drawing {
+  std::function<bool(const platform::Window& window, double time, const std::filesystem::path& png)>
+      snapshots;
+  std::function<std::shared_ptr<const platform::Image>(const platform::View& view)> renderView;
+};
 
 struct RunSummary {
   std::size_t events = 0;
@@ -29,13 +34,13 @@ struct RunSummary {
 // the output folder: snapshots/, events.jsonl.
 class HeadlessRunner {
  public:
-  HeadlessRunner(LaunchOptions options, SnapshotWriter snapshots);
+  explicit HeadlessRunner(LaunchOptions options, Drawing drawing = {});
   // Returns false, with a message on stderr, when the output folder cannot be made.
   bool run(RunSummary* summary);
 
  private:
   LaunchOptions options_;
-  SnapshotWriter snapshots_;
+  Drawing drawing_;
 };
 
 // The output folder of a run: --out, or out/headless.
@@ -43,6 +48,6 @@ std::filesystem::path outputFolder(const LaunchOptions& options);
 
 // The headless program: plays the run, prints the summary (and the frame statistics when
 // asked); answers the exit code.
-int runProgram(const LaunchOptions& options, SnapshotWriter snapshots);
+int runProgram(const LaunchOptions& options, Drawing drawing);
 
 }  // namespace headless

@@ -1,10 +1,13 @@
 #include "programs/headless/Scenario.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <utility>
 
 #include "platform/system/WavFile.h"
 
@@ -13,8 +16,25 @@ namespace {
 
 using nlohmann::json;
 
-constexpr const char* kActionKeys[] = {"tap",   "segue", "back",       "record",
-                                       "share", "alert", "lookAtGhost"};
+// Every action a scenario may name, under the key it is written with.
+constexpr std::pair<Scenario::ActionKind, const char*> kActions[] = {
+    {Scenario::ActionKind::Tap, "tap"},       {Scenario::ActionKind::Segue, "segue"},
+    {Scenario::ActionKind::Back, "back"},     {Scenario::ActionKind::Record, "record"},
+    {Scenario::ActionKind::Share, "share"},   {Scenario::ActionKind::Alert, "alert"},
+    {Scenario::ActionKind::LookAtGhost, "lookAtGhost"}};
+
+std::optional<Scenario::ActionKind> actionNamed(const std::string& key) {
+  for (const auto& [kind, name] : kActions) {
+    if (key == name) return kind;
+  }
+  return std::nullopt;
+}
+
+std::string actionNames() {
+  std::string names;
+  for (const auto& [kind, name] : kActions) names += (names.empty() ? "" : ", ") + std::string(name);
+  return names;
+}
 
 constexpr Scenario::FaultKind kFaultKinds[] = {
     Scenario::FaultKind::CameraUnplugged, Scenario::FaultKind::NoAudioOutput,
@@ -109,47 +129,55 @@ Scenario::Action parseAction(const json& action, const std::string& where,
   std::string kind;
   for (const auto& [key, value] : action.items()) {
     if (key == "t") continue;
-    if (std::find(std::begin(kActionKeys), std::end(kActionKeys), key) == std::end(kActionKeys)) {
-      refuse(where + ": unknown action '" + key +
-             "' (expected one of tap, segue, back, record, share, alert, lookAtGhost)");
+    const auto named = actionNamed(key);
+    if (!named) {
+      refuse(where + ": unknown action '" + key + "' (expected one of " + actionNames() + ")");
     }
     if (!kind.empty()) refuse(where + " has two actions ('" + kind + "' and '" + key + "')");
     kind = key;
+    parsed.kind = *named;
   }
   if (kind.empty()) refuse(where + " has no action");
   const json& value = action.at(kind);
   const std::string field = where + "." + kind;
-  if (kind == "tap") {
-    parsed.kind = Scenario::ActionKind::Tap;
-    parsed.target = text(value, field);
-    if (!checks.outlets.count(parsed.target))
-      refuse(field + ": unknown outlet '" + parsed.target + "'");
-  } else if (kind == "segue") {
-    parsed.kind = Scenario::ActionKind::Segue;
-    parsed.target = text(value, field);
-    if (!checks.segues.count(parsed.target))
-      refuse(field + ": unknown segue '" + parsed.target + "'");
-  } else if (kind == "back" || kind == "lookAtGhost") {
-    if (value != true) refuse(field + " must be true");
-    parsed.kind = kind == "back" ? Scenario::ActionKind::Back : Scenario::ActionKind::LookAtGhost;
-  } else if (kind == "record") {
-    parsed.kind = Scenario::ActionKind::Record;
-    parsed.wav = text(value, field);
-    if (parsed.wav.is_relative()) parsed.wav = baseDir / parsed.wav;
-    std::string error;
-    if (!platform::readWav(parsed.wav, &error)) {
-      refuse(field + ": cannot read WAV file '" + value.get<std::string>() +
-             "': " + (error.empty() ? "no such file" : error));
+  switch (parsed.kind) {
+    case Scenario::ActionKind::Tap:
+      parsed.target = text(value, field);
+      if (!checks.outlets.count(parsed.target)) {
+        refuse(field + ": unknown outlet '" + parsed.target + "'");
+      }
+      break;
+    case Scenario::ActionKind::Segue:
+      parsed.target = text(value, field);
+      if (!checks.segues.count(parsed.target)) {
+        refuse(field + ": unknown segue '" + parsed.target + "'");
+      }
+      break;
+    case Scenario::ActionKind::Back:
+    case Scenario::ActionKind::LookAtGhost:
+      if (value != true) refuse(field + " must be true");
+      break;
+    case Scenario::ActionKind::Record: {
+      parsed.wav = text(value, field);
+      if (parsed.wav.is_relative()) parsed.wav = baseDir / parsed.wav;
+      std::string error;
+      if (!platform::readWav(parsed.wav, &error)) {
+        refuse(field + ": cannot read WAV file '" + value.get<std::string>() +
+               "': " + (error.empty() ? "no such file" : error));
+      }
+      break;
     }
-  } else if (kind == "share") {
-    parsed.kind = Scenario::ActionKind::Share;
-    parsed.target = text(value, field);
-  } else {
-    if (!value.is_number_integer() || value.get<int>() < 0) {
-      refuse(field + " must be a button index (0, 1, 2...)");
-    }
-    parsed.kind = Scenario::ActionKind::Alert;
-    parsed.index = value.get<int>();
+    case Scenario::ActionKind::Share:
+      parsed.target = text(value, field);
+      break;
+    case Scenario::ActionKind::Alert:
+      // Read wide first: a narrowing read would wrap 2^32 round to button 0.
+      if (!value.is_number_integer() || value.get<std::int64_t>() < 0 ||
+          value.get<std::int64_t>() > std::numeric_limits<int>::max()) {
+        refuse(field + " must be a button index (0, 1, 2...)");
+      }
+      parsed.index = static_cast<int>(value.get<std::int64_t>());
+      break;
   }
   return parsed;
 }
@@ -232,6 +260,13 @@ Scenario parseDocument(const json& document, const std::filesystem::path& baseDi
 }
 
 }  // namespace
+
+const char* Scenario::actionName(ActionKind kind) {
+  for (const auto& [listed, name] : kActions) {
+    if (listed == kind) return name;
+  }
+  return "";
+}
 
 const char* Scenario::faultName(FaultKind kind) {
   switch (kind) {

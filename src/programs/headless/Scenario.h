@@ -45,6 +45,8 @@ struct Scenario {
   std::vector<Fault> faults;
 
   // The name a scenario file gives a fault ("cameraUnplugged", ...).
+  // The key an action is written with, and the name of a fault.
+  static const char* actionName(ActionKind kind);
   static const char* faultName(FaultKind kind);
 
   // Looks round the room, follows a ghost for a while, takes and saves a picture, asks one

@@ -16,26 +16,6 @@ namespace {
 
 constexpr double kPanStep = 0.1;
 
-const char* kindName(Scenario::ActionKind kind) {
-  switch (kind) {
-    case Scenario::ActionKind::Tap:
-      return "tap";
-    case Scenario::ActionKind::Segue:
-      return "segue";
-    case Scenario::ActionKind::Back:
-      return "back";
-    case Scenario::ActionKind::Record:
-      return "record";
-    case Scenario::ActionKind::Share:
-      return "share";
-    case Scenario::ActionKind::Alert:
-      return "alert";
-    case Scenario::ActionKind::LookAtGhost:
-      return "lookAtGhost";
-  }
-  return "";
-}
-
 }  // namespace
 
 ScenarioPlayer::ScenarioPlayer(Scenario scenario, SVApplication& app,
@@ -103,7 +83,7 @@ void ScenarioPlayer::turnTowardsGhost() {
 }
 
 void ScenarioPlayer::perform(const Scenario::Action& action) {
-  nlohmann::json fields{{"kind", kindName(action.kind)}};
+  nlohmann::json fields{{"kind", Scenario::actionName(action.kind)}};
   if (!action.target.empty()) fields["target"] = action.target;
   std::string failure;
   switch (action.kind) {

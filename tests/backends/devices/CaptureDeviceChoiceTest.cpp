@@ -4,22 +4,13 @@
 
 namespace {
 
-using platform::CaptureDevice;
 using platform::MediaType;
 
-class HeadlessCaptureDevicesTest : public ::testing::Test {
- protected:
-  ~HeadlessCaptureDevicesTest() override {
-    CaptureDevice::setFactory(MediaType::Video, nullptr);
-    CaptureDevice::setFactory(MediaType::Audio, nullptr);
-  }
-  static std::string nameOf(MediaType type) {
-    auto device = CaptureDevice::defaultDevice(type);
-    return device ? device->localizedName() : "(none)";
-  }
-};
+std::string nameOf(const std::shared_ptr<platform::CaptureDevice>& device) {
+  return device ? device->localizedName() : "(none)";
+}
 
-TEST_F(HeadlessCaptureDevicesTest, ChoicesNameTheDefaultDevices) {
+TEST(CaptureDeviceChoiceTest, ChoicesNameTheDefaultDevices) {
   struct Case {
     devices::CaptureDeviceOptions options;
     std::string camera;
@@ -30,16 +21,17 @@ TEST_F(HeadlessCaptureDevicesTest, ChoicesNameTheDefaultDevices) {
                         Case{{"none", "none"}, "(none)", "(none)"},
                         Case{{"/dev/video0", "/tmp/question.wav"}, "/dev/video0", "question.wav"},
                         Case{{"walk.mp4", ""}, "walk.mp4", "Silence"}}) {
-    devices::installCaptureDevices(c.options);
-    EXPECT_EQ(nameOf(MediaType::Video), c.camera) << c.options.camera;
-    EXPECT_EQ(nameOf(MediaType::Audio), c.microphone) << c.options.microphone;
+    const auto chosen = devices::DefaultDevices::chosen(c.options);
+    EXPECT_EQ(nameOf(chosen.of(MediaType::Video)), c.camera) << c.options.camera;
+    EXPECT_EQ(nameOf(chosen.of(MediaType::Audio)), c.microphone) << c.options.microphone;
   }
 }
 
-TEST_F(HeadlessCaptureDevicesTest, DefaultDeviceIsOneDevice) {
-  devices::installCaptureDevices({});
-  EXPECT_EQ(CaptureDevice::defaultDevice(MediaType::Video),
-            CaptureDevice::defaultDevice(MediaType::Video));
+TEST(CaptureDeviceChoiceTest, EveryRequestGetsTheOneDeviceOfItsType) {
+  const auto chosen = devices::DefaultDevices::chosen({});
+  EXPECT_EQ(chosen.of(MediaType::Video), chosen.camera);
+  EXPECT_EQ(chosen.of(MediaType::Video), chosen.of(MediaType::Video));
+  EXPECT_EQ(chosen.of(MediaType::Audio), chosen.microphone);
 }
 
 }  // namespace

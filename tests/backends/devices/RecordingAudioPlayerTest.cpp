@@ -5,6 +5,7 @@
 
 #include "backends/devices/RecordingAudioPlayer.h"
 #include "speech/FliteTTS.h"
+#include "support/FakePlatform.h"
 #include "support/SimulatedTime.h"
 
 namespace {
@@ -16,15 +17,17 @@ class RecordingAudioPlayerTest : public testing_support::SimulatedTimeTest {
  protected:
   RecordingAudioPlayerTest()
       : dir_(fs::temp_directory_path() / ("recording-test-" + std::to_string(::getpid()))),
-        journal_(devices::RecordingAudioPlayer::install()) {
+        journal_(std::make_shared<RecordingAudioPlayer::Journal>(
+            RecordingAudioPlayer::Keep::SoundsAndTimes)) {
     fs::create_directories(dir_);
-    FliteTTS::setTemporaryDirectory(dir_);
+    fake->temporary = dir_;
+    fake->makeAudioPlayer = [this](std::shared_ptr<const platform::WavData> sound, std::string*) {
+      return std::make_shared<RecordingAudioPlayer>(std::move(sound), journal_);
+    };
   }
-  ~RecordingAudioPlayerTest() override {
-    platform::AudioPlayer::setFactory(nullptr);
-    fs::remove_all(dir_);
-  }
+  ~RecordingAudioPlayerTest() override { fs::remove_all(dir_); }
 
+  testing_support::InstalledFakePlatform fake;
   fs::path dir_;
   std::shared_ptr<devices::RecordingAudioPlayer::Journal> journal_;
 };

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "backends/qt/QtAudioPlayer.h"
+#include "backends/qt/QtPlatform.h"
 #include "backends/qt/QtTestApplication.h"
 #include "platform/system/Log.h"
 
@@ -16,7 +17,6 @@ using qtbackend::QtAudioPlayer;
 class QtAudioPlayerTest : public ::testing::Test {
  protected:
   QtAudioPlayerTest() { testing_support::ensureQtApplication(); }
-  ~QtAudioPlayerTest() override { platform::AudioPlayer::setFactory(nullptr); }
 
   static std::shared_ptr<const platform::WavData> tone() {
     auto wav = std::make_shared<platform::WavData>();
@@ -31,7 +31,10 @@ class QtAudioPlayerTest : public ::testing::Test {
 TEST_F(QtAudioPlayerTest, WithoutAnOutputDeviceSoundIsOffWithOneLogLine) {
   // This machine has no audio output; a desktop with one gets QtAudioPlayers instead.
   if (!QMediaDevices::defaultAudioOutput().isNull()) GTEST_SKIP() << "an audio output exists";
-  QtAudioPlayer::install();
+  const auto config =
+      std::filesystem::temp_directory_path() / ("qt-audio-config-" + std::to_string(::getpid()));
+  const platform::ScopedPlatform desktop(std::make_shared<qtbackend::QtPlatform>(
+      qtbackend::QtPlatform::Options{config, {"none", "none"}}));
   const auto dir = std::filesystem::temp_directory_path() /
                    ("qt-audio-test-" + std::to_string(::getpid()) + ".wav");
   ASSERT_TRUE(platform::writeWav16(dir, 16000, 1, std::vector<std::int16_t>(1600), nullptr));

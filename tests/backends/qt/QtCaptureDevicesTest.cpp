@@ -22,10 +22,8 @@ class QtCaptureDevicesTest : public ::testing::Test {
       new QApplication(argc, argv);  // lives for the whole test program
     }
   }
-  ~QtCaptureDevicesTest() override { devices::installDefaultDevices(nullptr, nullptr); }
-
-  static std::string nameOf(MediaType type) {
-    auto device = CaptureDevice::defaultDevice(type);
+  static std::string nameOf(const devices::DefaultDevices& chosen, MediaType type) {
+    const auto& device = chosen.of(type);
     return device ? device->localizedName() : "(none)";
   }
 };
@@ -34,15 +32,15 @@ TEST_F(QtCaptureDevicesTest, MachineWithoutCameraOrMicrophoneGetsTheVirtualRoomA
   if (!QMediaDevices::defaultAudioInput().isNull()) GTEST_SKIP() << "a microphone exists";
   if (std::filesystem::exists("/dev/video0")) GTEST_SKIP() << "a camera exists";
   EXPECT_EQ(qtbackend::QtMicrophone::defaultMicrophone(), nullptr);
-  qtbackend::installCaptureDevices({});
-  EXPECT_EQ(nameOf(MediaType::Video), "Virtual room camera");
-  EXPECT_EQ(nameOf(MediaType::Audio), "Silence");
+  const auto chosen = qtbackend::desktopCaptureDevices({});
+  EXPECT_EQ(nameOf(chosen, MediaType::Video), "Virtual room camera");
+  EXPECT_EQ(nameOf(chosen, MediaType::Audio), "Silence");
 }
 
 TEST_F(QtCaptureDevicesTest, ChoicesOnTheCommandLineWin) {
-  qtbackend::installCaptureDevices({"none", "/tmp/question.wav"});
-  EXPECT_EQ(nameOf(MediaType::Video), "(none)");
-  EXPECT_EQ(nameOf(MediaType::Audio), "question.wav");
+  const auto chosen = qtbackend::desktopCaptureDevices({"none", "/tmp/question.wav"});
+  EXPECT_EQ(nameOf(chosen, MediaType::Video), "(none)");
+  EXPECT_EQ(nameOf(chosen, MediaType::Audio), "question.wav");
 }
 
 TEST_F(QtCaptureDevicesTest, DefaultMicrophoneRecordsMono16BitBuffersOf1024Frames) {

@@ -10,6 +10,7 @@
 #include "QtTestApplication.h"
 #include "backends/qt/QtComposer.h"
 #include "backends/qt/QtHttpClient.h"
+#include "backends/qt/QtPlatform.h"
 #include "backends/qt/QtShareSheet.h"
 #include "backends/qt/QtUrlOpener.h"
 #include "backends/qt/QtViewSnapshot.h"
@@ -36,13 +37,13 @@ class QtSharingTest : public testing_support::SimulatedTimeTest {
  protected:
   QtSharingTest() {
     testing_support::ensureQtApplication();
-    qtbackend::QtHttpClient::install();
+    std::filesystem::create_directories(configDir_);
+    installed_ = std::make_unique<platform::ScopedPlatform>(std::make_shared<qtbackend::QtPlatform>(
+        qtbackend::QtPlatform::Options{configDir_, {"none", "none"}}));
   }
   ~QtSharingTest() override {
-    platform::HttpClient::setFactory(nullptr);
-    for (const char* network : {platform::social::kFacebook, platform::social::kTwitter}) {
-      platform::UserDefaults::standard().removeKey(platform::SocialEndpoints::settingKey(network));
-    }
+    installed_.reset();
+    std::filesystem::remove_all(configDir_);
   }
   static void pointAt(const LoopbackHttpServer& server, const char* network) {
     platform::UserDefaults::standard().setString(platform::SocialEndpoints::settingKey(network),
@@ -61,6 +62,9 @@ class QtSharingTest : public testing_support::SimulatedTimeTest {
       EXPECT_EQ(line.find("SECRET-TOKEN"), std::string::npos) << line;
   }
 
+  const std::filesystem::path configDir_ =
+      std::filesystem::temp_directory_path() / ("qt-sharing-" + std::to_string(::getpid()));
+  std::unique_ptr<platform::ScopedPlatform> installed_;
   platform::LogCapture log;
 };
 
@@ -135,7 +139,6 @@ TEST_F(QtSharingTest, PlainHttpLeavesOnlyForLoopback) {
 }
 
 TEST_F(QtSharingTest, SnapshotDrawsTheViewTreeOnePixelPerPoint) {
-  qtbackend::QtViewSnapshot::install();
   platform::View root(platform::Rect(0, 0, 40, 30));
   auto red = std::make_shared<platform::View>(platform::Rect(10, 5, 10, 10));
   red->setBackgroundColor(platform::Color::rgb(1, 0, 0));
@@ -145,7 +148,6 @@ TEST_F(QtSharingTest, SnapshotDrawsTheViewTreeOnePixelPerPoint) {
   hidden->setHidden(true);
   root.addSubview(hidden);
   const auto snapshot = platform::ViewSnapshot::render(root, nullptr);
-  platform::ViewSnapshot::setRenderer(nullptr);
   ASSERT_TRUE(snapshot);
   ASSERT_EQ(snapshot->pixels().size(), cv::Size(40, 30));
   EXPECT_EQ((snapshot->pixels().at<cv::Vec4b>(10, 15)), cv::Vec4b(255, 0, 0, 255));
@@ -184,20 +186,15 @@ TEST_F(QtSharingTest, SheetOffersWhatFitsTheItemsAndCancellingReportsNothingChos
 }
 
 TEST_F(QtSharingTest, ComposersExistOnlyForNetworksWithAnAccount) {
-  const auto dir =
-      std::filesystem::temp_directory_path() / ("qt-composer-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const auto& dir = configDir_;
   std::ofstream(dir / "accounts.json")
       << R"({"twitter": [{"username": "bob", "identifier": "1", "oauthToken": "t"}]})";
   std::filesystem::permissions(dir / "accounts.json", std::filesystem::perms::owner_read |
                                                           std::filesystem::perms::owner_write);
-  platform::AccountStore::setAccountsFile(dir / "accounts.json");
   std::string error;
   EXPECT_TRUE(qtbackend::QtComposer::create(platform::social::kTwitter, &error));
   EXPECT_FALSE(qtbackend::QtComposer::create(platform::social::kFacebook, &error));
   EXPECT_EQ(error, "no facebook account");
-  platform::AccountStore::setAccountsFile(std::nullopt);
-  std::filesystem::remove_all(dir);
 }
 
 TEST_F(QtSharingTest, ApplicationSchemesNobodyHandlesAreNotOpened) {

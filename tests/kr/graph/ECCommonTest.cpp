@@ -12,6 +12,7 @@
 #include "kr/graph/ECDocuments.h"
 #include "platform/exec/Executor.h"
 #include "platform/exec/SimulatedExecutor.h"
+#include "support/FakePlatform.h"
 
 namespace {
 
@@ -172,12 +173,10 @@ class ECCommonArchiveTest : public ::testing::Test {
   ECCommonArchiveTest()
       : folder_(std::filesystem::temp_directory_path() /
                 ("ec-archive-" + std::to_string(::getpid()))) {
-    ECDocuments::setDirectory(folder_);
+    fake->documents = folder_;
   }
-  ~ECCommonArchiveTest() override {
-    ECDocuments::setDirectory(std::nullopt);
-    std::filesystem::remove_all(folder_);
-  }
+  ~ECCommonArchiveTest() override { std::filesystem::remove_all(folder_); }
+  testing_support::InstalledFakePlatform fake;
   std::filesystem::path folder_;
 };
 

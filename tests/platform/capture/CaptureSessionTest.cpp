@@ -14,6 +14,7 @@
 #include "platform/capture/FakeCaptureDevices.h"
 #include "platform/exec/Threads.h"
 #include "platform/system/Log.h"
+#include "support/FakePlatform.h"
 #include "support/SimulatedTime.h"
 
 namespace {
@@ -220,17 +221,17 @@ TEST_F(CaptureSessionTest, DeviceThatCannotOpenGivesNoInputButItsReason) {
 }
 
 TEST_F(CaptureSessionTest, DefaultDeviceIsWhatTheBackendInstalled) {
-  CaptureDevice::setFactory(MediaType::Video, [this] { return camera; });
-  CaptureDevice::setFactory(MediaType::Audio, nullptr);
+  testing_support::InstalledFakePlatform fake;
+  fake->camera = camera;
   EXPECT_EQ(CaptureDevice::defaultDevice(MediaType::Video), camera);
   EXPECT_EQ(CaptureDevice::defaultDevice(MediaType::Audio), nullptr);
-  CaptureDevice::setFactory(MediaType::Video, nullptr);
 }
 
 TEST_F(CaptureSessionTest, UnavailableCaptureGivesNoSession) {
-  CaptureSession::setUnavailable(true);
+  testing_support::InstalledFakePlatform fake;
+  fake->captureSessionAvailable = false;
   EXPECT_EQ(CaptureSession::create(), nullptr);
-  CaptureSession::setUnavailable(false);
+  fake->captureSessionAvailable = true;
   EXPECT_NE(CaptureSession::create(), nullptr);
 }
 

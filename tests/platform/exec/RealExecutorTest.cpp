@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <map>
+#include <mutex>
+#include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -38,7 +42,7 @@ TEST_F(RealExecutorTest, TasksPostedFromSeveralThreadsRunOnceInOrderPerPoster) {
               seen[p].push_back(i);
               ++ran;
             },
-            false);
+            platform::RunLoop::Wait::No);
       }
     });
   }
@@ -53,7 +57,7 @@ TEST_F(RealExecutorTest, PerformOnMainAndWaitNeverDeadlocks) {
   // From the main thread it runs in place; from workers it waits for the main loop, even
   // while the main thread itself is waiting for those workers.
   int inPlace = 0;
-  RunLoop::performOnMain([&] { ++inPlace; }, true);
+  RunLoop::performOnMain([&] { ++inPlace; }, platform::RunLoop::Wait::UntilDone);
   EXPECT_EQ(inPlace, 1);
 
   std::atomic<int> done{0};
@@ -64,9 +68,10 @@ TEST_F(RealExecutorTest, PerformOnMainAndWaitNeverDeadlocks) {
         RunLoop::performOnMain(
             [&] {
               ++counter;
-              RunLoop::performOnMain([&] { ++counter; }, true);  // nested, in place
+              RunLoop::performOnMain([&] { ++counter; },
+                                     RunLoop::Wait::UntilDone);  // nested, in place
             },
-            true);
+            platform::RunLoop::Wait::UntilDone);
       }
       ++done;
     });
@@ -111,6 +116,37 @@ TEST_F(RealExecutorTest, ConcurrentQueueAndThreadsAllRunUnderStress) {
   executor_->joinBackgroundThreads();
   EXPECT_EQ(total.load(), 200);
   EXPECT_EQ(guarded, 200);
+}
+
+TEST_F(RealExecutorTest, ConcurrentQueuesShareAFewWorkersThatStillRunTasksTogether) {
+  auto queue = platform::DispatchQueue::concurrent("spiritism_audio");
+  std::mutex mutex;  // guards the three below
+  std::condition_variable changed;
+  std::set<std::thread::id> threads;
+  std::vector<std::string> names;
+  int waiting = 0;
+  bool met = false;
+  // The first two tasks wait for each other: only tasks running side by side get past.
+  for (int i = 0; i < 2; ++i) {
+    queue->post([&] {
+      std::unique_lock lock(mutex);
+      ++waiting;
+      changed.notify_all();
+      met = changed.wait_for(lock, std::chrono::seconds(30), [&] { return waiting == 2; });
+    });
+  }
+  for (int i = 0; i < 300; ++i) {
+    queue->post([&] {
+      std::lock_guard lock(mutex);
+      threads.insert(std::this_thread::get_id());
+      names.push_back(platform::Thread::currentName());
+    });
+  }
+  executor_->joinBackgroundThreads();
+  EXPECT_TRUE(met);
+  ASSERT_EQ(names.size(), 300u);
+  EXPECT_LE(threads.size(), 8u);
+  for (const auto& name : names) EXPECT_EQ(name, "spiritism_audio");
 }
 
 TEST_F(RealExecutorTest, TimerFiresOnTheMainLoop) {

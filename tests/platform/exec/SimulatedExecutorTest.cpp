@@ -69,7 +69,7 @@ TEST_F(SimulatedExecutorTest, QueueTaskWaitingOnMainSeesTheMainWorkDone) {
           done = true;
           trace.push_back("main");
         },
-        true);
+        platform::RunLoop::Wait::UntilDone);
     EXPECT_TRUE(done);
     EXPECT_EQ(platform::Thread::currentName(), "video");
     trace.push_back("queue resumed");
@@ -83,7 +83,7 @@ TEST_F(SimulatedExecutorTest, DelayedPerformsRunInDueThenPostingOrder) {
   RunLoop::performAfter(2.0, [&] { order.push_back(3); });
   RunLoop::performAfter(1.0, [&] { order.push_back(1); });
   RunLoop::performAfter(1.0, [&] { order.push_back(2); });
-  RunLoop::performOnMain([&] { order.push_back(0); }, false);
+  RunLoop::performOnMain([&] { order.push_back(0); }, platform::RunLoop::Wait::No);
   runUntil(1.5);
   EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
   EXPECT_EQ(now(), 1.5);

@@ -6,6 +6,7 @@
 
 #include "platform/media/AudioPlayer.h"
 #include "platform/system/Log.h"
+#include "support/FakePlatform.h"
 #include "support/SimulatedTime.h"
 
 namespace {
@@ -34,12 +35,8 @@ class AudioPlayerTest : public testing_support::SimulatedTimeTest {
   AudioPlayerTest()
       : dir_(fs::temp_directory_path() / ("player-test-" + std::to_string(::getpid()))) {
     fs::create_directories(dir_);
-    AudioPlayer::setFactory(nullptr);
   }
-  ~AudioPlayerTest() override {
-    AudioPlayer::setFactory(nullptr);
-    fs::remove_all(dir_);
-  }
+  ~AudioPlayerTest() override { fs::remove_all(dir_); }
 
   // Half a second of a 16 kHz mono sound.
   fs::path writeSound(const std::string& name) {
@@ -51,6 +48,7 @@ class AudioPlayerTest : public testing_support::SimulatedTimeTest {
     return path;
   }
 
+  testing_support::InstalledFakePlatform fake;
   fs::path dir_;
 };
 
@@ -102,12 +100,12 @@ TEST_F(AudioPlayerTest, WithoutOutputThePlayerIsSilentKeepsTimeAndTheLogSaysSoOn
 
 TEST_F(AudioPlayerTest, TheInstalledBackendPlaysAndMayDeclineForWantOfAnOutput) {
   bool deviceThere = true;
-  AudioPlayer::setFactory([&](std::shared_ptr<const WavData> sound,
+  fake->makeAudioPlayer = [&](std::shared_ptr<const WavData> sound,
                               std::string* error) -> std::shared_ptr<AudioPlayer> {
     if (deviceThere) return std::make_shared<FakeOutputPlayer>(std::move(sound));
     *error = "no audio output device";
     return nullptr;
-  });
+  };
   LogCapture log;
 
   auto player = AudioPlayer::create(writeSound("a.wav"), nullptr);

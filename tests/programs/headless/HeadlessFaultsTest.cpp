@@ -168,7 +168,7 @@ class HeadlessFaultsTest : public ::testing::TestWithParam<FaultCase> {
     if (child == 0) {
       if (setup.resources) setenv("UMBRASCOPE_RESOURCES", setup.resources->c_str(), 1);
       platform::Random::seed(3);
-      headless::HeadlessRunner runner(setup.options, nullptr);
+      headless::HeadlessRunner runner(setup.options);
       headless::RunSummary summary;
       const bool ok = runner.run(&summary) && summary.virtualSeconds == setup.options.seconds;
       _exit(ok ? 0 : 1);

@@ -31,7 +31,7 @@ class HeadlessRunnerTest : public ::testing::Test {
       options.outDir = root_ / name;
       options.startDate = 0;
       platform::Random::seed(seed);
-      headless::HeadlessRunner runner(options, nullptr);
+      headless::HeadlessRunner runner(options);
       headless::RunSummary summary;
       const bool ok = runner.run(&summary) && summary.virtualSeconds == seconds;
       _exit(ok ? 0 : 1);
@@ -71,7 +71,7 @@ TEST_F(HeadlessRunnerTest, RefusesAnOutputFolderItCannotMake) {
   std::ofstream(root_ / "file") << "x";
   LaunchOptions options;
   options.outDir = root_ / "file" / "out";
-  headless::HeadlessRunner runner(options, nullptr);
+  headless::HeadlessRunner runner(options);
   EXPECT_FALSE(runner.run(nullptr));
 }
 
@@ -90,7 +90,7 @@ TEST(HeadlessExamplesTest, EveryExampleScenarioIsAccepted) {
     options.scenarioFile = entry.path();
     options.outDir =
         std::filesystem::temp_directory_path() / ("example-" + std::to_string(getpid()));
-    headless::HeadlessRunner runner(options, nullptr);
+    headless::HeadlessRunner runner(options);
     EXPECT_TRUE(runner.run(nullptr)) << entry.path();
     std::filesystem::remove_all(options.outDir);
     ++checked;

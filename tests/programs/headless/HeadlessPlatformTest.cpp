@@ -6,12 +6,16 @@
 #include <nlohmann/json.hpp>
 
 #include "backends/devices/RecordingShareSheet.h"
+#include "kr/graph/ECDocuments.h"
 #include "platform/imaging/Image.h"
+#include "platform/media/AudioPlayer.h"
 #include "platform/sharing/ShareSheet.h"
+#include "platform/sharing/UrlOpener.h"
 #include "platform/system/AppEvents.h"
+#include "platform/system/UserDefaults.h"
 #include "platform/ui/Button.h"
 #include "programs/headless/EventLog.h"
-#include "programs/headless/HeadlessSharing.h"
+#include "programs/headless/HeadlessPlatform.h"
 #include "sharing/SVShareViewController.h"
 #include "support/SimulatedTime.h"
 
@@ -19,36 +23,40 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class HeadlessSharingTest : public testing_support::SimulatedTimeTest {
+class HeadlessPlatformTest : public testing_support::SimulatedTimeTest {
  protected:
-  HeadlessSharingTest()
+  HeadlessPlatformTest()
       : out_(fs::temp_directory_path() / ("headless-sharing-" + std::to_string(::getpid()))),
         events_((fs::create_directories(out_), out_ / "events.jsonl"), [this] { return now(); }) {
-    headless::HeadlessSharing::install(out_);
-    platform::AppEvents::setRecorder(
-        [this](const std::string& event, const nlohmann::json& fields,
-               const std::shared_ptr<const platform::Image>&) { events_.write(event, fields); });
+    fs::create_directories(out_ / "pictures");
   }
-  ~HeadlessSharingTest() override {
-    platform::AppEvents::setRecorder(nullptr);
-    headless::HeadlessSharing::uninstall();
-    fs::remove_all(out_);
-  }
-  std::vector<nlohmann::json> shareEvents() {
+  ~HeadlessPlatformTest() override { fs::remove_all(out_); }
+  std::vector<nlohmann::json> eventsNamed(const std::string& name) {
     std::vector<nlohmann::json> found;
     std::ifstream in(out_ / "events.jsonl");
     for (std::string line; std::getline(in, line);) {
       auto event = nlohmann::json::parse(line);
-      if (event["event"] == "share") found.push_back(event);
+      if (event["event"] == name) found.push_back(event);
     }
     return found;
   }
+  std::vector<nlohmann::json> shareEvents() { return eventsNamed("share"); }
 
   fs::path out_;
   headless::EventLog events_;
+  std::shared_ptr<headless::HeadlessPlatform> platform_ =
+      std::make_shared<headless::HeadlessPlatform>(
+          headless::HeadlessPlatform::Setup{
+              out_,
+              std::make_shared<platform::UserDefaults>(
+                  std::make_shared<platform::MemoryDefaultsStorage>()),
+              {},
+              {}},
+          events_);
+  platform::ScopedPlatform installed_{platform_};
 };
 
-TEST_F(HeadlessSharingTest, SheetsAndPostsAreRecordedAndSavesLandInPictures) {
+TEST_F(HeadlessPlatformTest, SheetsAndPostsAreRecordedAndSavesLandInPictures) {
   auto screen = std::make_shared<SVShareViewController>();
   screen->imagePreviewCapture =
       std::make_shared<const platform::Image>(cv::Mat(36, 48, CV_8UC1, cv::Scalar(40)));
@@ -94,7 +102,7 @@ class NotingActivity : public platform::Activity {
   bool performed = false;
 };
 
-TEST_F(HeadlessSharingTest, AScenarioChoiceIsPerformedByTheNextSheetOnly) {
+TEST_F(HeadlessPlatformTest, AScenarioChoiceIsPerformedByTheNextSheetOnly) {
   auto activity = std::make_shared<NotingActivity>();
   std::vector<std::pair<std::optional<std::string>, bool>> finished;
   auto show = [&] {
@@ -117,6 +125,43 @@ TEST_F(HeadlessSharingTest, AScenarioChoiceIsPerformedByTheNextSheetOnly) {
   devices::RecordingShareSheet::chooseNext("test.unknown");
   show();
   EXPECT_EQ(shareEvents().back()["ok"], false);
+}
+
+TEST_F(HeadlessPlatformTest, PicturesTakenAreNumberedOneByOneAndEventsNameTheirFiles) {
+  const auto picture =
+      std::make_shared<const platform::Image>(cv::Mat(4, 6, CV_8UC4, cv::Scalar(10, 20, 30, 255)));
+  for (int i = 0; i < 3; ++i) platform::AppEvents::record("picture", {{"n", i}}, picture);
+  platform::AppEvents::record("seen", {{"id", 1}});
+
+  const auto pictures = eventsNamed("picture");
+  ASSERT_EQ(pictures.size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    const std::string file = "pictures/taken_000" + std::to_string(i + 1) + ".png";
+    EXPECT_EQ(pictures[i]["file"], file);
+    EXPECT_TRUE(fs::exists(out_ / file)) << file;
+  }
+  EXPECT_FALSE(eventsNamed("seen")[0].contains("file"));
+}
+
+TEST_F(HeadlessPlatformTest, AddressesBecomeEventsAndFaultsBreakWhatTheyName) {
+  EXPECT_TRUE(platform::UrlOpener::openURL("https://example.org/a"));
+  EXPECT_EQ(eventsNamed("url")[0]["url"], "https://example.org/a");
+
+  std::string error;
+  auto wav = std::make_shared<platform::WavData>();
+  wav->sampleRate = 16000;
+  wav->channels = 1;
+  wav->bitsPerSample = 16;
+  const std::shared_ptr<const platform::WavData> sound = wav;
+  EXPECT_TRUE(platform_->createAudioPlayer(sound, &error));
+  platform_->loseAudioOutput();
+  EXPECT_FALSE(platform_->createAudioPlayer(sound, &error));
+  EXPECT_EQ(error, "no audio output device");
+
+  EXPECT_NE(ECDocuments::directory(), out_ / "elsewhere");
+  platform_->moveDocuments(out_ / "elsewhere");
+  EXPECT_EQ(ECDocuments::directory(), out_ / "elsewhere");
+  EXPECT_EQ(platform_->temporaryDirectory(), out_ / "tmp");
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Speaks the headless demo's question to the spirits into a WAV file, as a person would ask it
-// into the microphone: "Is there anybody here?". Usage: question_wav OUTPUT.wav
+// into the microphone: "Is there anybody here?". Usage: make-question-wav OUTPUT.wav
 #include <flite/flite.h>
 
 #include <cstdio>

@@ -1,6 +1,6 @@
 // Draws the overlay laid over every shared picture: viewfinder corners, a recording mark and
 // a caption band with the app's name, on transparency, sized for the observer's 360 x 480
-// camera picture. Usage: sharing_overlay OUTPUT.png
+// camera picture. Usage: make-sharing-overlay OUTPUT.png
 #include <cstdio>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>

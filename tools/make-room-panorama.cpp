@@ -3,7 +3,7 @@
 // of a small bedroom at night, lit by moonlight through its window. Ray-cast with 2 x 2
 // samples per pixel; every texture is a fixed-seed noise, so the output never changes.
 //
-// Usage: room_panorama OUTPUT.png [WIDTH]   (height = WIDTH / 2; 2048 unless given)
+// Usage: make-room-panorama OUTPUT.png [WIDTH]   (height = WIDTH / 2; 2048 unless given)
 #include <algorithm>
 #include <array>
 #include <cmath>

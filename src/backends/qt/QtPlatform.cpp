@@ -1,0 +1,100 @@
+#include "backends/qt/QtPlatform.h"
+
+#include <QDir>
+#include <QMediaDevices>
+#include <QStandardPaths>
+
+#include "backends/qt/QSettingsDefaultsStorage.h"
+#include "backends/qt/QtAudioPlayer.h"
+#include "backends/qt/QtCaptureDevices.h"
+#include "backends/qt/QtComposer.h"
+#include "backends/qt/QtHttpClient.h"
+#include "backends/qt/QtMediaPlayer.h"
+#include "backends/qt/QtShareSheet.h"
+#include "backends/qt/QtUrlOpener.h"
+#include "backends/qt/QtViewSnapshot.h"
+#include "platform/sharing/FolderPhotoAlbum.h"
+#include "platform/system/Log.h"
+#include "platform/system/UserDefaults.h"
+
+namespace qtbackend {
+namespace {
+
+std::shared_ptr<platform::DefaultsStorage> desktopDefaults(const std::filesystem::path& configDir) {
+  if (configDir.empty()) return std::make_shared<QSettingsDefaultsStorage>();
+  return std::make_shared<QSettingsDefaultsStorage>(
+      QString::fromStdString((configDir / "defaults.ini").string()));
+}
+
+}  // namespace
+
+QtPlatform::QtPlatform(const Options& options)
+    : audioOutput_(QMediaDevices::defaultAudioOutput()),
+      devices_(desktopCaptureDevices(options.capture)),
+      defaults_(std::make_shared<platform::UserDefaults>(desktopDefaults(options.configDir))),
+      pictures_(picturesFolder()),
+      accounts_(accountsFile(options.configDir)) {
+  if (audioOutput_.isNull()) {
+    // The platform's silent melody player keeps the app's state as usual.
+    platform::Log::system("WARNING: no audio output, the melody is silent");
+  }
+}
+
+std::filesystem::path QtPlatform::picturesFolder() {
+  QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+  if (pictures.isEmpty()) pictures = QDir::home().filePath("Pictures");
+  return std::filesystem::path(pictures.toStdString()) / "Umbrascope";
+}
+
+std::filesystem::path QtPlatform::accountsFile(const std::filesystem::path& configDir) {
+  if (!configDir.empty()) return configDir / "accounts.json";
+  const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+  return std::filesystem::path(config.toStdString()) / "umbrascope" / "accounts.json";
+}
+
+std::shared_ptr<platform::AudioPlayer> QtPlatform::createAudioPlayer(
+    std::shared_ptr<const platform::WavData> sound, std::string* error) {
+  return QtAudioPlayer::create(std::move(sound), audioOutput_, error);
+}
+
+std::shared_ptr<platform::MediaPlayer> QtPlatform::createMediaPlayer(
+    const std::filesystem::path& file, std::string*) {
+  if (audioOutput_.isNull()) return nullptr;
+  return std::make_shared<QtMediaPlayer>(file);
+}
+
+std::shared_ptr<platform::CaptureDevice> QtPlatform::defaultCaptureDevice(
+    platform::MediaType type) {
+  return devices_.of(type);
+}
+
+std::shared_ptr<platform::PhotoAlbum> QtPlatform::createPhotoAlbum(std::string*) {
+  return std::make_shared<platform::FolderPhotoAlbum>(pictures_);
+}
+
+std::shared_ptr<platform::ShareSheet> QtPlatform::createShareSheet(
+    const platform::ShareSheetRequest& request, std::string*) {
+  return std::make_shared<QtShareSheet>(request.items, request.applicationActivities);
+}
+
+std::shared_ptr<platform::Composer> QtPlatform::createComposer(const std::string& serviceType,
+                                                               std::string* error) {
+  return QtComposer::create(serviceType, error);
+}
+
+std::shared_ptr<platform::HttpClient> QtPlatform::createHttpClient(std::string*) {
+  return std::make_shared<QtHttpClient>();
+}
+
+bool QtPlatform::openURL(const std::string& url, std::string*) { return QtUrlOpener::openURL(url); }
+
+std::optional<std::filesystem::path> QtPlatform::accountsFile() const { return accounts_; }
+
+std::shared_ptr<const platform::Image> QtPlatform::renderView(const platform::View& view,
+                                                              std::string*) {
+  return QtViewSnapshot::render(view);
+}
+
+std::shared_ptr<platform::UserDefaults> QtPlatform::userDefaults() { return defaults_; }
+
+}  // namespace qtbackend

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QAudioDevice>
+#include <filesystem>
+#include <memory>
+
+#include "backends/devices/CaptureDeviceChoice.h"
+#include "platform/Platform.h"
+
+namespace qtbackend {
+
+// The desktop's platform: the default audio output, the melody through QtMultimedia, the chosen
+// camera and microphone, settings in QSettings, the Pictures folder (Umbrascope/ inside it) as
+// photo album, the share sheet and post composer dialogs, accounts from accounts.json in the
+// user's config folder, HTTP over QtNetwork, QPainter pictures of views and the desktop's
+// handlers for addresses. Made on the GUI thread with the application object made.
+class QtPlatform final : public platform::Platform {
+ public:
+  struct Options {
+    // Where defaults.ini and accounts.json live; empty for the user's config folder.
+    std::filesystem::path configDir;
+    devices::CaptureDeviceOptions capture;
+  };
+
+  explicit QtPlatform(const Options& options);
+
+  static std::filesystem::path picturesFolder();
+  static std::filesystem::path accountsFile(const std::filesystem::path& configDir);
+
+  std::shared_ptr<platform::AudioPlayer> createAudioPlayer(
+      std::shared_ptr<const platform::WavData> sound, std::string* error) override;
+  std::shared_ptr<platform::MediaPlayer> createMediaPlayer(const std::filesystem::path& file,
+                                                           std::string* error) override;
+  std::shared_ptr<platform::CaptureDevice> defaultCaptureDevice(platform::MediaType type) override;
+  std::shared_ptr<platform::PhotoAlbum> createPhotoAlbum(std::string* error) override;
+  std::shared_ptr<platform::ShareSheet> createShareSheet(const platform::ShareSheetRequest& request,
+                                                         std::string* error) override;
+  std::shared_ptr<platform::Composer> createComposer(const std::string& serviceType,
+                                                     std::string* error) override;
+  std::shared_ptr<platform::HttpClient> createHttpClient(std::string* error) override;
+  bool openURL(const std::string& url, std::string* error) override;
+  std::optional<std::filesystem::path> accountsFile() const override;
+  std::shared_ptr<const platform::Image> renderView(const platform::View& view,
+                                                    std::string* error) override;
+  std::shared_ptr<platform::UserDefaults> userDefaults() override;
+
+ private:
+  QAudioDevice audioOutput_;
+  devices::DefaultDevices devices_;
+  std::shared_ptr<platform::UserDefaults> defaults_;
+  std::filesystem::path pictures_;
+  std::filesystem::path accounts_;
+};
+
+}  // namespace qtbackend

@@ -1,0 +1,85 @@
+#include "platform/Platform.h"
+
+#include <atomic>
+
+namespace platform {
+namespace {
+
+std::atomic<std::shared_ptr<Platform>>& installed() {
+  static std::atomic<std::shared_ptr<Platform>> platform{std::make_shared<Platform>()};
+  return platform;
+}
+
+template <typename T>
+std::shared_ptr<T> unavailable(std::string* error, const char* reason) {
+  if (error) *error = reason;
+  return nullptr;
+}
+
+}  // namespace
+
+std::shared_ptr<Platform> Platform::current() { return installed().load(); }
+
+std::shared_ptr<AudioPlayer> Platform::createAudioPlayer(std::shared_ptr<const WavData>,
+                                                         std::string*) {
+  return nullptr;
+}
+
+std::shared_ptr<MediaPlayer> Platform::createMediaPlayer(const std::filesystem::path&,
+                                                         std::string*) {
+  return nullptr;
+}
+
+bool Platform::isCaptureSessionAvailable() const { return true; }
+
+std::shared_ptr<CaptureDevice> Platform::defaultCaptureDevice(MediaType) { return nullptr; }
+
+bool Platform::isHeadingAvailable() const { return true; }
+
+bool Platform::isDeviceMotionAvailable() const { return true; }
+
+std::shared_ptr<PhotoAlbum> Platform::createPhotoAlbum(std::string* error) {
+  return unavailable<PhotoAlbum>(error, "no photo album");
+}
+
+std::shared_ptr<ShareSheet> Platform::createShareSheet(const ShareSheetRequest&,
+                                                       std::string* error) {
+  return unavailable<ShareSheet>(error, "no share sheet");
+}
+
+std::shared_ptr<Composer> Platform::createComposer(const std::string&, std::string* error) {
+  return unavailable<Composer>(error, "no post composer");
+}
+
+std::shared_ptr<HttpClient> Platform::createHttpClient(std::string* error) {
+  return unavailable<HttpClient>(error, "no network");
+}
+
+bool Platform::openURL(const std::string& url, std::string* error) {
+  if (error) *error = "nothing can open " + url;
+  return false;
+}
+
+std::optional<std::filesystem::path> Platform::accountsFile() const { return std::nullopt; }
+
+std::shared_ptr<const Image> Platform::renderView(const View&, std::string* error) {
+  return unavailable<const Image>(error, "no view renderer");
+}
+
+std::shared_ptr<UserDefaults> Platform::userDefaults() { return nullptr; }
+
+std::optional<std::filesystem::path> Platform::documentsDirectory() const { return std::nullopt; }
+
+std::optional<std::filesystem::path> Platform::temporaryDirectory() const { return std::nullopt; }
+
+bool Platform::isRecordingEvents() const { return false; }
+
+void Platform::recordEvent(const std::string&, const nlohmann::json&,
+                           const std::shared_ptr<const Image>&) {}
+
+ScopedPlatform::ScopedPlatform(std::shared_ptr<Platform> platform)
+    : previous_(installed().exchange(std::move(platform))) {}
+
+ScopedPlatform::~ScopedPlatform() { installed().store(std::move(previous_)); }
+
+}  // namespace platform

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+class AudioPlayer;
+class CaptureDevice;
+class Composer;
+class HttpClient;
+class Image;
+class MediaPlayer;
+class PhotoAlbum;
+class ShareSheet;
+class UserDefaults;
+class View;
+class WavData;
+enum class MediaType;
+struct ShareSheetRequest;
+
+// Everything the machine gives the app, as one object: a program installs one that answers
+// with real devices (the desktop), with recorders (headless runs) or with fakes (tests). The
+// app reaches it through the platform's own entry points (AudioPlayer::create,
+// CaptureDevice::defaultDevice, ...), never directly.
+//
+// A bare Platform is a machine with nothing plugged in: each service answers "not available",
+// with the reason in `error`, until an implementation says otherwise. Calls may come from any
+// thread. The types are only named here, so every area of the platform can forward to this
+// object without depending on the others.
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // The platform installed now (a bare one when none is).
+  static std::shared_ptr<Platform> current();
+
+  // Media: a player on the machine's audio output for a loaded sound, and a player of a
+  // compressed sound file. Without an output (nullptr and no reason), the app plays silently;
+  // a reason says why an output failed.
+  virtual std::shared_ptr<AudioPlayer> createAudioPlayer(std::shared_ptr<const WavData> sound,
+                                                         std::string* error);
+  virtual std::shared_ptr<MediaPlayer> createMediaPlayer(const std::filesystem::path& file,
+                                                         std::string* error);
+
+  // Capture: whether a capture session can be made at all, and the default device of a kind.
+  virtual bool isCaptureSessionAvailable() const;
+  virtual std::shared_ptr<CaptureDevice> defaultCaptureDevice(MediaType type);
+
+  // Sensors, asked at each sample: a machine may lose them while the app runs.
+  virtual bool isHeadingAvailable() const;
+  virtual bool isDeviceMotionAvailable() const;
+
+  // Sharing.
+  virtual std::shared_ptr<PhotoAlbum> createPhotoAlbum(std::string* error);
+  virtual std::shared_ptr<ShareSheet> createShareSheet(const ShareSheetRequest& request,
+                                                       std::string* error);
+  virtual std::shared_ptr<Composer> createComposer(const std::string& serviceType,
+                                                   std::string* error);
+  virtual std::shared_ptr<HttpClient> createHttpClient(std::string* error);
+  virtual bool openURL(const std::string& url, std::string* error);
+  // The file of the user's social accounts; none: no accounts.
+  virtual std::optional<std::filesystem::path> accountsFile() const;
+
+  // UI: the picture of a view as the screen would show it.
+  virtual std::shared_ptr<const Image> renderView(const View& view, std::string* error);
+
+  // System: the user's settings (none: the app keeps them in memory), the folder of the user's
+  // documents and the one for temporary files (none: the usual ones), and the recording of the
+  // moments worth keeping for a replay.
+  virtual std::shared_ptr<UserDefaults> userDefaults();
+  virtual std::optional<std::filesystem::path> documentsDirectory() const;
+  virtual std::optional<std::filesystem::path> temporaryDirectory() const;
+  virtual bool isRecordingEvents() const;
+  virtual void recordEvent(const std::string& event, const nlohmann::json& fields,
+                           const std::shared_ptr<const Image>& picture);
+};
+
+// Installs a platform for its own lifetime and puts back the one it replaced, so a program or
+// a test leaves nothing behind. Installers nest; they end in the reverse order.
+class ScopedPlatform {
+ public:
+  explicit ScopedPlatform(std::shared_ptr<Platform> platform);
+  ~ScopedPlatform();
+  ScopedPlatform(const ScopedPlatform&) = delete;
+  ScopedPlatform& operator=(const ScopedPlatform&) = delete;
+
+ private:
+  std::shared_ptr<Platform> previous_;
+};
+
+}  // namespace platform

@@ -1,0 +1,107 @@
+#include "programs/headless/HeadlessPlatform.h"
+
+#include <opencv2/imgcodecs.hpp>
+
+#include "backends/devices/RecordingComposer.h"
+#include "backends/devices/RecordingShareSheet.h"
+#include "platform/imaging/Image.h"
+#include "platform/sharing/FolderPhotoAlbum.h"
+#include "platform/system/Format.h"
+
+namespace headless {
+
+HeadlessPlatform::HeadlessPlatform(Setup setup, EventLog& events)
+    : setup_(std::move(setup)),
+      events_(events),
+      // A run of hours keeps only the times of each play, not every sound.
+      sounds_(std::make_shared<devices::RecordingAudioPlayer::Journal>(
+          devices::RecordingAudioPlayer::Keep::TimesOnly)),
+      pictures_(setup_.outDir / "pictures") {}
+
+void HeadlessPlatform::loseAudioOutput() {
+  std::lock_guard lock(mutex_);
+  audioLost_ = true;
+}
+
+void HeadlessPlatform::movePictures(std::filesystem::path folder) {
+  std::lock_guard lock(mutex_);
+  pictures_ = std::move(folder);
+}
+
+void HeadlessPlatform::moveDocuments(std::filesystem::path folder) {
+  std::lock_guard lock(mutex_);
+  documents_ = std::move(folder);
+}
+
+std::shared_ptr<platform::AudioPlayer> HeadlessPlatform::createAudioPlayer(
+    std::shared_ptr<const platform::WavData> sound, std::string* error) {
+  {
+    std::lock_guard lock(mutex_);
+    if (audioLost_) {
+      if (error) *error = "no audio output device";
+      return nullptr;
+    }
+  }
+  return std::make_shared<devices::RecordingAudioPlayer>(std::move(sound), sounds_);
+}
+
+std::shared_ptr<platform::CaptureDevice> HeadlessPlatform::defaultCaptureDevice(
+    platform::MediaType type) {
+  return setup_.devices.of(type);
+}
+
+std::shared_ptr<platform::PhotoAlbum> HeadlessPlatform::createPhotoAlbum(std::string*) {
+  std::lock_guard lock(mutex_);
+  return std::make_shared<platform::FolderPhotoAlbum>(pictures_);
+}
+
+std::shared_ptr<platform::ShareSheet> HeadlessPlatform::createShareSheet(
+    const platform::ShareSheetRequest& request, std::string*) {
+  return std::make_shared<devices::RecordingShareSheet>(request.items,
+                                                        request.applicationActivities);
+}
+
+std::shared_ptr<platform::Composer> HeadlessPlatform::createComposer(const std::string& serviceType,
+                                                                     std::string*) {
+  return std::make_shared<devices::RecordingComposer>(serviceType);
+}
+
+bool HeadlessPlatform::openURL(const std::string& url, std::string*) {
+  events_.write("url", {{"url", url}});
+  return true;
+}
+
+std::shared_ptr<const platform::Image> HeadlessPlatform::renderView(const platform::View& view,
+                                                                    std::string* error) {
+  if (!setup_.renderView) return Platform::renderView(view, error);
+  return setup_.renderView(view);
+}
+
+std::optional<std::filesystem::path> HeadlessPlatform::documentsDirectory() const {
+  std::lock_guard lock(mutex_);
+  return documents_;
+}
+
+std::optional<std::filesystem::path> HeadlessPlatform::temporaryDirectory() const {
+  return setup_.outDir / "tmp";
+}
+
+void HeadlessPlatform::recordEvent(const std::string& event, const nlohmann::json& fields,
+                                   const std::shared_ptr<const platform::Image>& picture) {
+  nlohmann::json written = fields;
+  if (picture && !picture->empty()) {
+    // What the user photographed, as it went to the share screen.
+    std::size_t number;
+    {
+      std::lock_guard lock(mutex_);
+      number = ++taken_;
+    }
+    const std::string file = platform::format("pictures/taken_%04zd.png", {number});
+    if (cv::imwrite((setup_.outDir / file).string(), picture->toRGBA(picture->extent()))) {
+      written["file"] = file;
+    }
+  }
+  events_.write(event, written);
+}
+
+}  // namespace headless

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+#include "backends/devices/CaptureDeviceChoice.h"
+#include "backends/devices/RecordingAudioPlayer.h"
+#include "platform/Platform.h"
+#include "programs/headless/EventLog.h"
+
+namespace headless {
+
+// The platform of headless runs: nothing is heard (every play goes to a journal), the chosen
+// devices capture, the photo album is pictures/ in the output folder, share sheets and post
+// composers record "share" events, addresses opened become "url" events, the app's moments
+// become events (with the pictures taken written beside them), the settings live in a JSON
+// file, and there are no social accounts and no network.
+//
+// Faults of a scenario break it while it runs: the audio output goes away, the Pictures or
+// documents folder moves somewhere nothing can be written.
+class HeadlessPlatform final : public platform::Platform {
+ public:
+  using ViewRenderer =
+      std::function<std::shared_ptr<const platform::Image>(const platform::View& view)>;
+
+  struct Setup {
+    std::filesystem::path outDir;
+    std::shared_ptr<platform::UserDefaults> defaults;
+    devices::DefaultDevices devices;
+    // Drawing views needs a toolkit, which the program gives; none: views cannot be drawn.
+    ViewRenderer renderView;
+  };
+
+  // `events` must outlive the platform.
+  HeadlessPlatform(Setup setup, EventLog& events);
+
+  // What every player made by this platform played.
+  const std::shared_ptr<devices::RecordingAudioPlayer::Journal>& sounds() const { return sounds_; }
+
+  void loseAudioOutput();
+  void movePictures(std::filesystem::path folder);
+  void moveDocuments(std::filesystem::path folder);
+
+  std::shared_ptr<platform::AudioPlayer> createAudioPlayer(
+      std::shared_ptr<const platform::WavData> sound, std::string* error) override;
+  std::shared_ptr<platform::CaptureDevice> defaultCaptureDevice(platform::MediaType type) override;
+  std::shared_ptr<platform::PhotoAlbum> createPhotoAlbum(std::string* error) override;
+  std::shared_ptr<platform::ShareSheet> createShareSheet(const platform::ShareSheetRequest& request,
+                                                         std::string* error) override;
+  std::shared_ptr<platform::Composer> createComposer(const std::string& serviceType,
+                                                     std::string* error) override;
+  bool openURL(const std::string& url, std::string* error) override;
+  std::shared_ptr<const platform::Image> renderView(const platform::View& view,
+                                                    std::string* error) override;
+  std::shared_ptr<platform::UserDefaults> userDefaults() override { return setup_.defaults; }
+  std::optional<std::filesystem::path> documentsDirectory() const override;
+  std::optional<std::filesystem::path> temporaryDirectory() const override;
+  bool isRecordingEvents() const override { return true; }
+  void recordEvent(const std::string& event, const nlohmann::json& fields,
+                   const std::shared_ptr<const platform::Image>& picture) override;
+
+ private:
+  const Setup setup_;
+  EventLog& events_;
+  const std::shared_ptr<devices::RecordingAudioPlayer::Journal> sounds_;
+  mutable std::mutex mutex_;  // guards what faults change (the three below) and taken_
+  bool audioLost_ = false;
+  std::filesystem::path pictures_;
+  std::optional<std::filesystem::path> documents_;
+  std::size_t taken_ = 0;  // pictures taken so far
+};
+
+}  // namespace headless
