@@ -164,7 +164,8 @@ void RealExecutor::runConcurrently(const std::string& label, Task task) {
     }
     ++pool_.workers;
   }
-  spawn(label, [this] { servePool(); }, std::make_shared<std::atomic<bool>>(false));
+  spawn(
+      label, [this] { servePool(); }, std::make_shared<std::atomic<bool>>(false));
 }
 
 void RealExecutor::servePool() {

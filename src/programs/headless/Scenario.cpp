@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <fstream>
 #include <limits>
-#include <optional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <utility>
 
@@ -18,9 +18,12 @@ using nlohmann::json;
 
 // Every action a scenario may name, under the key it is written with.
 constexpr std::pair<Scenario::ActionKind, const char*> kActions[] = {
-    {Scenario::ActionKind::Tap, "tap"},       {Scenario::ActionKind::Segue, "segue"},
-    {Scenario::ActionKind::Back, "back"},     {Scenario::ActionKind::Record, "record"},
-    {Scenario::ActionKind::Share, "share"},   {Scenario::ActionKind::Alert, "alert"},
+    {Scenario::ActionKind::Tap, "tap"},
+    {Scenario::ActionKind::Segue, "segue"},
+    {Scenario::ActionKind::Back, "back"},
+    {Scenario::ActionKind::Record, "record"},
+    {Scenario::ActionKind::Share, "share"},
+    {Scenario::ActionKind::Alert, "alert"},
     {Scenario::ActionKind::LookAtGhost, "lookAtGhost"}};
 
 std::optional<Scenario::ActionKind> actionNamed(const std::string& key) {
@@ -32,7 +35,8 @@ std::optional<Scenario::ActionKind> actionNamed(const std::string& key) {
 
 std::string actionNames() {
   std::string names;
-  for (const auto& [kind, name] : kActions) names += (names.empty() ? "" : ", ") + std::string(name);
+  for (const auto& [kind, name] : kActions)
+    names += (names.empty() ? "" : ", ") + std::string(name);
   return names;
 }
 
