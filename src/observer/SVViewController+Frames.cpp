@@ -1,7 +1,4 @@
-#include "kr/capture/KR_Frame.h"
-#include "observer/SVFrameChain.h"
 #include "observer/SVViewController.h"
-#include "platform/exec/Clock.h"
 #include "platform/exec/RunLoop.h"
 #include "platform/exec/Threads.h"
 #include "platform/system/AppEvents.h"
@@ -11,13 +8,6 @@ namespace {
 
 nlohmann::json ghostId(const std::shared_ptr<SVGhost>& ghost) {
   return ghost ? nlohmann::json(ghost->id()) : nlohmann::json(nullptr);
-}
-
-// The picture steps' buffers, one set per capture thread: a thread runs one frame at a time,
-// and a queue's frames find their buffers warm.
-SVFrameChain& frameChain() {
-  thread_local SVFrameChain chain;
-  return chain;
 }
 
 }  // namespace
@@ -44,54 +34,34 @@ void SVViewController::startCapture() {
 void SVViewController::captureOutput(
     platform::CaptureOutput&, const std::shared_ptr<platform::CaptureSampleBuffer>& sampleBuffer,
     platform::CaptureConnection&) {
-  // A frame that finds the chain busy (perhaps on the queue of an earlier showing) is dropped.
-  std::unique_lock admitted(_captureMutex, std::try_to_lock);
-  if (!admitted.owns_lock()) return;
+  // A frame that finds the path busy (perhaps on the queue of an earlier showing) is dropped.
+  auto frame = framePath_.admit();
+  if (!frame) return;
   platform::Thread::setCurrentPriority(1.0);
   platform::Thread::setCurrentName("capture");
-  const double started = platform::Clock::now();
+  if (!frame->begin(*sampleBuffer)) return;
 
-  const auto& pixels = sampleBuffer->imageBuffer();
-  if (!pixels) return;
-  SVFrameChain& picture = frameChain();
-  picture.begin(*pixels);
-  const int width = pixels->width();
-  const int height = pixels->height();
-
-  // The population's lock/unlock, held through a guard so nothing can leave it taken.
-  std::unique_lock population(*_ghostList);
-  std::shared_ptr<SVGhost> seen;
-  for (const auto& ghost : _ghostList->aList()) {
-    ghost->setGravX(gravity_x, gravity_y, gravity_z, magneticHeading, ArrayLock);
-    if (ghost->currentPos().isOut) continue;
-    if (auto shape = ghost->transform(width, height)) {
-      picture.merge(*shape);
-      seen = ghost;
-    }
-  }
-  const auto previous = _ghostInfo.exchange(seen);
   std::weak_ptr<SVViewController> weak = weakSelf();
-  if (seen) {
-    platform::RunLoop::performOnMain(
-        [weak, seen] {
-          if (auto screen = weak.lock()) screen->setGhostInformation(seen);
-        },
-        platform::RunLoop::Wait::No);
-  } else {
-    platform::RunLoop::performOnMain(
-        [weak] {
-          if (auto screen = weak.lock()) screen->hideGhostInformation();
-        },
-        platform::RunLoop::Wait::No);
-  }
-  if (previous != seen) platform::AppEvents::record("seen", {{"id", ghostId(seen)}});
-  population.unlock();
+  // Posted and recorded with the population still locked: the list cannot drop the seen ghost
+  // before its sighting is out.
+  frame->look(*_ghostList, orientation_, [&weak](const SVFramePath::Sight& sight) {
+    if (sight.ghost) {
+      platform::RunLoop::performOnMain(
+          [weak, seen = sight.ghost] {
+            if (auto screen = weak.lock()) screen->setGhostInformation(seen);
+          },
+          platform::RunLoop::Wait::No);
+    } else {
+      platform::RunLoop::performOnMain(
+          [weak] {
+            if (auto screen = weak.lock()) screen->hideGhostInformation();
+          },
+          platform::RunLoop::Wait::No);
+    }
+    if (sight.changed) platform::AppEvents::record("seen", {{"id", ghostId(sight.ghost)}});
+  });
 
-  // Grey, then bloom, on one channel: everything after the composite is the same on R, G and B.
-  const auto shown = picture.finish();
-  const double composited = platform::Clock::now();
-  KR_Frame::addProcessTime(composited - started);
-
+  const auto shown = frame->finish();
   platform::RunLoop::performOnMain(
       [weak, shown] {
         if (auto screen = weak.lock()) screen->imgView->setCoreImage(shown);
@@ -102,9 +72,9 @@ void SVViewController::captureOutput(
         if (auto screen = weak.lock()) screen->imgView->drawView();
       },
       platform::RunLoop::Wait::UntilDone);
-  KR_Frame::addProcessTimeAffichage(platform::Clock::now() - composited);
+  frame->displayed();
   platform::Thread::setCurrentName("capture out");
-  admitted.unlock();
+  frame.reset();  // lets the next frame in
 
   if (takePicture()) pictureTook(shown);
 }

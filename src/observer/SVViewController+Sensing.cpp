@@ -1,23 +1,9 @@
 #include "observer/SVViewController.h"
 
-// Each history keeps only the latest sample; the gravity ones always move together.
-
-void SVViewController::didUpdateHeading(double heading) {
-  std::lock_guard lock(ArrayLock);
-  if (!magneticHeading.empty()) magneticHeading.pop_front();
-  magneticHeading.push_back(heading);
-}
+void SVViewController::didUpdateHeading(double heading) { orientation_.recordHeading(heading); }
 
 void SVViewController::handleGravity(const platform::GravityVector& gravity) {
-  std::lock_guard lock(ArrayLock);
-  if (!gravity_x.empty()) {
-    gravity_x.pop_front();
-    gravity_y.pop_front();
-    gravity_z.pop_front();
-  }
-  gravity_x.push_back(gravity.x);
-  gravity_y.push_back(gravity.y);
-  gravity_z.push_back(gravity.z);
+  orientation_.recordGravity(gravity);
 }
 
 void SVViewController::manageGhostPosition() {

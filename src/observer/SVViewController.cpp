@@ -125,16 +125,15 @@ void SVViewController::announce(const std::string& text) {
 }
 
 void SVViewController::manageVie() {
-  ArrayLock.lock();
-  if (magneticHeading.empty() || gravity_x.empty()) {
+  // No birth before the pose is known. Samples are only ever replaced, so once both have come
+  // the birth's placement below finds them.
+  const auto pose = orientation_.latest();
+  if (!pose.heading || !pose.gravity) {
     _ghostList->setInitialNextPop();
-    ArrayLock.unlock();
     return;
   }
-  // Placement takes the lock itself, and it is not recursive.
-  ArrayLock.unlock();
   if (auto ghost = _ghostList->vie()) {
-    ghost->setGravX(gravity_x, gravity_y, gravity_z, magneticHeading, ArrayLock);
+    orientation_.place(*ghost);
     ghost->setFrequency(frequency_ * platform::Random::uniform());
     auto dot = std::make_shared<platform::ImageView>(imgGhostPoint->frame());
     dot->setImage(imgGhostPoint->image());

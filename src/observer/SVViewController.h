@@ -1,10 +1,8 @@
 #pragma once
 
 #include <atomic>
-#include <deque>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "ghost/SVGhost.h"
@@ -13,6 +11,8 @@
 #include "kr/capture/KR_CaptureController.h"
 #include "kr/capture/KR_CaptureViewController.h"
 #include "observer/CIImageView.h"
+#include "observer/SVFramePath.h"
+#include "observer/SVOrientationHistory.h"
 #include "platform/capture/CaptureSampleBufferDelegate.h"
 #include "platform/capture/CaptureVideoDataOutput.h"
 #include "platform/exec/Timer.h"
@@ -25,9 +25,10 @@
 
 // The observer screen: the live camera picture with the ghosts merged into it, the
 // instruments around it and the ghost information panel. It drives the ghost population on
-// its animation tick, places ghosts from the compass and gravity, composites every camera
-// frame on the "video" queue, lets the seen ghost speak, and hands pictures to the share
-// screen. The operations are split by concern over several source files.
+// its animation tick, places ghosts from the compass and gravity (SVOrientationHistory), has
+// every camera frame composited on the "video" queue (SVFramePath) and shows the result, lets
+// the seen ghost speak, and hands pictures to the share screen. The operations are split by
+// concern over several source files.
 class SVViewController : public KR_CaptureViewController,
                          public SVGhostListObserver,
                          public platform::LocationManagerDelegate,
@@ -93,7 +94,7 @@ class SVViewController : public KR_CaptureViewController,
   void setFrequency(double frequency) { frequency_ = frequency; }
   bool takePicture() const { return _takePicture.load(); }
   void setTakePicture(bool value) { _takePicture.store(value); }
-  std::shared_ptr<SVGhost> ghostInfo() const { return _ghostInfo.load(); }
+  std::shared_ptr<SVGhost> ghostInfo() const { return framePath_.ghostInfo(); }
   const std::shared_ptr<SVGhostList>& ghostList() const { return _ghostList; }
   bool isDisplayed() const { return isDisplay.load(); }
 
@@ -139,20 +140,13 @@ class SVViewController : public KR_CaptureViewController,
   std::shared_ptr<platform::Timer> timer_anim;
   std::shared_ptr<platform::Timer> timer_manageGhostPos;
   std::shared_ptr<SVGhostList> _ghostList;
-  // The ghost of the latest composited frame: written on "video", read anywhere.
-  std::atomic<std::shared_ptr<SVGhost>> _ghostInfo;
-  std::mutex _captureMutex;  // admits one camera frame at a time into the chain
-  // Orientation histories, one sample each at most; guarded by ArrayLock.
-  std::deque<double> magneticHeading;
-  std::deque<double> gravity_x;
-  std::deque<double> gravity_y;
-  std::deque<double> gravity_z;
+  SVOrientationHistory orientation_;      // written by the sensors' threads
+  SVFramePath framePath_;                 // the camera frames, on "video"
   std::atomic<bool> _takePicture{false};  // set on main, served and cleared by the frame path
   std::shared_ptr<const platform::Image> overlay;
   std::unique_ptr<platform::LocationManager> locationManager;
   std::unique_ptr<platform::MotionManager> motionManager;
   std::shared_ptr<platform::TaskQueue> motionQueue;
-  std::mutex ArrayLock;  // guards the four orientation histories
   double intensity_ = 1.0;
   double frequency_ = 0.5;
 };
