@@ -1,6 +1,7 @@
 #include "observer/SVSettingsViewController.h"
 
 #include "observer/SVViewController.h"
+#include "platform/exec/SharedSelf.h"
 #include "platform/system/Bundle.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Theme.h"
@@ -43,8 +44,7 @@ void SVSettingsViewController::loadScene(platform::View& root) {
   addCaption(root, Rect(24, 270, 272, 60),
              text("settings_hint", "Higher intensity makes the EMF bars more sensitive."), 12,
              theme::kTextDim);
-  std::weak_ptr<SVSettingsViewController> weak =
-      std::static_pointer_cast<SVSettingsViewController>(shared_from_this());
+  const auto weak = platform::weakSelf(this);
   slideIntensity->addValueChanged([weak](platform::Control& sender) {
     if (auto self = weak.lock()) self->setIntensity(sender);
   });

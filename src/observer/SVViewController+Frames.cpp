@@ -1,5 +1,6 @@
 #include "observer/SVViewController.h"
 #include "platform/exec/RunLoop.h"
+#include "platform/exec/SharedSelf.h"
 #include "platform/exec/Threads.h"
 #include "platform/system/AppEvents.h"
 #include "platform/system/Log.h"
@@ -16,7 +17,7 @@ void SVViewController::startCapture() {
   avCaptureVideoDataOutput = platform::CaptureVideoDataOutput::create();
   sampleBufferCallbackQueue = platform::DispatchQueue::serial("video");
   avCaptureVideoDataOutput->setSampleBufferDelegate(
-      std::static_pointer_cast<platform::CaptureSampleBufferDelegate>(self()),
+      std::static_pointer_cast<platform::CaptureSampleBufferDelegate>(platform::sharedSelf(this)),
       sampleBufferCallbackQueue);
   avCaptureVideoDataOutput->setVideoSettings({static_cast<std::uint32_t>(_pixelFormat)});
   if (captureSession && captureSession->canAddOutput(avCaptureVideoDataOutput)) {
@@ -41,7 +42,7 @@ void SVViewController::captureOutput(
   platform::Thread::setCurrentName("capture");
   if (!frame->begin(*sampleBuffer)) return;
 
-  std::weak_ptr<SVViewController> weak = weakSelf();
+  const auto weak = platform::weakSelf(this);
   // Posted and recorded with the population still locked: the list cannot drop the seen ghost
   // before its sighting is out.
   frame->look(*_ghostList, orientation_, [&weak](const SVFramePath::Sight& sight) {

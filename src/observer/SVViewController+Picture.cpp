@@ -2,6 +2,7 @@
 
 #include "observer/SVViewController.h"
 #include "platform/exec/RunLoop.h"
+#include "platform/exec/SharedSelf.h"
 #include "platform/imaging/ImageFilters.h"
 #include "platform/system/AppEvents.h"
 #include "platform/system/Bundle.h"
@@ -37,7 +38,7 @@ void SVViewController::pictureTook(std::shared_ptr<const platform::Image> image)
   setTakePicture(false);
   if (!platform::RunLoop::isMainThread()) {
     // The frame path waits here until the share screen is on screen.
-    std::weak_ptr<SVViewController> weak = weakSelf();
+    const auto weak = platform::weakSelf(this);
     platform::RunLoop::performOnMain(
         [weak, image] {
           if (auto screen = weak.lock()) screen->pictureTook(image);

@@ -2,6 +2,7 @@
 
 #include "observer/SVInstrumentArt.h"
 #include "observer/SVViewController.h"
+#include "platform/exec/SharedSelf.h"
 #include "platform/ui/Theme.h"
 
 // The observer's scene: the live picture fills the upper three quarters of the screen (the
@@ -113,7 +114,7 @@ void SVViewController::loadScene(platform::View& root) {
   butSpiritism = addIconButton(root, "butSpiritism", Rect(206, 466, 48, 48), art.spiritismButton);
   butSettings = addIconButton(root, "butSettings", Rect(262, 466, 48, 48), art.settingsButton);
 
-  std::weak_ptr<SVViewController> weak = weakSelf();
+  const auto weak = platform::weakSelf(this);
   butCamera->addTouchUpInside([weak](platform::Control& sender) {
     if (auto screen = weak.lock()) screen->takePicture(sender);
   });

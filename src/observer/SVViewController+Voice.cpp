@@ -2,13 +2,14 @@
 #include "observer/SVViewController.h"
 #include "platform/exec/Random.h"
 #include "platform/exec/RunLoop.h"
+#include "platform/exec/SharedSelf.h"
 #include "platform/exec/Threads.h"
 #include "platform/system/AppEvents.h"
 #include "platform/system/Bundle.h"
 #include "platform/system/Log.h"
 
 void SVViewController::manageSound() {
-  std::weak_ptr<SVViewController> weak = weakSelf();
+  const auto weak = platform::weakSelf(this);
   platform::Thread::detach("ghost speech", [weak] {
     if (auto screen = weak.lock()) screen->_manageSound();
   });
@@ -35,7 +36,7 @@ void SVViewController::_manageSound() {
                                          {"word", *word},
                                          {"written", written},
                                          {"ghost", ghost->id()}});
-    std::weak_ptr<SVViewController> weak = weakSelf();
+    const auto weak = platform::weakSelf(this);
     platform::RunLoop::performOnMain(
         [weak, written] {
           if (auto screen = weak.lock()) screen->_manageSound(written);
@@ -47,7 +48,7 @@ void SVViewController::_manageSound() {
 }
 
 void SVViewController::_manageSound(const std::string& written) {
-  std::weak_ptr<SVViewController> weak = weakSelf();
+  const auto weak = platform::weakSelf(this);
   platform::RunLoop::performAfter(3.0, [weak, written] {
     if (auto screen = weak.lock()) screen->lblText->setText(written);
   });

@@ -6,6 +6,7 @@
 #include "observer/SVSettingsViewController.h"
 #include "platform/capture/CaptureSessionPreset.h"
 #include "platform/exec/Random.h"
+#include "platform/exec/SharedSelf.h"
 #include "platform/exec/Threads.h"
 #include "platform/system/AppEvents.h"
 #include "platform/system/Bundle.h"
@@ -47,7 +48,7 @@ void SVViewController::loadView() {
   _session_preset = platform::CaptureSessionPreset::kMedium;
   _pixelFormat = static_cast<std::int32_t>(platform::kPixelFormat420YpCbCr8BiPlanarVideoRange);
   _ghostList = std::make_shared<SVGhostList>();
-  _ghostList->setObserver(self());
+  _ghostList->setObserver(platform::sharedSelf(this));
   fliteEngine = std::make_shared<FliteTTS>();
   if (ReviewRequestCountSession()) shouldAskForReview = true;
 }
@@ -57,7 +58,8 @@ void SVViewController::viewDidLoad() {
   setDeviceVideo();
   locationManager = std::make_unique<platform::LocationManager>();
   locationManager->setDesiredAccuracyBest();
-  locationManager->setDelegate(std::static_pointer_cast<platform::LocationManagerDelegate>(self()));
+  locationManager->setDelegate(
+      std::static_pointer_cast<platform::LocationManagerDelegate>(platform::sharedSelf(this)));
   locationManager->setHeadingFilter(0.5);
   motionManager = std::make_unique<platform::MotionManager>();
 }
@@ -72,7 +74,7 @@ void SVViewController::viewDidAppear(bool animated) {
   startCapture();
   locationManager->startUpdatingHeading();
   motionQueue = platform::DispatchQueue::serial("motion");
-  std::weak_ptr<SVViewController> weak = weakSelf();
+  const auto weak = platform::weakSelf(this);
   motionManager->startDeviceMotionUpdates(motionQueue, [weak](const platform::GravityVector& g) {
     if (auto screen = weak.lock()) screen->handleGravity(g);
   });
@@ -103,7 +105,7 @@ void SVViewController::viewWillDisappear(bool animated) {
 void SVViewController::prepareForSegue(const platform::StoryboardSegue& segue) {
   if (segue.identifier == "cam2set") {
     if (auto settings = std::dynamic_pointer_cast<SVSettingsViewController>(segue.destination)) {
-      settings->parent = self();
+      settings->parent = platform::sharedSelf(this);
     }
   }
 }

@@ -124,10 +124,6 @@ class SVViewController : public KR_CaptureViewController,
   void loadScene(platform::View& root) override;
 
  private:
-  std::shared_ptr<SVViewController> self() {
-    return std::static_pointer_cast<SVViewController>(shared_from_this());
-  }
-  std::weak_ptr<SVViewController> weakSelf() { return self(); }
   void announce(const std::string& text);
   std::string localised(const std::string& key) const;
 

@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "platform/exec/RunLoop.h"
+#include "platform/exec/SharedSelf.h"
 #include "platform/sharing/AccountStore.h"
 #include "platform/sharing/UrlOpener.h"
 #include "platform/system/Bundle.h"
@@ -49,7 +50,7 @@ void SVLikeActivity::performActivityWithOptions(const std::map<std::string, std:
   auto store = std::make_shared<platform::AccountStore>();
   const auto type =
       store->accountTypeWithAccountTypeIdentifier(ACAccountTypeIdentifier().value_or(""));
-  auto self = std::static_pointer_cast<SVLikeActivity>(shared_from_this());
+  auto self = platform::sharedSelf(this);
   // The completion keeps the store, the type and the activity alive until it has run.
   store->requestAccessToAccountsWithType(
       type, options, [self, store, type](bool granted, std::optional<int> errorCode) {
@@ -79,7 +80,7 @@ void SVLikeActivity::activityDidFinish(bool completed) {
     platform::Activity::activityDidFinish(completed);
     return;
   }
-  auto self = std::static_pointer_cast<SVLikeActivity>(shared_from_this());
+  auto self = platform::sharedSelf(this);
   const double number = completed ? 1.0 : 0.0;
   platform::RunLoop::performOnMain([self, number] { self->_activityDidFinish(number); },
                                    platform::RunLoop::Wait::UntilDone);

@@ -4,6 +4,7 @@
 
 #include "platform/exec/Clock.h"
 #include "platform/exec/RunLoop.h"
+#include "platform/exec/SharedSelf.h"
 #include "platform/imaging/Image.h"
 #include "platform/sharing/Activity.h"
 #include "platform/sharing/PhotoAlbum.h"
@@ -51,8 +52,7 @@ std::string SVShareViewController::localized(const std::string& key) {
 
 platform::Control::Action SVShareViewController::bind(
     void (SVShareViewController::*action)(platform::Control&)) {
-  std::weak_ptr<SVShareViewController> weak =
-      std::static_pointer_cast<SVShareViewController>(shared_from_this());
+  const auto weak = platform::weakSelf(this);
   return [weak, action](platform::Control& sender) {
     if (auto self = weak.lock()) ((*self).*action)(sender);
   };
@@ -160,8 +160,7 @@ void SVShareViewController::loadLikeInterface() {
   collectionLikes->setName("collectionLikes");
   collectionLikes->setItemSize({70, 90});
   collectionLikes->setSpacing(10);
-  std::weak_ptr<SVShareViewController> weak =
-      std::static_pointer_cast<SVShareViewController>(shared_from_this());
+  const auto weak = platform::weakSelf(this);
   collectionLikes->setDataSource({[weak] {
                                     auto self = weak.lock();
                                     return self ? self->collectionViewNumberOfItemsInSection(0) : 0;
@@ -233,8 +232,7 @@ void SVShareViewController::pressLike(platform::Control&) {
 
 void SVShareViewController::showShareSheetCompletion(
     const std::shared_ptr<platform::ShareSheet>& sheet) {
-  std::weak_ptr<SVShareViewController> weak =
-      std::static_pointer_cast<SVShareViewController>(shared_from_this());
+  const auto weak = platform::weakSelf(this);
   std::weak_ptr<platform::ShareSheet> weakSheet = sheet;
   sheet->present(true, [weak, weakSheet] {
     auto presented = weakSheet.lock();
@@ -344,8 +342,7 @@ void SVShareViewController::eventSave(platform::Control&) {
     imageDidFinishSaving(error);
     return;
   }
-  std::weak_ptr<SVShareViewController> weak =
-      std::static_pointer_cast<SVShareViewController>(shared_from_this());
+  const auto weak = platform::weakSelf(this);
   album->saveImage(image ? *image : platform::Image(),
                    [weak](const std::optional<std::string>& failure) {
                      if (auto self = weak.lock()) self->imageDidFinishSaving(failure);
@@ -399,8 +396,7 @@ void SVShareViewController::activityDependantMessages(
 
 // Each message hides the label after its own delay, even if a newer message is showing.
 void SVShareViewController::hideStatusLater(double seconds) {
-  std::weak_ptr<SVShareViewController> weak =
-      std::static_pointer_cast<SVShareViewController>(shared_from_this());
+  const auto weak = platform::weakSelf(this);
   platform::RunLoop::performAfter(seconds, [weak] {
     if (auto self = weak.lock()) self->lblSave->setHidden(true);
   });

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/exec/SharedSelf.h"
 #include "platform/sharing/SocialNetwork.h"
 #include "platform/sharing/SocialRequest.h"
 #include "platform/system/Format.h"
@@ -50,7 +51,7 @@ void SVTwitterLikeActivity::likeOnAccount(const platform::SocialAccount& account
           "/1.1/friendships/create.json",
       {{"user_id", platform::format("%lld", {target_})}, {"follow", "true"}});
   request->setAccount(account);
-  auto self = std::static_pointer_cast<SVTwitterLikeActivity>(shared_from_this());
+  auto self = platform::sharedSelf(this);
   request->performRequestWithHandler([self](const std::string& data,
                                             const std::optional<platform::HttpResponse>& response,
                                             const std::optional<std::string>& error) {

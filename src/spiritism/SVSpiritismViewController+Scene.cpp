@@ -1,3 +1,4 @@
+#include "platform/exec/SharedSelf.h"
 #include "platform/ui/Theme.h"
 #include "spiritism/SVSpiritismArt.h"
 #include "spiritism/SVSpiritismViewController.h"
@@ -89,8 +90,7 @@ void SVSpiritismViewController::loadScene(platform::View& root) {
   addLabel(root, "recCaption", Rect(30, 516, 260, 18), {11, false, false}, kDimText)
       ->setText("PRESS, THEN ASK YOUR QUESTION ALOUD");
 
-  std::weak_ptr<SVSpiritismViewController> weak =
-      std::static_pointer_cast<SVSpiritismViewController>(shared_from_this());
+  const auto weak = platform::weakSelf(this);
   butRec->addTouchUpInside([weak](platform::Control& sender) {
     if (auto screen = weak.lock()) screen->pressRec(sender);
   });

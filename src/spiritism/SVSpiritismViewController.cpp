@@ -4,6 +4,7 @@
 
 #include "platform/capture/SampleConversion.h"
 #include "platform/exec/RunLoop.h"
+#include "platform/exec/SharedSelf.h"
 #include "platform/exec/Threads.h"
 #include "platform/system/AppEvents.h"
 #include "platform/system/Log.h"
@@ -63,7 +64,7 @@ std::shared_ptr<platform::Timer> SVSpiritismViewController::scheduled(
     double interval, bool repeats, void (SVSpiritismViewController::*operation)()) {
   // The timer keeps the screen alive, so a recording or an analysis left behind by the back
   // button still runs to its end and gives the melody back.
-  auto screen = self();
+  auto screen = platform::sharedSelf(this);
   return platform::Timer::scheduled(interval, repeats,
                                     [screen, operation] { (*screen.*operation)(); });
 }
@@ -80,7 +81,7 @@ void SVSpiritismViewController::startCapture() {
   avCaptureAudioDataOutput = platform::CaptureAudioDataOutput::create();
   sampleBufferCallbackQueue = platform::DispatchQueue::concurrent("spiritism_audio");
   avCaptureAudioDataOutput->setSampleBufferDelegate(
-      std::static_pointer_cast<platform::CaptureSampleBufferDelegate>(self()),
+      std::static_pointer_cast<platform::CaptureSampleBufferDelegate>(platform::sharedSelf(this)),
       sampleBufferCallbackQueue);
   if (captureSession && captureSession->canAddOutput(avCaptureAudioDataOutput)) {
     captureSession->addOutput(avCaptureAudioDataOutput);

@@ -75,9 +75,6 @@ class SVSpiritismViewController : public KR_CaptureViewController,
   void loadScene(platform::View& root) override;
 
  private:
-  std::shared_ptr<SVSpiritismViewController> self() {
-    return std::static_pointer_cast<SVSpiritismViewController>(shared_from_this());
-  }
   // A main-loop timer calling one of the screen's operations.
   std::shared_ptr<platform::Timer> scheduled(double interval, bool repeats,
                                              void (SVSpiritismViewController::*operation)());

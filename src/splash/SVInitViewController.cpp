@@ -1,6 +1,7 @@
 #include "splash/SVInitViewController.h"
 
 #include "platform/exec/RunLoop.h"
+#include "platform/exec/SharedSelf.h"
 #include "platform/system/Bundle.h"
 #include "platform/system/Log.h"
 #include "platform/ui/NavigationController.h"
@@ -80,8 +81,7 @@ void SVInitViewController::viewDidLoad() {
     navigation->setNavigationBarHidden(true, false);
   }
   platform::ViewController::viewDidLoad();
-  std::weak_ptr<SVInitViewController> weak =
-      std::static_pointer_cast<SVInitViewController>(shared_from_this());
+  const auto weak = platform::weakSelf(this);
   // The interval is the single-precision 0.05 widened to double, as the bars were tuned with.
   _timer = platform::Timer::scheduled(static_cast<double>(0.05f), true, [weak] {
     if (auto self = weak.lock()) self->inc();
@@ -117,8 +117,7 @@ void SVInitViewController::inc() {
                            3);
   if (progressTot->progress() >= 1) {
     _timer->invalidate();
-    std::weak_ptr<SVInitViewController> weak =
-        std::static_pointer_cast<SVInitViewController>(shared_from_this());
+    const auto weak = platform::weakSelf(this);
     platform::RunLoop::performAfter(1.0, [weak] {
       if (auto self = weak.lock()) self->flip();
     });

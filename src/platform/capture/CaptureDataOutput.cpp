@@ -1,5 +1,7 @@
 #include "platform/capture/CaptureDataOutput.h"
 
+#include "platform/exec/SharedSelf.h"
+
 namespace platform {
 
 void CaptureDataOutput::setSampleBufferDelegate(std::weak_ptr<CaptureSampleBufferDelegate> delegate,
@@ -22,12 +24,10 @@ void CaptureDataOutput::deliver(const std::shared_ptr<CaptureSampleBuffer>& buff
   if (discardIfLate && inDelegate_.exchange(true)) return;
   // The task keeps the output alive: a removed output's last buffers still reach the
   // delegate, as on the phone.
-  queue->post(
-      [self = std::static_pointer_cast<CaptureDataOutput>(shared_from_this()), delegate, buffer] {
-        if (auto target = delegate.lock())
-          target->captureOutput(*self, buffer, *self->connection());
-        self->inDelegate_.store(false);
-      });
+  queue->post([self = sharedSelf(this), delegate, buffer] {
+    if (auto target = delegate.lock()) target->captureOutput(*self, buffer, *self->connection());
+    self->inDelegate_.store(false);
+  });
 }
 
 }  // namespace platform

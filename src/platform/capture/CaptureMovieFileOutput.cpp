@@ -6,6 +6,7 @@
 
 #include "platform/capture/CaptureSession.h"
 #include "platform/exec/RunLoop.h"
+#include "platform/exec/SharedSelf.h"
 
 namespace platform {
 namespace {
@@ -78,8 +79,7 @@ void CaptureMovieFileOutput::startRecording(
     return;
   }
   RunLoop::performOnMain(
-      [self = std::static_pointer_cast<CaptureMovieFileOutput>(shared_from_this()), delegate,
-       fileUrl] {
+      [self = sharedSelf(this), delegate, fileUrl] {
         if (delegate) delegate->didStartRecording(*self, fileUrl);
       },
       RunLoop::Wait::No);
@@ -121,9 +121,9 @@ void CaptureMovieFileOutput::notifyFinished(
     std::optional<std::string> error) {
   if (!delegate) return;
   RunLoop::performOnMain(
-      [self = std::static_pointer_cast<CaptureMovieFileOutput>(shared_from_this()),
-       delegate = std::move(delegate), fileUrl,
-       error = std::move(error)] { delegate->didFinishRecording(*self, fileUrl, error); },
+      [self = sharedSelf(this), delegate = std::move(delegate), fileUrl, error = std::move(error)] {
+        delegate->didFinishRecording(*self, fileUrl, error);
+      },
       RunLoop::Wait::No);
 }
 
