@@ -56,14 +56,18 @@ fs::path FolderPhotoAlbum::nextFreeName() const {
 
 std::optional<std::string> FolderPhotoAlbum::encodePNG(const Image& image) {
   if (image.empty()) return std::nullopt;
-  cv::Mat pixels = image.pixels();
-  if (!image.isGray()) {
+  // The conversions write into buffers of their own: the picture's pixels are shared with
+  // everyone who holds it and never change.
+  cv::Mat encoded;
+  if (image.isGray()) {
+    encoded = image.pixels();
+  } else {
     cv::Mat straight;
-    cv::cvtColor(pixels, straight, cv::COLOR_mRGBA2RGBA);
-    cv::cvtColor(straight, pixels, cv::COLOR_RGBA2BGRA);
+    cv::cvtColor(image.pixels(), straight, cv::COLOR_mRGBA2RGBA);
+    cv::cvtColor(straight, encoded, cv::COLOR_RGBA2BGRA);
   }
   std::vector<uchar> bytes;
-  if (!cv::imencode(".png", pixels, bytes)) return std::nullopt;
+  if (!cv::imencode(".png", encoded, bytes)) return std::nullopt;
   return std::string(bytes.begin(), bytes.end());
 }
 

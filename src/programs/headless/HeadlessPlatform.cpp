@@ -1,12 +1,11 @@
 #include "programs/headless/HeadlessPlatform.h"
 
-#include <opencv2/imgcodecs.hpp>
-
 #include "backends/devices/RecordingComposer.h"
 #include "backends/devices/RecordingShareSheet.h"
 #include "platform/imaging/Image.h"
 #include "platform/sharing/FolderPhotoAlbum.h"
 #include "platform/system/Format.h"
+#include "platform/system/Json.h"
 
 namespace headless {
 
@@ -96,8 +95,11 @@ void HeadlessPlatform::recordEvent(const std::string& event, const nlohmann::jso
       std::lock_guard lock(mutex_);
       number = ++taken_;
     }
+    // Encoded as the album encodes what it saves, so both show the same colours.
     const std::string file = platform::format("pictures/taken_%04zd.png", {number});
-    if (cv::imwrite((setup_.outDir / file).string(), picture->toRGBA(picture->extent()))) {
+    const auto png = platform::FolderPhotoAlbum::encodePNG(*picture);
+    std::string error;
+    if (png && platform::writeFileAtomically(setup_.outDir / file, *png, &error)) {
       written["file"] = file;
     }
   }

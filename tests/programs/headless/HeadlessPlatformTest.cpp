@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <opencv2/imgcodecs.hpp>
 
 #include "backends/devices/RecordingShareSheet.h"
 #include "kr/graph/ECDocuments.h"
@@ -138,7 +139,9 @@ TEST_F(HeadlessPlatformTest, PicturesTakenAreNumberedOneByOneAndEventsNameTheirF
   for (int i = 0; i < 3; ++i) {
     const std::string file = "pictures/taken_000" + std::to_string(i + 1) + ".png";
     EXPECT_EQ(pictures[i]["file"], file);
-    EXPECT_TRUE(fs::exists(out_ / file)) << file;
+    const cv::Mat bgra = cv::imread((out_ / file).string(), cv::IMREAD_UNCHANGED);
+    ASSERT_EQ(bgra.size(), cv::Size(6, 4)) << file;
+    EXPECT_EQ(bgra.at<cv::Vec4b>(0, 0), cv::Vec4b(30, 20, 10, 255)) << file << ": colours swapped";
   }
   EXPECT_FALSE(eventsNamed("seen")[0].contains("file"));
 }

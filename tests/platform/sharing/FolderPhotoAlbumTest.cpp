@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/imaging/Image.h"
+#include "platform/sharing/FolderPhotoAlbum.h"
+#include "support/SimulatedTime.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class FolderPhotoAlbumTest : public testing_support::SimulatedTimeTest {
+ protected:
+  ~FolderPhotoAlbumTest() override { fs::remove_all(folder_); }
+
+  const fs::path folder_ = fs::temp_directory_path() / ("album-test-" + std::to_string(::getpid()));
+};
+
+// The picture as shown: red, green and blue all different, so a swap shows.
+cv::Mat shownPixels() {
+  cv::Mat rgba(24, 32, CV_8UC4);
+  for (int y = 0; y < rgba.rows; ++y) {
+    for (int x = 0; x < rgba.cols; ++x)
+      rgba.at<cv::Vec4b>(y, x) = {200, static_cast<uchar>(4 * x), 30, 255};
+  }
+  return rgba;
+}
+
+// A PNG read back as RGBA, the picture's own order.
+cv::Mat decodedRGBA(const cv::Mat& bgra) {
+  cv::Mat rgba;
+  cv::cvtColor(bgra, rgba, cv::COLOR_BGRA2RGBA);
+  return rgba;
+}
+
+TEST_F(FolderPhotoAlbumTest, SavingAndCopyingAgainAndAgainKeepThePictureAndItsColours) {
+  const cv::Mat shown = shownPixels();
+  const platform::Image picture(shown.clone());
+  platform::FolderPhotoAlbum album(folder_);
+  std::vector<std::optional<std::string>> outcomes;
+  for (int i = 0; i < 3; ++i) {
+    album.saveImage(picture,
+                    [&](const std::optional<std::string>& error) { outcomes.push_back(error); });
+  }
+  runFor(0.1);
+  ASSERT_EQ(outcomes, std::vector<std::optional<std::string>>(3));
+  const auto copied = platform::FolderPhotoAlbum::encodePNG(picture);
+  ASSERT_TRUE(copied);
+
+  std::vector<cv::Mat> written;
+  for (const char* name : {"Umbrascope_0001.png", "Umbrascope_0002.png", "Umbrascope_0003.png"}) {
+    written.push_back(cv::imread((folder_ / name).string(), cv::IMREAD_UNCHANGED));
+  }
+  written.push_back(
+      cv::imdecode(std::vector<uchar>(copied->begin(), copied->end()), cv::IMREAD_UNCHANGED));
+  for (std::size_t i = 0; i < written.size(); ++i) {
+    ASSERT_EQ(written[i].type(), CV_8UC4) << i;
+    EXPECT_EQ(cv::norm(decodedRGBA(written[i]), shown, cv::NORM_INF), 0) << "picture " << i;
+  }
+  EXPECT_EQ(cv::norm(picture.pixels(), shown, cv::NORM_INF), 0) << "the shown picture changed";
+}
+
+}  // namespace
