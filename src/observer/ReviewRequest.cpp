@@ -56,11 +56,17 @@ bool ReviewRequestCountSession() {
 void ReviewRequestShowAlert() {
   auto& delegate = sharedDelegate();
   if (!delegate) delegate = std::make_shared<ReviewRequestDelegate>();
+  // One prompt at a time: each ghost death while it waits for an answer would stack another.
+  if (const auto shown = delegate->shown.lock();
+      shown && platform::AlertCenter::shared().isPresenting(*shown)) {
+    return;
+  }
   auto alert = std::make_shared<platform::AlertView>(
       "Enjoying Umbrascope?",
       "If so, please rate this update with 5 stars on the App Store so we can keep the "
       "improvements coming.",
       delegate, "Remind me later", std::vector<std::string>{"Yes, rate it!", "Don't ask again"});
+  delegate->shown = alert;
   alert->show();
 }
 

@@ -16,4 +16,7 @@ std::string ReviewRequestStoreURL();
 class ReviewRequestDelegate : public platform::AlertViewDelegate {
  public:
   void alertViewDidDismiss(platform::AlertView& alert, int buttonIndex) override;
+
+  // The prompt shown last, while it is on screen.
+  std::weak_ptr<platform::AlertView> shown;
 };

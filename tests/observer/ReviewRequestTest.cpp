@@ -58,9 +58,16 @@ TEST_F(ReviewRequestTest, TimelineOfCountedRunsAndTheThreeButtons) {
   EXPECT_TRUE(ReviewRequestCountSession());
   EXPECT_EQ(defaults().integerForKey("ReviewRequestSessionCountSinceLastAsked"), 4);
 
-  // "Remind me later": a day more, the count starts again.
+  // "Remind me later": a day more, the count starts again. Asking again while the prompt
+  // waits for its answer shows no second one.
   ReviewRequestShowAlert();
   auto alert = platform::AlertCenter::shared().topAlert();
+  ReviewRequestShowAlert();
+  EXPECT_EQ(platform::AlertCenter::shared().topAlert(), alert);
+  alert->dismissWithButtonIndex(0);
+  EXPECT_FALSE(platform::AlertCenter::shared().topAlert()) << "a second prompt was stacked";
+  ReviewRequestShowAlert();
+  alert = platform::AlertCenter::shared().topAlert();
   ASSERT_TRUE(alert);
   EXPECT_EQ(alert->title(), "Enjoying Umbrascope?");
   EXPECT_EQ(alert->buttonTitles(),

@@ -42,6 +42,11 @@ void AlertCenter::remove(const AlertView& alert) {
                 alerts_.end());
 }
 
+bool AlertCenter::isPresenting(const AlertView& alert) const {
+  return std::any_of(alerts_.begin(), alerts_.end(),
+                     [&](const auto& a) { return a.get() == &alert; });
+}
+
 std::shared_ptr<AlertView> AlertCenter::topAlert() const {
   return alerts_.empty() ? nullptr : alerts_.back();
 }

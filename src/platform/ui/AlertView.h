@@ -51,6 +51,7 @@ class AlertCenter {
   void present(std::shared_ptr<AlertView> alert);
   void remove(const AlertView& alert);
   std::shared_ptr<AlertView> topAlert() const;
+  bool isPresenting(const AlertView& alert) const;
 
   // Told when an alert is shown and when it is dismissed (with the chosen index).
   struct Observer {
