@@ -8,14 +8,20 @@
 
 #include "backends/devices/RecordingAudioPlayer.h"
 #include "platform/Platform.h"
+#include "platform/media/SpokenSound.h"
 #include "speech/FliteTTS.h"
 
 namespace {
 
-// Plays into a journal and keeps the wave files in a folder of the benchmark's own.
+// Plays into a journal, keeps the wave files in a folder of the benchmark's own and adds up the
+// seconds spoken.
 class RecordingPlatform : public platform::Platform {
  public:
   explicit RecordingPlatform(std::filesystem::path temporary) : temporary_(std::move(temporary)) {}
+  void recordSpeech(const platform::SpokenSound& sound) override {
+    spokenSeconds += sound.duration();
+  }
+  double spokenSeconds = 0;
   std::shared_ptr<platform::AudioPlayer> createAudioPlayer(
       std::shared_ptr<const platform::WavData> sound, std::string*) override {
     return std::make_shared<devices::RecordingAudioPlayer>(std::move(sound), journal_);
@@ -33,16 +39,14 @@ void benchmarkRequest(benchmark::State& state, float pitch, float variance, floa
                       const char* text) {
   const auto dir =
       std::filesystem::temp_directory_path() / ("speech-bench-" + std::to_string(::getpid()));
-  const platform::ScopedPlatform installed(std::make_shared<RecordingPlatform>(dir));
-  double spokenSeconds = 0;
-  FliteTTS::setRequestObserver(
-      [&](const speech::SpeechRequest& request) { spokenSeconds += request.duration(); });
+  const auto platform = std::make_shared<RecordingPlatform>(dir);
+  const platform::ScopedPlatform installed(platform);
   FliteTTS tts;
   for (auto _ : state) tts.speak("cmu_us_awb", pitch, variance, speed, text);
-  FliteTTS::setRequestObserver(nullptr);
   std::filesystem::remove_all(dir);
-  state.counters["audio_s"] = benchmark::Counter(spokenSeconds, benchmark::Counter::kAvgIterations);
-  state.counters["rtf"] = benchmark::Counter(spokenSeconds, benchmark::Counter::kIsRate);
+  state.counters["audio_s"] =
+      benchmark::Counter(platform->spokenSeconds, benchmark::Counter::kAvgIterations);
+  state.counters["rtf"] = benchmark::Counter(platform->spokenSeconds, benchmark::Counter::kIsRate);
 }
 
 void BM_SpeechAnnouncement(benchmark::State& state) {

@@ -67,6 +67,8 @@ bool isShapeSizedBitmap(const std::vector<std::uint8_t>& bytes) {
 
 }  // namespace
 
+void SVGhost::restartNumbering() { gCreationCounter = 0; }
+
 SVGhost::SVGhost() : id_(gCreationCounter++) {
   using platform::Random;
   dist_ = kMinDistance + kDistanceRange * Random::uniform();

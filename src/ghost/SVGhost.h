@@ -29,6 +29,8 @@ class SVGhost {
   // (until the type allows it), shape index, age, life span.
   SVGhost();
   SVGhost(const SVGhost&) = delete;
+  // Numbers the next ghost 0 again, as a launch of the app does.
+  static void restartNumbering();
   SVGhost& operator=(const SVGhost&) = delete;
 
   bool isAliveAtTime(double t) const { return deathDate_ > t; }

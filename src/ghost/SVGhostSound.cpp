@@ -45,6 +45,8 @@ int categoryOfDraw(int c) {
 
 }  // namespace
 
+void SVGhostSound::restart() { gLastCategory = 0; }
+
 std::map<std::string, std::string> SVGhostSound::getNext(bool friendly) {
   int category = 0;
   do {

@@ -77,6 +77,8 @@ bool Platform::isRecordingEvents() const { return false; }
 void Platform::recordEvent(const std::string&, const nlohmann::json&,
                            const std::shared_ptr<const Image>&) {}
 
+void Platform::recordSpeech(const SpokenSound&) {}
+
 ScopedPlatform::ScopedPlatform(std::shared_ptr<Platform> platform)
     : previous_(installed().exchange(std::move(platform))) {}
 

@@ -21,6 +21,7 @@ class View;
 class WavData;
 enum class MediaType;
 struct ShareSheetRequest;
+struct SpokenSound;
 
 // Everything the machine gives the app, as one object: a program installs one that answers
 // with real devices (the desktop), with recorders (headless runs) or with fakes (tests). The
@@ -77,6 +78,9 @@ class Platform {
   virtual bool isRecordingEvents() const;
   virtual void recordEvent(const std::string& event, const nlohmann::json& fields,
                            const std::shared_ptr<const Image>& picture);
+  // Every utterance the app plays, on the thread that asked for it, while the speech engine is
+  // held: it must not wait for a thread that may itself be asking for speech.
+  virtual void recordSpeech(const SpokenSound& sound);
 };
 
 // Installs a platform for its own lifetime and puts back the one it replaced, so a program or

@@ -11,10 +11,9 @@
 namespace {
 
 struct SpeechState {
-  // The speech lock. Guards flite with its current voice and that voice's prosody, and the
-  // observer below; held across a whole request.
+  // The speech lock. Guards flite with its current voice and that voice's prosody; held across
+  // a whole request.
   std::mutex lock;
-  FliteTTS::RequestObserver observer;
 };
 
 SpeechState& speechState() {
@@ -118,11 +117,6 @@ std::shared_ptr<platform::AudioPlayer> FliteTTS::audioPlayer() const {
   return audioPlayer_;
 }
 
-void FliteTTS::setRequestObserver(RequestObserver observer) {
-  std::lock_guard lock(speechState().lock);
-  speechState().observer = std::move(observer);
-}
-
 void FliteTTS::setVoiceLocked(const std::string& name) {
   speech::FliteSynthesizer::shared().selectVoice(name);
 }
@@ -133,7 +127,6 @@ void FliteTTS::setPitchLocked(float pitch, float variance, float speed) {
 
 void FliteTTS::speakTextLocked(const std::string& text) {
   cancel_ = false;
-  SpeechState& state = speechState();
   speech::FliteSynthesizer& synthesizer = speech::FliteSynthesizer::shared();
   std::optional<speech::FliteWave> wave = synthesizer.synthesize(eightBitText(text));
   if (!wave) return;
@@ -141,11 +134,12 @@ void FliteTTS::speakTextLocked(const std::string& text) {
   auto player =
       playerThroughFile(*wave, platform::Platform::current()->temporaryDirectory().value_or(
                                    speech::SpeechTempFile::defaultDirectory()));
-  if (!startPlaying(player) || !state.observer) return;
+  if (!startPlaying(player)) return;
 
   const speech::Prosody prosody = synthesizer.prosody();
-  state.observer({text, synthesizer.currentVoiceName(), prosody.pitch, prosody.variance,
-                  prosody.speed, wave->samples(), wave->sampleRate()});
+  platform::Platform::current()->recordSpeech({text, synthesizer.currentVoiceName(), prosody.pitch,
+                                               prosody.variance, prosody.speed, wave->samples(),
+                                               wave->sampleRate()});
 }
 
 bool FliteTTS::startPlaying(const std::shared_ptr<platform::AudioPlayer>& player) {

@@ -28,8 +28,6 @@ class AudioPlayer;
 // never waits for it.
 class FliteTTS {
  public:
-  using RequestObserver = std::function<void(const speech::SpeechRequest&)>;
-
   // The three operations of one request, under the speech lock for as long as this lives.
   class Request {
    public:
@@ -72,10 +70,6 @@ class FliteTTS {
 
   // The player of the last request played; it stays after the sound has ended.
   std::shared_ptr<platform::AudioPlayer> audioPlayer() const;
-
-  // Told of every request that is played, on the requesting thread with the speech lock held:
-  // it must not wait for a thread that may itself be asking for speech. Empty: nobody.
-  static void setRequestObserver(RequestObserver observer);
 
  private:
   void setVoiceLocked(const std::string& name);

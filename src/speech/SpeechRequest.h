@@ -1,25 +1,10 @@
 #pragma once
 
-#include <cstdint>
-#include <string>
-#include <vector>
+#include "platform/media/SpokenSound.h"
 
 namespace speech {
 
-// One request as it was played: what was asked, with the prosody the voice really held, and
-// the synthesised sound.
-struct SpeechRequest {
-  std::string text;
-  std::string voice;
-  float pitch = 0;
-  float variance = 0;
-  float speed = 1;
-  std::vector<std::int16_t> samples;  // mono 16-bit
-  int sampleRate = 0;
-
-  double duration() const {
-    return sampleRate > 0 ? static_cast<double>(samples.size()) / sampleRate : 0.0;
-  }
-};
+// One request as it was played, as the platform records it.
+using SpeechRequest = platform::SpokenSound;
 
 }  // namespace speech

@@ -44,18 +44,14 @@ class ObserverTest : public SimulatedTimeTest {
     fake->camera = std::make_shared<GreyWallCamera>(frameInterval);
     platform::VirtualDevice::shared().setGravity(0, -1, 0);
     platform::VirtualDevice::shared().setHeading(0);
-    FliteTTS::setRequestObserver(
-        [this](const speech::SpeechRequest& request) { speech.push_back(request); });
+    fake->onSpeech = [this](const speech::SpeechRequest& request) { speech.push_back(request); };
     storyboard.registerScreen("cam", [] { return std::make_shared<SVViewController>(); });
     storyboard.registerScreen("other", [] { return std::make_shared<platform::ViewController>(); });
     storyboard.registerScreen("share", [] { return std::make_shared<SVShareViewController>(); });
     observer = std::static_pointer_cast<SVViewController>(storyboard.instantiate("cam"));
     navigation = std::make_shared<platform::NavigationController>(observer);
   }
-  ~ObserverTest() override {
-    observer->viewWillDisappear(false);
-    FliteTTS::setRequestObserver(nullptr);
-  }
+  ~ObserverTest() override { observer->viewWillDisappear(false); }
 
   void show() { navigation->start(); }
   // Turns the device so that the line of sight points at bearing `angle` of the ghost model

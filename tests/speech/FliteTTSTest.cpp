@@ -40,18 +40,15 @@ class FliteTTSTest : public ::testing::Test {
  protected:
   FliteTTSTest() : dir_(fs::temp_directory_path() / ("speech-test-" + std::to_string(::getpid()))) {
     fake->temporary = dir_;
-    FliteTTS::setRequestObserver([this](const SpeechRequest& request) {
+    fake->onSpeech = [this](const SpeechRequest& request) {
       std::lock_guard lock(mutex_);
       played_.push_back(request);
-    });
+    };
     fake->makeAudioPlayer = [](std::shared_ptr<const platform::WavData> sound, std::string*) {
       return std::make_shared<FakeSpeaker>(std::move(sound));
     };
   }
-  ~FliteTTSTest() override {
-    FliteTTS::setRequestObserver(nullptr);
-    fs::remove_all(dir_);
-  }
+  ~FliteTTSTest() override { fs::remove_all(dir_); }
 
   std::vector<SpeechRequest> played() {
     std::lock_guard lock(mutex_);

@@ -46,10 +46,9 @@ TEST(SVAnswerLevelTest, LevelIsTheClampedSpanOverTenThousandAndTheMaskItsComplem
 class SVAnswerAnalysisTest : public testing_support::SimulatedTimeTest {
  protected:
   SVAnswerAnalysisTest() {
-    FliteTTS::setRequestObserver([this](const speech::SpeechRequest& r) { speech.push_back(r); });
+    fake->onSpeech = [this](const speech::SpeechRequest& r) { speech.push_back(r); };
     screen->view();
   }
-  ~SVAnswerAnalysisTest() override { FliteTTS::setRequestObserver(nullptr); }
 
   std::vector<nlohmann::json> answers() const {
     std::vector<nlohmann::json> found;

@@ -29,10 +29,8 @@ class SVSpiritismSessionTest : public testing_support::SimulatedTimeTest {
  protected:
   SVSpiritismSessionTest() {
     platform::Random::seed(11);
-    FliteTTS::setRequestObserver(
-        [this](const speech::SpeechRequest& r) { spoken.push_back(r.text); });
+    fake->onSpeech = [this](const speech::SpeechRequest& r) { spoken.push_back(r.text); };
   }
-  ~SVSpiritismSessionTest() override { FliteTTS::setRequestObserver(nullptr); }
 
   // Presses the observer's spiritism button, the first time once the app has launched and the
   // observer shows. The new screen hears the given loudness.

@@ -12,6 +12,7 @@
 #include "platform/Platform.h"
 #include "platform/capture/CaptureDevice.h"
 #include "platform/exec/Clock.h"
+#include "platform/media/SpokenSound.h"
 #include "platform/sharing/ShareSheet.h"
 #include "platform/system/UserDefaults.h"
 
@@ -50,6 +51,8 @@ class FakePlatform : public platform::Platform {
   // Answers whether the address was taken; empty: nothing can open addresses.
   std::function<bool(const std::string& url)> openAddress;
   std::function<std::shared_ptr<const platform::Image>(const platform::View&)> drawView;
+  // Told of every utterance played, on the thread that asked for it.
+  std::function<void(const platform::SpokenSound&)> onSpeech;
 
   std::optional<std::filesystem::path> accounts;
   std::optional<std::filesystem::path> documents;
@@ -116,6 +119,9 @@ class FakePlatform : public platform::Platform {
   std::optional<std::filesystem::path> documentsDirectory() const override { return documents; }
   std::optional<std::filesystem::path> temporaryDirectory() const override { return temporary; }
   bool isRecordingEvents() const override { return true; }
+  void recordSpeech(const platform::SpokenSound& sound) override {
+    if (onSpeech) onSpeech(sound);
+  }
   void recordEvent(const std::string& name, const nlohmann::json& fields,
                    const std::shared_ptr<const platform::Image>& picture) override {
     std::lock_guard lock(mutex_);

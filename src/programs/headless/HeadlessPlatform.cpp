@@ -1,11 +1,15 @@
 #include "programs/headless/HeadlessPlatform.h"
 
+#include <cmath>
+
 #include "backends/devices/RecordingComposer.h"
 #include "backends/devices/RecordingShareSheet.h"
 #include "platform/imaging/Image.h"
+#include "platform/media/SpokenSound.h"
 #include "platform/sharing/FolderPhotoAlbum.h"
 #include "platform/system/Format.h"
 #include "platform/system/Json.h"
+#include "platform/system/WavFile.h"
 
 namespace headless {
 
@@ -74,6 +78,28 @@ std::shared_ptr<const platform::Image> HeadlessPlatform::renderView(const platfo
                                                                     std::string* error) {
   if (!setup_.renderView) return Platform::renderView(view, error);
   return setup_.renderView(view);
+}
+
+void HeadlessPlatform::recordSpeech(const platform::SpokenSound& sound) {
+  std::size_t number;
+  {
+    std::lock_guard lock(mutex_);
+    number = spoken_++;
+  }
+  const auto path = setup_.speechOut / platform::format("%04zd.wav", {number});
+  std::string error;
+  platform::writeWav16(path, sound.sampleRate, 1, sound.samples, &error);
+  // Inside the output folder, paths in events are relative to it.
+  const auto relative = path.lexically_relative(setup_.outDir);
+  const std::string file =
+      !relative.empty() && *relative.begin() != ".." ? relative.string() : path.string();
+  events_.write("speech", {{"voice", sound.voice},
+                           {"pitch", sound.pitch},
+                           {"variance", sound.variance},
+                           {"speed", sound.speed},
+                           {"text", sound.text},
+                           {"duration", std::round(sound.duration() * 1e4) / 1e4},
+                           {"file", file}});
 }
 
 std::optional<std::filesystem::path> HeadlessPlatform::documentsDirectory() const {

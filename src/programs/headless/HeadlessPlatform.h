@@ -12,7 +12,8 @@
 
 namespace headless {
 
-// The platform of headless runs: nothing is heard (every play goes to a journal), the chosen
+// The platform of headless runs: nothing is heard (every play goes to a journal, every
+// utterance to a WAV file and a "speech" event), the chosen
 // devices capture, the photo album is pictures/ in the output folder, share sheets and post
 // composers record "share" events, addresses opened become "url" events, the app's moments
 // become events (with the pictures taken written beside them), the settings live in a JSON
@@ -27,6 +28,8 @@ class HeadlessPlatform final : public platform::Platform {
 
   struct Setup {
     std::filesystem::path outDir;
+    // Where each utterance is written as a WAV file.
+    std::filesystem::path speechOut;
     std::shared_ptr<platform::UserDefaults> defaults;
     devices::DefaultDevices devices;
     // Drawing views needs a toolkit, which the program gives; none: views cannot be drawn.
@@ -60,16 +63,18 @@ class HeadlessPlatform final : public platform::Platform {
   bool isRecordingEvents() const override { return true; }
   void recordEvent(const std::string& event, const nlohmann::json& fields,
                    const std::shared_ptr<const platform::Image>& picture) override;
+  void recordSpeech(const platform::SpokenSound& sound) override;
 
  private:
   const Setup setup_;
   EventLog& events_;
   const std::shared_ptr<devices::RecordingAudioPlayer::Journal> sounds_;
-  mutable std::mutex mutex_;  // guards what faults change (the three below) and taken_
+  mutable std::mutex mutex_;  // guards what faults change (the three below) and the counts
   bool audioLost_ = false;
   std::filesystem::path pictures_;
   std::optional<std::filesystem::path> documents_;
-  std::size_t taken_ = 0;  // pictures taken so far
+  std::size_t taken_ = 0;   // pictures taken so far
+  std::size_t spoken_ = 0;  // utterances written so far
 };
 
 }  // namespace headless

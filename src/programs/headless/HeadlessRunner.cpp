@@ -7,6 +7,8 @@
 
 #include "app/SVApplication.h"
 #include "backends/devices/CaptureDeviceChoice.h"
+#include "ghost/SVGhost.h"
+#include "ghost/SVGhostSound.h"
 #include "kr/capture/KR_Frame.h"
 #include "platform/exec/Clock.h"
 #include "platform/exec/RunLoop.h"
@@ -76,25 +78,7 @@ std::optional<Scenario> loadScenario(const LaunchOptions& options) {
 // Keeps the app's observers for the run and takes them away afterwards.
 class Hooks {
  public:
-  Hooks(EventLog& events, platform::NavigationController& navigation, const fs::path& out,
-        const fs::path& speechOut) {
-    FliteTTS::setRequestObserver([&events, out, speechOut, count = std::size_t{0}](
-                                     const speech::SpeechRequest& request) mutable {
-      const fs::path path = speechOut / platform::format("%04zd.wav", {count++});
-      std::string error;
-      platform::writeWav16(path, request.sampleRate, 1, request.samples, &error);
-      // Inside the output folder, paths in events are relative to it.
-      const auto relative = path.lexically_relative(out);
-      const std::string file =
-          !relative.empty() && *relative.begin() != ".." ? relative.string() : path.string();
-      events.write("speech", {{"voice", request.voice},
-                              {"pitch", request.pitch},
-                              {"variance", request.variance},
-                              {"speed", request.speed},
-                              {"text", request.text},
-                              {"duration", std::round(request.duration() * 1e4) / 1e4},
-                              {"file", file}});
-    });
+  Hooks(EventLog& events, platform::NavigationController& navigation) {
     navigation.setObserver([&events](const platform::ViewController& screen, bool pushed) {
       events.write("screen", {{"name", screen.screenName()}, {"action", pushed ? "push" : "pop"}});
     });
@@ -116,8 +100,11 @@ class Hooks {
          }});
   }
   ~Hooks() {
-    FliteTTS::setRequestObserver(nullptr);
     platform::AlertCenter::shared().setObserver({});
+    // A run leaves no alert behind for the next one in the same process.
+    while (auto alert = platform::AlertCenter::shared().topAlert()) {
+      platform::AlertCenter::shared().remove(*alert);
+    }
   }
   Hooks(const Hooks&) = delete;
   Hooks& operator=(const Hooks&) = delete;
@@ -176,6 +163,7 @@ bool HeadlessRunner::run(RunSummary* summary) {
   // Nothing is played: the speech goes to speech/ as WAV files.
   auto platform = std::make_shared<HeadlessPlatform>(
       HeadlessPlatform::Setup{out,
+                              speechOut,
                               std::move(defaults),
                               {faults.camera(devices::cameraFor(options_.camera)),
                                chosenMicrophone(options_, microphone)},
@@ -184,10 +172,13 @@ bool HeadlessRunner::run(RunSummary* summary) {
   platform::ScopedPlatform installedPlatform(platform);
   platform::VirtualDevice::shared().setGravity(0, -1, 0);
   platform::VirtualDevice::shared().setHeading(0);
+  // The run is a launch of the app: its counts start afresh even when the process ran others.
+  SVGhost::restartNumbering();
+  SVGhostSound::restart();
   std::size_t snapshotCount = 0;
   {
     SVApplication app;
-    Hooks hooks(events, app.navigation(), out, speechOut);
+    Hooks hooks(events, app.navigation());
     std::function<void()> snapshot;
     auto snapshotTimer =
         platform::Timer::scheduled(options_.snapshotEvery, true, [&] { snapshot(); });

@@ -34,13 +34,12 @@ class RecordingAudioPlayerTest : public testing_support::SimulatedTimeTest {
 
 TEST_F(RecordingAudioPlayerTest, SpeechIsKeptWithItsSoundAndTheTimesItSounded) {
   std::vector<speech::SpeechRequest> requests;
-  FliteTTS::setRequestObserver([&](const speech::SpeechRequest& r) { requests.push_back(r); });
+  fake->onSpeech = [&](const speech::SpeechRequest& r) { requests.push_back(r); };
   FliteTTS tts;
   runFor(2.0);
   tts.speak("cmu_us_awb", 70, 20, 0.8f, "Ghost. signal. acquired.");
   runFor(0.5);
   tts.speak("cmu_us_awb", 70, 10, 2.1f, "YES");
-  FliteTTS::setRequestObserver(nullptr);
 
   const auto plays = journal_->playbacks();
   ASSERT_EQ(plays.size(), 2u);

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -137,8 +136,8 @@ class HeadlessFaultsTest : public ::testing::TestWithParam<FaultCase> {
       : root_(fs::temp_directory_path() / ("headless-faults-" + std::to_string(getpid()))) {}
   ~HeadlessFaultsTest() override { fs::remove_all(root_); }
 
-  // Plays the case in a child process, as the program does, so that process-wide state (the
-  // resource folder, the devices, the ghost counter) starts afresh.
+  // Plays the case in this process, as a launch of the program would: each run installs its own
+  // platform and devices and starts its counts afresh.
   RunRecord play(const std::string& name, const FaultCase& fault) {
     FaultSetup setup;
     setup.dir = root_ / name;
@@ -164,18 +163,13 @@ class HeadlessFaultsTest : public ::testing::TestWithParam<FaultCase> {
     setup.options.scenarioFile = setup.dir / "scenario.json";
     writeText(setup.options.scenarioFile, setup.scenario.dump());
 
-    const pid_t child = fork();
-    if (child == 0) {
-      if (setup.resources) setenv("UMBRASCOPE_RESOURCES", setup.resources->c_str(), 1);
-      platform::Random::seed(3);
-      headless::HeadlessRunner runner(setup.options);
-      headless::RunSummary summary;
-      const bool ok = runner.run(&summary) && summary.virtualSeconds == setup.options.seconds;
-      _exit(ok ? 0 : 1);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the run did not finish";
+    if (setup.resources) setenv("UMBRASCOPE_RESOURCES", setup.resources->c_str(), 1);
+    platform::Random::seed(3);
+    headless::HeadlessRunner runner(setup.options);
+    headless::RunSummary summary;
+    EXPECT_TRUE(runner.run(&summary)) << "the run did not finish";
+    EXPECT_EQ(summary.virtualSeconds, setup.options.seconds);
+    unsetenv("UMBRASCOPE_RESOURCES");
     RunRecord run{setup.options.outDir, {}, probe};
     std::ifstream in(run.out / "events.jsonl");
     for (std::string line; std::getline(in, line);) run.events.push_back(json::parse(line));

@@ -49,6 +49,7 @@ class HeadlessPlatformTest : public testing_support::SimulatedTimeTest {
       std::make_shared<headless::HeadlessPlatform>(
           headless::HeadlessPlatform::Setup{
               out_,
+              out_ / "speech",
               std::make_shared<platform::UserDefaults>(
                   std::make_shared<platform::MemoryDefaultsStorage>()),
               {},

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -20,25 +19,18 @@ class HeadlessRunnerTest : public ::testing::Test {
       : root_(fs::temp_directory_path() / ("headless-" + std::to_string(getpid()))) {}
   ~HeadlessRunnerTest() override { fs::remove_all(root_); }
 
-  // Plays in a child process, as the program does: process-wide state such as the ghost
-  // creation counter starts afresh in each run.
+  // Plays one run after the other in this process: each must start as a fresh launch would.
   std::string run(const std::string& name, unsigned seed, double seconds) {
-    const pid_t child = fork();
-    if (child == 0) {
-      LaunchOptions options;
-      options.headless = true;
-      options.seconds = seconds;
-      options.outDir = root_ / name;
-      options.startDate = 0;
-      platform::Random::seed(seed);
-      headless::HeadlessRunner runner(options);
-      headless::RunSummary summary;
-      const bool ok = runner.run(&summary) && summary.virtualSeconds == seconds;
-      _exit(ok ? 0 : 1);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    LaunchOptions options;
+    options.headless = true;
+    options.seconds = seconds;
+    options.outDir = root_ / name;
+    options.startDate = 0;
+    platform::Random::seed(seed);
+    headless::HeadlessRunner runner(options);
+    headless::RunSummary summary;
+    EXPECT_TRUE(runner.run(&summary));
+    EXPECT_EQ(summary.virtualSeconds, seconds);
     std::ifstream in(root_ / name / "events.jsonl");
     std::stringstream text;
     text << in.rdbuf();
