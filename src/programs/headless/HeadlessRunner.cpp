@@ -14,22 +14,17 @@
 #include "platform/exec/RunLoop.h"
 #include "platform/exec/SimulatedExecutor.h"
 #include "platform/exec/Timer.h"
-#include "platform/imaging/Image.h"
 #include "platform/sensors/VirtualDevice.h"
-#include "platform/sharing/UrlOpener.h"
-#include "platform/system/AppEvents.h"
 #include "platform/system/Bundle.h"
 #include "platform/system/Format.h"
 #include "platform/system/Log.h"
 #include "platform/system/UserDefaults.h"
-#include "platform/system/WavFile.h"
 #include "platform/ui/AlertView.h"
 #include "programs/headless/EventLog.h"
 #include "programs/headless/FaultInjector.h"
 #include "programs/headless/HeadlessPlatform.h"
 #include "programs/headless/Scenario.h"
 #include "programs/headless/ScenarioPlayer.h"
-#include "speech/FliteTTS.h"
 
 namespace headless {
 namespace {
