@@ -1,12 +1,16 @@
 #include "platform/sharing/HttpClient.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "platform/Platform.h"
 
 namespace platform {
 namespace {
 
-bool startsWith(const std::string& text, const std::string& prefix) {
-  return text.compare(0, prefix.size(), prefix) == 0;
+std::string lowercase(std::string text) {
+  for (auto& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
 }
 
 }  // namespace
@@ -16,12 +20,38 @@ std::shared_ptr<HttpClient> HttpClient::create(std::string* error) {
 }
 
 bool HttpClient::isAllowedURL(const std::string& url) {
-  if (startsWith(url, "https://")) return true;
-  for (const char* loopback : {"http://127.0.0.1:", "http://127.0.0.1/", "http://[::1]:",
-                               "http://[::1]/", "http://localhost:", "http://localhost/"}) {
-    if (startsWith(url, loopback)) return true;
+  // Decided on the parts of the address, never on its prefix: "http://localhost:@host/" starts
+  // like a loopback address but goes to `host`.
+  const auto schemeEnd = url.find("://");
+  if (schemeEnd == std::string::npos) return false;
+  const std::string scheme = lowercase(url.substr(0, schemeEnd));
+  if (scheme == "https") return true;
+  if (scheme != "http") return false;
+  const auto authorityStart = schemeEnd + 3;
+  const auto authorityEnd = url.find_first_of("/?#", authorityStart);
+  const std::string authority = url.substr(authorityStart, authorityEnd - authorityStart);
+  // User information hides the real host from whoever reads the address: refused outright.
+  if (authority.find('@') != std::string::npos) return false;
+  std::string host;
+  std::string port;
+  if (!authority.empty() && authority.front() == '[') {
+    const auto close = authority.find(']');
+    if (close == std::string::npos) return false;
+    host = authority.substr(1, close - 1);
+    port = authority.substr(close + 1);
+  } else {
+    const auto colon = authority.find(':');
+    host = authority.substr(0, colon);
+    if (colon != std::string::npos) port = authority.substr(colon);
   }
-  return false;
+  if (!port.empty()) {
+    const bool digits = port.size() > 1 && port.front() == ':' &&
+                        std::all_of(port.begin() + 1, port.end(),
+                                    [](unsigned char c) { return std::isdigit(c) != 0; });
+    if (!digits) return false;
+  }
+  host = lowercase(host);
+  return host == "127.0.0.1" || host == "::1" || host == "localhost";
 }
 
 std::string HttpClient::percentEncode(const std::string& text) {

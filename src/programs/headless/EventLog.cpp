@@ -1,6 +1,7 @@
 #include "programs/headless/EventLog.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace headless {
 
@@ -13,8 +14,24 @@ void EventLog::write(const std::string& event, nlohmann::json fields) {
   line["t"] = std::round(clock_() * 1e6) / 1e6;
   line["event"] = event;
   for (auto& [key, value] : fields.items()) line[key] = value;
+  std::string text;
+  bool replaced = false;
+  try {
+    text = line.dump();
+  } catch (const nlohmann::json::type_error&) {
+    // Text from outside (a folder name, a file name) need not be UTF-8: it is written with
+    // replacement characters rather than ending the run.
+    text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    replaced = true;
+  }
   std::lock_guard lock(mutex_);
-  out_ << line.dump() << '\n';
+  if (replaced && !toldReplacement_) {
+    toldReplacement_ = true;
+    std::fprintf(stderr,
+                 "umbrascope: events.jsonl: text that is not UTF-8 is written with replacement "
+                 "characters\n");
+  }
+  out_ << text << '\n';
   out_.flush();
   ++count_;
   ++counts_[event];

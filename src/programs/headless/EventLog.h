@@ -22,10 +22,11 @@ class EventLog {
   std::size_t count(const std::string& event) const;
 
  private:
-  mutable std::mutex mutex_;  // guards the file and the counts
+  mutable std::mutex mutex_;  // guards the file, the counts and toldReplacement_
   std::ofstream out_;
   std::function<double()> clock_;
   std::size_t count_ = 0;
+  bool toldReplacement_ = false;
   std::map<std::string, std::size_t> counts_;
 };
 

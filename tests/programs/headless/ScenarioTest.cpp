@@ -105,6 +105,9 @@ TEST_F(ScenarioTest, MalformedScenariosAreRefusedNamingTheField) {
        "actions[0].record: cannot read WAV file 'missing.wav': "},
       {R"({"actions": [{"t": 1, "alert": -1}]})",
        "actions[0].alert must be a button index (0, 1, 2...)"},
+      // 2^32 would wrap round to button 0 if it were read as an int.
+      {R"({"actions": [{"t": 1, "alert": 4294967296}]})",
+       "actions[0].alert must be a button index (0, 1, 2...)"},
       {R"({"sensors": {"samples": [{"t": 3, "heading": 1}, {"t": 2, "heading": 2}]}})",
        "sensors.samples[1].t goes backwards (2 after 3)"},
       {R"({"sensors": {"samples": [{"t": 3, "gravity": [0, 1]}]}})",
