@@ -1,13 +1,25 @@
 #include "platform/Platform.h"
 
-#include <atomic>
+#include <mutex>
+#include <utility>
 
 namespace platform {
 namespace {
 
-std::atomic<std::shared_ptr<Platform>>& installed() {
-  static std::atomic<std::shared_ptr<Platform>> platform{std::make_shared<Platform>()};
-  return platform;
+// The platform installed now. Taken under a lock: installs are rare and a copy is cheap.
+struct Installed {
+  std::mutex mutex;  // guards platform
+  std::shared_ptr<Platform> platform = std::make_shared<Platform>();
+};
+
+Installed& installed() {
+  static Installed state;
+  return state;
+}
+
+std::shared_ptr<Platform> exchangeInstalled(std::shared_ptr<Platform> platform) {
+  std::lock_guard lock(installed().mutex);
+  return std::exchange(installed().platform, std::move(platform));
 }
 
 template <typename T>
@@ -18,7 +30,10 @@ std::shared_ptr<T> unavailable(std::string* error, const char* reason) {
 
 }  // namespace
 
-std::shared_ptr<Platform> Platform::current() { return installed().load(); }
+std::shared_ptr<Platform> Platform::current() {
+  std::lock_guard lock(installed().mutex);
+  return installed().platform;
+}
 
 std::shared_ptr<AudioPlayer> Platform::createAudioPlayer(std::shared_ptr<const WavData>,
                                                          std::string*) {
@@ -80,8 +95,8 @@ void Platform::recordEvent(const std::string&, const nlohmann::json&,
 void Platform::recordSpeech(const SpokenSound&) {}
 
 ScopedPlatform::ScopedPlatform(std::shared_ptr<Platform> platform)
-    : previous_(installed().exchange(std::move(platform))) {}
+    : previous_(exchangeInstalled(std::move(platform))) {}
 
-ScopedPlatform::~ScopedPlatform() { installed().store(std::move(previous_)); }
+ScopedPlatform::~ScopedPlatform() { exchangeInstalled(std::move(previous_)); }
 
 }  // namespace platform
