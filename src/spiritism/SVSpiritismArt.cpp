@@ -52,6 +52,31 @@ void centredText(cv::Mat& m, const std::string& text, cv::Point centre, double p
   cv::max(target, tile(inside - place.tl()), target);
 }
 
+// Candle light from below the record button: a glow so wide and soft that it is drawn at a
+// quarter of the size and enlarged (at most three levels apart), which spares the first opening
+// of the screen a blur of 80 pixels over the whole board.
+cv::Mat candleLight(cv::Size size) {
+  constexpr int kShrink = 4;
+  cv::Mat small(size.height / kShrink, size.width / kShrink, CV_8UC4, cv::Scalar::all(0));
+  // Three fractional bits keep the shrunk ellipse's exact place and size; a small pixel's
+  // centre lies half a big pixel less than a shrink factor's share of the big one.
+  constexpr int kFraction = 3;
+  const auto fixed = [](double pixels) {
+    return static_cast<int>(std::lround(pixels * (1 << kFraction)));
+  };
+  const auto at = [&fixed](double x, double y) {
+    const auto shrunk = [](double points) { return (points * kScale + 0.5) / kShrink - 0.5; };
+    return cv::Point(fixed(shrunk(x)), fixed(shrunk(y)));
+  };
+  const double radius = static_cast<double>(kScale) / kShrink;
+  cv::ellipse(small, at(160, 470), cv::Size(fixed(150 * radius), fixed(120 * radius)), 0, 0, 360,
+              cv::Scalar(70, 40, 18, 0), cv::FILLED, cv::LINE_AA, kFraction);
+  cv::GaussianBlur(small, small, cv::Size(), 40 * radius);
+  cv::Mat light;
+  cv::resize(small, light, size, 0, 0, cv::INTER_CUBIC);
+  return light;
+}
+
 // The whole screen: a dark, candle-lit board with the alphabet arched over the record button
 // and the sun and moon in the upper corners, as on a talking board.
 cv::Mat drawBoard() {
@@ -62,12 +87,7 @@ cv::Mat drawBoard() {
     const double t = static_cast<double>(y) / m.rows;
     m.row(y).setTo(mix(cv::Scalar(26, 16, 30, 255), cv::Scalar(10, 7, 12, 255), t));
   }
-  // Candle light from below the record button.
-  cv::Mat light = blankPicture(w, h);
-  cv::ellipse(light, pointAt(160, 470), radii(150, 120), 0, 0, 360, cv::Scalar(70, 40, 18, 0),
-              cv::FILLED);
-  cv::GaussianBlur(light, light, cv::Size(), 40 * kScale);
-  cv::add(m, light, m);
+  cv::add(m, candleLight(m.size()), m);
 
   cv::rectangle(m, pointAt(4, 48), pointAt(w - 4, h - 4), kGoldDim, kScale, cv::LINE_AA);
   cv::rectangle(m, pointAt(7, 51), pointAt(w - 7, h - 7), kGoldDim, 1, cv::LINE_AA);

@@ -11,13 +11,14 @@ class SVSpiritismArt {
  public:
   using Picture = std::shared_ptr<const platform::Image>;
 
+  // Drawn once, on first use.
   static const SVSpiritismArt& shared();
+
+  // Draws every picture anew.
+  SVSpiritismArt();
 
   Picture board;
   Picture slideScale;
   Picture slideCursor;
   Picture recordButton;
-
- private:
-  SVSpiritismArt();
 };
