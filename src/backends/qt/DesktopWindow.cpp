@@ -1,24 +1,47 @@
 #include "backends/qt/DesktopWindow.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
+#include <algorithm>
+#include <cmath>
 
 #include "backends/qt/QtCanvas.h"
 #include "platform/exec/Clock.h"
 
 namespace qtbackend {
 namespace {
+
 constexpr int kFramesPerSecond = 30;
+constexpr double kPreferredScale = 1.4;
+constexpr double kSmallestScale = 0.75;
+// What a window manager's title bar and borders take beyond the window's own size.
+constexpr int kFrameAllowance = 48;
+
+QSize phoneSize(double scale) {
+  return {static_cast<int>(std::lround(platform::kScreenSize.width * scale)),
+          static_cast<int>(std::lround(platform::kScreenSize.height * scale))};
+}
+
+}  // namespace
+
+QSize DesktopWindow::firstSize(const QSize& available) {
+  if (available.isEmpty()) return phoneSize(kPreferredScale);
+  const double fits =
+      std::min((available.width() - kFrameAllowance) / platform::kScreenSize.width,
+               (available.height() - kFrameAllowance) / platform::kScreenSize.height);
+  return phoneSize(std::max(0.25, std::min(kPreferredScale, fits)));
 }
 
 DesktopWindow::DesktopWindow(std::shared_ptr<platform::Window> window)
     : window_(std::move(window)) {
   setWindowTitle(QStringLiteral("Umbrascope"));
-  setMinimumSize(static_cast<int>(platform::kScreenSize.width * 0.75),
-                 static_cast<int>(platform::kScreenSize.height * 0.75));
-  resize(static_cast<int>(platform::kScreenSize.width * 1.4),
-         static_cast<int>(platform::kScreenSize.height * 1.4));
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const QSize size = firstSize(screen ? screen->availableGeometry().size() : QSize());
+  setMinimumSize(size.boundedTo(phoneSize(kSmallestScale)));
+  resize(size);
   setMouseTracking(false);
   setFocusPolicy(Qt::StrongFocus);
   connect(&repaint_, &QTimer::timeout, this, qOverload<>(&QWidget::update));

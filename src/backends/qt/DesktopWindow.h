@@ -17,6 +17,10 @@ class DesktopWindow : public QWidget {
  public:
   explicit DesktopWindow(std::shared_ptr<platform::Window> window);
 
+  // The window's first size on a screen with `available` room: the phone at 1.4 times its
+  // point size, or smaller so that it fits with the window manager's frame.
+  static QSize firstSize(const QSize& available);
+
   // Keys the app understands beyond the built-in ones (Escape and Backspace go back).
   void setKeyHandler(std::function<bool(int key)> handler) { keyHandler_ = std::move(handler); }
   // The whole screen as it is drawn now, at `scale` pixels per point.

@@ -3,14 +3,14 @@
 #include <QApplication>
 #include <QTimer>
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <csignal>
 
+#include "backends/qt/AudioBackend.h"
 #include "backends/qt/DesktopWindow.h"
 #include "backends/qt/QtDeviceSensors.h"
 #include "backends/qt/QtPlatform.h"
 #include "backends/qt/QtRunLoopBridge.h"
+#include "backends/qt/QuitOnSignal.h"
 #include "platform/exec/RealExecutor.h"
 #include "platform/sensors/VirtualDevice.h"
 #include "platform/ui/Window.h"
@@ -48,13 +48,23 @@ bool turnByKey(int key) {
   }
 }
 
-std::atomic<bool> gQuitRequested{false};
+// From a signal to the end of the program: the time a normal shutdown may take.
+constexpr std::chrono::milliseconds kShutdownGrace{1500};
+
+// Runs before the application object is made, as the media backend is chosen when it is.
+int& withMediaBackendChosen(int& argc) {
+  chooseMediaBackend();
+  return argc;
+}
 
 }  // namespace
 
 struct QtDesktop::Toolkit {
   Toolkit(int& argc, char** argv, std::shared_ptr<platform::RealExecutor> executor)
-      : application(argc, argv), bridge(std::move(executor)) {}
+      : quitOnSignal(kShutdownGrace),
+        application(withMediaBackendChosen(argc), argv),
+        bridge(std::move(executor)) {}
+  QuitOnSignal quitOnSignal;
   QApplication application;
   QTimer quitWatch;
   QtRunLoopBridge bridge;
@@ -65,10 +75,8 @@ struct QtDesktop::Toolkit {
 QtDesktop::QtDesktop(int& argc, char** argv, std::shared_ptr<platform::RealExecutor> executor,
                      const std::filesystem::path& configDir)
     : toolkit_(std::make_unique<Toolkit>(argc, argv, std::move(executor))) {
-  std::signal(SIGINT, [](int) { gQuitRequested = true; });
-  std::signal(SIGTERM, [](int) { gQuitRequested = true; });
-  QObject::connect(&toolkit_->quitWatch, &QTimer::timeout, [] {
-    if (gQuitRequested) QApplication::quit();
+  QObject::connect(&toolkit_->quitWatch, &QTimer::timeout, [this] {
+    if (toolkit_->quitOnSignal.quitRequested()) QApplication::quit();
   });
   toolkit_->quitWatch.start(100);
   toolkit_->platform = std::make_unique<platform::ScopedPlatform>(

@@ -14,7 +14,8 @@ namespace qtbackend {
 // The toolkit side of the desktop program: Qt's application object driving the app's main run
 // loop, the desktop's platform (speaker, camera, microphone, settings, share layer) installed
 // while it lives, the machine's sensors, and the window the screens are shown in. Ctrl+C and a
-// polite kill close the window the normal way, so nothing is cut off mid-write.
+// polite kill close the window the normal way, so nothing is cut off mid-write; a program
+// stuck on the way out ends anyway.
 class QtDesktop {
  public:
   // `configDir` empty: the settings and accounts in the user's config folder.

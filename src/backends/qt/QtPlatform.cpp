@@ -1,9 +1,9 @@
 #include "backends/qt/QtPlatform.h"
 
 #include <QDir>
-#include <QMediaDevices>
 #include <QStandardPaths>
 
+#include "backends/qt/AudioBackend.h"
 #include "backends/qt/QSettingsDefaultsStorage.h"
 #include "backends/qt/QtAudioPlayer.h"
 #include "backends/qt/QtCaptureDevices.h"
@@ -20,6 +20,9 @@
 namespace qtbackend {
 namespace {
 
+// How long the sound system may take to give an output before the app goes on silently.
+constexpr std::chrono::seconds kAudioPatience{2};
+
 std::shared_ptr<platform::DefaultsStorage> desktopDefaults(const std::filesystem::path& configDir) {
   if (configDir.empty()) return std::make_shared<QSettingsDefaultsStorage>();
   return std::make_shared<QSettingsDefaultsStorage>(
@@ -29,14 +32,15 @@ std::shared_ptr<platform::DefaultsStorage> desktopDefaults(const std::filesystem
 }  // namespace
 
 QtPlatform::QtPlatform(const Options& options)
-    : audioOutput_(QMediaDevices::defaultAudioOutput()),
-      devices_(desktopCaptureDevices(options.capture)),
+    : devices_(desktopCaptureDevices(options.capture)),
       defaults_(std::make_shared<platform::UserDefaults>(desktopDefaults(options.configDir))),
       pictures_(picturesFolder()),
       accounts_(accountsFile(options.configDir)) {
+  std::string problem;
+  audioOutput_ = answeringAudioOutput(kAudioPatience, &problem);
   if (audioOutput_.isNull()) {
-    // The platform's silent melody player keeps the app's state as usual.
-    platform::Log::system("WARNING: no audio output, the melody is silent");
+    // The platform's silent players keep the app's state as usual.
+    platform::Log::system("WARNING: no audio output (" + problem + "), the app is silent");
   }
 }
 

@@ -66,3 +66,18 @@ TEST_F(DesktopWindowTest, LaunchesThroughTheSplashAndAClickOpensSettings) {
 }
 
 }  // namespace
+
+TEST(DesktopWindowSizeTest, TheFirstSizeFitsTheScreenWithItsFrame) {
+  struct Case {
+    QSize available;
+    QSize expected;
+  };
+  for (const Case& c : {
+           Case{{1920, 1040}, {448, 795}},  // room to spare: the preferred size
+           Case{{1366, 728}, {383, 680}},   // a laptop's 768 lines less a panel
+           Case{{800, 560}, {288, 512}},    // short: scaled down to fit
+           Case{{}, {448, 795}},            // no screen known
+       }) {
+    EXPECT_EQ(qtbackend::DesktopWindow::firstSize(c.available), c.expected) << c.available.height();
+  }
+}
