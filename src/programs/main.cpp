@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "backends/devices/CaptureDeviceChoice.h"
 #include "platform/exec/Random.h"
 #include "programs/headless/HeadlessRunner.h"
 #include "programs/options/LaunchOptions.h"
@@ -60,11 +61,23 @@ int main(int argc, char** argv) {
     std::printf("umbrascope %s\n", UMBRASCOPE_VERSION);
     return 0;
   }
+  if (options.listCameras) {
+    const auto cameras = devices::machineCameras();
+    for (const auto& camera : cameras) {
+      std::printf("%-14s %s\n", camera.device.c_str(), camera.name.c_str());
+    }
+    std::printf("%-14s %s\n", "virtual", "the virtual room, with no camera");
+    return 0;
+  }
   // The one seeding of the random source, before any screen exists.
   platform::Random::seed(options.seed.value_or(static_cast<unsigned>(std::time(nullptr))));
   const bool windowed = !options.headless && hasDisplay();
   if (!options.headless && !windowed) {
     std::printf("umbrascope: no display found, playing the headless demo instead\n");
+  }
+  if (const auto refusal = options.windowRefusal(); windowed && refusal) {
+    std::fprintf(stderr, "umbrascope: %s\n", refusal->c_str());
+    return 2;
   }
 #ifdef UMBRASCOPE_HAVE_QT
   return windowed ? desktop::runProgram(options, argc, argv)

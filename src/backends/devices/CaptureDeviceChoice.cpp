@@ -1,5 +1,8 @@
 #include "backends/devices/CaptureDeviceChoice.h"
 
+#include <algorithm>
+#include <fstream>
+
 #include "backends/devices/OpenCvCamera.h"
 #include "backends/devices/VirtualRoomCamera.h"
 #include "backends/devices/WavFileMicrophone.h"
@@ -18,6 +21,29 @@ std::shared_ptr<platform::CaptureDevice> microphoneFor(const std::string& choice
   if (choice == "none") return nullptr;
   if (choice.empty() || choice == "silence") return WavFileMicrophone::silence();
   return std::make_shared<WavFileMicrophone>(choice);
+}
+
+std::vector<MachineCamera> machineCameras(const std::filesystem::path& sysfs) {
+  const auto firstLine = [](const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::string line;
+    std::getline(in, line);
+    return line;
+  };
+  std::vector<MachineCamera> cameras;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(sysfs, ec)) {
+    const std::string node = entry.path().filename().string();
+    if (node.rfind("video", 0) != 0) continue;
+    const std::string index = firstLine(entry.path() / "index");
+    if (!index.empty() && index != "0") continue;
+    cameras.push_back({"/dev/" + node, firstLine(entry.path() / "name")});
+  }
+  // video10 after video9.
+  std::sort(cameras.begin(), cameras.end(), [](const auto& a, const auto& b) {
+    return std::pair(a.device.size(), a.device) < std::pair(b.device.size(), b.device);
+  });
+  return cameras;
 }
 
 }  // namespace devices

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/capture/CaptureDevice.h"
 
@@ -19,6 +21,16 @@ struct CaptureDeviceOptions {
 // The device a choice names (nullptr for "none"). It is only opened when an input is made of it.
 std::shared_ptr<platform::CaptureDevice> cameraFor(const std::string& choice);
 std::shared_ptr<platform::CaptureDevice> microphoneFor(const std::string& choice);
+
+// A camera device of this machine, as --camera names it.
+struct MachineCamera {
+  std::string device;  // /dev/videoN
+  std::string name;    // what the driver calls it
+};
+// The machine's cameras from the kernel's video4linux list (under `sysfs`), in device order.
+// A camera also shows its metadata nodes there; only its capture node (index 0) is listed.
+std::vector<MachineCamera> machineCameras(
+    const std::filesystem::path& sysfs = "/sys/class/video4linux");
 
 // A platform's default camera and microphone (nullptr: none). The same device answers every
 // request, as a machine has one default camera.

@@ -34,7 +34,8 @@ QAudioDevice answeringAudioOutput(std::chrono::milliseconds patience, std::strin
   }).detach();
   std::unique_lock lock(trial->mutex);
   if (!trial->done.wait_for(lock, patience, [&] { return trial->answered; })) {
-    *problem = "the audio output of Qt's " + qEnvironmentVariable("QT_MEDIA_BACKEND").toStdString() +
+    *problem = "the audio output of Qt's " +
+               qEnvironmentVariable("QT_MEDIA_BACKEND").toStdString() +
                " media backend does not answer";
     return {};
   }

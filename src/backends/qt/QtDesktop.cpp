@@ -73,14 +73,15 @@ struct QtDesktop::Toolkit {
 };
 
 QtDesktop::QtDesktop(int& argc, char** argv, std::shared_ptr<platform::RealExecutor> executor,
-                     const std::filesystem::path& configDir)
+                     const std::filesystem::path& configDir,
+                     const devices::CaptureDeviceOptions& capture)
     : toolkit_(std::make_unique<Toolkit>(argc, argv, std::move(executor))) {
   QObject::connect(&toolkit_->quitWatch, &QTimer::timeout, [this] {
     if (toolkit_->quitOnSignal.quitRequested()) QApplication::quit();
   });
   toolkit_->quitWatch.start(100);
   toolkit_->platform = std::make_unique<platform::ScopedPlatform>(
-      std::make_shared<QtPlatform>(QtPlatform::Options{configDir, {}}));
+      std::make_shared<QtPlatform>(QtPlatform::Options{configDir, capture}));
   toolkit_->sensors = std::make_unique<QtDeviceSensors>();
 }
 

@@ -4,6 +4,8 @@
 #include <functional>
 #include <memory>
 
+#include "backends/devices/CaptureDeviceChoice.h"
+
 namespace platform {
 class RealExecutor;
 class Window;
@@ -20,7 +22,7 @@ class QtDesktop {
  public:
   // `configDir` empty: the settings and accounts in the user's config folder.
   QtDesktop(int& argc, char** argv, std::shared_ptr<platform::RealExecutor> executor,
-            const std::filesystem::path& configDir);
+            const std::filesystem::path& configDir, const devices::CaptureDeviceOptions& capture);
   ~QtDesktop();
   QtDesktop(const QtDesktop&) = delete;
   QtDesktop& operator=(const QtDesktop&) = delete;

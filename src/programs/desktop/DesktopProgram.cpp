@@ -12,7 +12,8 @@ int runProgram(const LaunchOptions& options, int argc, char** argv) {
   auto executor = std::make_shared<platform::RealExecutor>();
   platform::Executor::install(executor);
   platform::Bundle::configure(platform::Bundle::defaultResourceDir(), options.language);
-  qtbackend::QtDesktop toolkit(argc, argv, executor, options.configDir);
+  qtbackend::QtDesktop toolkit(argc, argv, executor, options.configDir,
+                               {options.camera, options.microphone});
   int rc = 0;
   {
     SVApplication app;

@@ -29,17 +29,20 @@ const char* LaunchOptions::usage() {
          "\n"
          "Options:\n"
          "  --headless            run without a window, on virtual time\n"
-         "  --seconds N           virtual seconds to play headless (default 120)\n"
-         "  --out DIR             headless output folder (default out/headless)\n"
+         "  --seconds N           headless: virtual seconds to play (default 120, max 86400)\n"
+         "  --out DIR             headless: output folder (default out/headless)\n"
          "  --seed N              seed of the random source (default: the current time)\n"
-         "  --snapshot-every S    seconds between headless snapshots (default 1)\n"
+         "  --snapshot-every S    headless: seconds between snapshots (default 1, min 1/30)\n"
          "  --lang en|fr          language of the texts (default: the environment's)\n"
-         "  --start-date ISO      absolute date at launch, e.g. 2026-12-13T20:00:00Z\n"
+         "  --start-date ISO      headless: absolute date at launch, e.g. 2026-12-13T20:00:00Z\n"
          "  --config-dir DIR      folder of the user defaults (headless default: inside --out)\n"
          "  --frame-stats         print the camera frame timing statistics when the app ends\n"
+         "  --camera SOURCE       virtual, a camera device (/dev/video0) or a video file\n"
+         "                        (default: virtual headless, the first webcam in the window)\n"
+         "  --list-cameras        list the camera devices of this machine and exit\n"
+         "  --mic SOURCE          none, or a WAV file heard from the start (default: the\n"
+         "                        scenario's headless, the default microphone in the window)\n"
          "  --scenario FILE       headless: play this scenario (JSON) instead of the demo\n"
-         "  --camera SOURCE       headless: virtual (default), a camera device or a video file\n"
-         "  --mic SOURCE          headless: none, or a WAV file heard from the start\n"
          "  --speech-out DIR      headless: write each utterance there (default OUT/speech)\n"
          "  --version             show the version and exit\n"
          "  --help                show this text and exit\n";
@@ -54,6 +57,10 @@ LaunchOptions::Result LaunchOptions::parse(const std::vector<std::string>& args)
       return args[++i];
     };
     auto missing = [&] { return Result{std::nullopt, "option " + arg + " needs a value"}; };
+    for (const char* only :
+         {"--seconds", "--out", "--snapshot-every", "--start-date", "--scenario", "--speech-out"}) {
+      if (arg == only) options.headlessOnly.push_back(arg);
+    }
     if (arg == "--help" || arg == "-h") {
       options.help = true;
     } else if (arg == "--version") {
@@ -62,14 +69,27 @@ LaunchOptions::Result LaunchOptions::parse(const std::vector<std::string>& args)
       options.headless = true;
     } else if (arg == "--frame-stats") {
       options.frameStats = true;
-    } else if (arg == "--seconds" || arg == "--snapshot-every") {
+    } else if (arg == "--list-cameras") {
+      options.listCameras = true;
+    } else if (arg == "--seconds") {
       auto v = value();
       if (!v) return missing();
       auto number = parseNumber(*v);
-      if (!number || *number <= 0) {
-        return {std::nullopt, arg + " takes a positive number of seconds, not '" + *v + "'"};
+      if (!number || *number <= 0 || *number > kMaxSeconds) {
+        return {std::nullopt,
+                "--seconds takes a number of seconds above 0 and at most 86400, not '" + *v + "'"};
       }
-      (arg == "--seconds" ? options.seconds : options.snapshotEvery) = *number;
+      options.seconds = *number;
+    } else if (arg == "--snapshot-every") {
+      auto v = value();
+      if (!v) return missing();
+      auto number = parseNumber(*v);
+      // A little below a frame's time still means every frame.
+      if (!number || *number < kMinSnapshotEvery * (1 - 1e-4)) {
+        return {std::nullopt,
+                "--snapshot-every takes at least 1/30 of a second (0.0334), not '" + *v + "'"};
+      }
+      options.snapshotEvery = *number;
     } else if (arg == "--seed") {
       auto v = value();
       if (!v) return missing();
@@ -111,6 +131,11 @@ LaunchOptions::Result LaunchOptions::parse(const std::vector<std::string>& args)
   return {options, ""};
 }
 
+std::optional<std::string> LaunchOptions::windowRefusal() const {
+  if (headlessOnly.empty()) return std::nullopt;
+  return headlessOnly.front() + " only applies to a headless run (add --headless)";
+}
+
 std::optional<double> parseIsoDate(const std::string& text) {
   std::tm tm{};
   std::istringstream in(text);
@@ -123,7 +148,13 @@ std::optional<double> parseIsoDate(const std::string& text) {
   }
   if (in.peek() == 'Z') in.get();
   if (in.peek() != EOF) return std::nullopt;
+  const std::tm asked = tm;
   const std::time_t seconds = timegm(&tm);
   if (seconds == static_cast<std::time_t>(-1)) return std::nullopt;
+  // timegm carries a day past the month's end into the next month: refuse it instead.
+  if (tm.tm_mday != asked.tm_mday || tm.tm_mon != asked.tm_mon || tm.tm_hour != asked.tm_hour ||
+      tm.tm_min != asked.tm_min || tm.tm_sec != asked.tm_sec) {
+    return std::nullopt;
+  }
   return static_cast<double>(seconds) - platform::kReferenceDateOffset;
 }

@@ -20,13 +20,25 @@ struct LaunchOptions {
   std::filesystem::path configDir;
   bool frameStats = false;
   std::filesystem::path scenarioFile;  // empty: the built-in demo
-  std::string camera = "virtual";      // virtual, a device (/dev/video0) or a video file
-  std::string microphone;              // empty: the scenario's; none; or a WAV file
-  std::filesystem::path speechOut;     // where each utterance is written (default <out>/speech)
+  // virtual, a device (/dev/video0) or a video file; empty: the virtual room headless, the
+  // machine's first webcam (else the virtual room) in the window.
+  std::string camera;
+  std::string microphone;           // empty: the scenario's; none; or a WAV file
+  std::filesystem::path speechOut;  // where each utterance is written (default <out>/speech)
+  bool listCameras = false;
+  // The options given that only a headless run understands, in the order given.
+  std::vector<std::string> headlessOnly;
+
+  // Longest run and most frequent snapshots accepted: a day of virtual time, a frame's time.
+  static constexpr double kMaxSeconds = 86400;
+  static constexpr double kMinSnapshotEvery = 1.0 / 30;
 
   struct Result;
   static Result parse(const std::vector<std::string>& args);
   static const char* usage();
+
+  // Why these options cannot open a window: a headless-only option was given.
+  std::optional<std::string> windowRefusal() const;
 };
 
 struct LaunchOptions::Result {
@@ -35,5 +47,5 @@ struct LaunchOptions::Result {
 };
 
 // "2026-12-13" or "2026-12-13T21:30:00" (UTC, an optional trailing Z) as seconds since
-// 2001-01-01 UTC; nothing for any other text.
+// 2001-01-01 UTC; nothing for any other text or a day the calendar does not have.
 std::optional<double> parseIsoDate(const std::string& text);

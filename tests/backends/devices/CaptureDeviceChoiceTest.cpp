@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "backends/devices/CaptureDeviceChoice.h"
+#include "support/TemporaryFolder.h"
 
 namespace {
 
@@ -32,6 +35,26 @@ TEST(CaptureDeviceChoiceTest, EveryRequestGetsTheOneDeviceOfItsType) {
   EXPECT_EQ(chosen.of(MediaType::Video), chosen.camera);
   EXPECT_EQ(chosen.of(MediaType::Video), chosen.of(MediaType::Video));
   EXPECT_EQ(chosen.of(MediaType::Audio), chosen.microphone);
+}
+
+TEST(CaptureDeviceChoiceTest, MachineCamerasAreTheCaptureNodesInDeviceOrder) {
+  const testing_support::TemporaryFolder sysfs;
+  const auto node = [&](const std::string& name, const std::string& index,
+                        const std::string& driverName) {
+    std::filesystem::create_directories(sysfs.path() / name);
+    std::ofstream(sysfs.path() / name / "index") << index << "\n";
+    std::ofstream(sysfs.path() / name / "name") << driverName << "\n";
+  };
+  node("video10", "0", "USB Camera");
+  node("video1", "1", "Integrated Camera");  // its metadata node
+  node("video0", "0", "Integrated Camera");
+  node("vbi0", "0", "Teletext");
+  const auto cameras = devices::machineCameras(sysfs.path());
+  ASSERT_EQ(cameras.size(), 2u);
+  EXPECT_EQ(cameras[0].device, "/dev/video0");
+  EXPECT_EQ(cameras[0].name, "Integrated Camera");
+  EXPECT_EQ(cameras[1].device, "/dev/video10");
+  EXPECT_TRUE(devices::machineCameras(sysfs.path() / "missing").empty());
 }
 
 }  // namespace

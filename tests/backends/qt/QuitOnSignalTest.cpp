@@ -1,10 +1,10 @@
-#include "backends/qt/QuitOnSignal.h"
-
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <future>
 #include <thread>
+
+#include "backends/qt/QuitOnSignal.h"
 
 namespace {
 

@@ -24,8 +24,16 @@ TEST(LaunchOptionsTest, RefusesBadOptionsNamingTheProblem) {
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
       {{"--frobnicate"}, "unknown option '--frobnicate'"},
       {{"--seconds"}, "option --seconds needs a value"},
-      {{"--seconds", "ten"}, "--seconds takes a positive number of seconds, not 'ten'"},
-      {{"--seconds", "-3"}, "--seconds takes a positive number of seconds, not '-3'"},
+      {{"--seconds", "ten"},
+       "--seconds takes a number of seconds above 0 and at most 86400, not 'ten'"},
+      {{"--seconds", "-3"},
+       "--seconds takes a number of seconds above 0 and at most 86400, not '-3'"},
+      {{"--seconds", "1e12"},
+       "--seconds takes a number of seconds above 0 and at most 86400, not '1e12'"},
+      {{"--snapshot-every", "1e-9"},
+       "--snapshot-every takes at least 1/30 of a second (0.0334), not '1e-9'"},
+      {{"--start-date", "2026-02-30"},
+       "--start-date takes a date like 2026-12-13T20:00:00Z, not '2026-02-30'"},
       {{"--seed", "1.5"}, "--seed takes a whole number from 0 to 4294967295, not '1.5'"},
       {{"--lang", "de"}, "--lang takes en or fr, not 'de'"},
       {{"--start-date", "yesterday"},
@@ -38,11 +46,26 @@ TEST(LaunchOptionsTest, RefusesBadOptionsNamingTheProblem) {
   }
 }
 
+TEST(LaunchOptionsTest, TheWindowRefusesWhatOnlyAHeadlessRunUnderstands) {
+  EXPECT_EQ(LaunchOptions::parse({"--camera", "/dev/video2", "--mic", "none", "--seed", "3"})
+                .options->windowRefusal(),
+            std::nullopt);
+  EXPECT_EQ(LaunchOptions::parse({"--seed", "3", "--scenario", "s.json", "--seconds", "9"})
+                .options->windowRefusal(),
+            "--scenario only applies to a headless run (add --headless)");
+  const auto everyFrame = LaunchOptions::parse({"--snapshot-every", "0.03333"});
+  ASSERT_TRUE(everyFrame.options) << everyFrame.error;
+  EXPECT_EQ(everyFrame.options->snapshotEvery, 0.03333);
+}
+
 TEST(LaunchOptionsTest, IsoDates) {
   EXPECT_EQ(parseIsoDate("2001-01-01"), 0.0);
   EXPECT_EQ(parseIsoDate("2001-01-01T00:01:40Z"), 100.0);
   EXPECT_EQ(parseIsoDate("2001-01-01T00:01:40+02"), std::nullopt);
   EXPECT_EQ(parseIsoDate(""), std::nullopt);
+  EXPECT_EQ(parseIsoDate("2024-02-29"), 730857600.0);
+  EXPECT_EQ(parseIsoDate("2026-02-29"), std::nullopt);
+  EXPECT_EQ(parseIsoDate("2026-12-13T24:00:00"), std::nullopt);
 }
 
 }  // namespace
