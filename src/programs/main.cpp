@@ -28,19 +28,15 @@ bool hasDisplay() {
 // The headless program with Qt drawing the snapshots and pictures of views (an offscreen
 // platform, no display).
 int runHeadlessWithQt(const LaunchOptions& options, int argc, char** argv) {
-  qtbackend::QtOffscreen toolkit(argc, argv, headless::outputFolder(options) / ".runtime");
+  qtbackend::QtOffscreen toolkit(argc, argv);
   headless::Drawing drawing;
   drawing.snapshots = [&toolkit](const platform::Window& window, double time,
-                                 const std::filesystem::path& png) {
-    return toolkit.writeSnapshot(window, time, png);
+                                 const std::filesystem::path& png, headless::SnapshotDone done) {
+    toolkit.writeSnapshot(window, time, png, std::move(done));
   };
+  drawing.finishSnapshots = [&toolkit] { toolkit.finish(); };
   drawing.renderView = [&toolkit](const platform::View& view) { return toolkit.renderView(view); };
-  const int rc = headless::runProgram(options, std::move(drawing));
-  if (const std::size_t failed = toolkit.finish(); failed > 0) {
-    std::fprintf(stderr, "umbrascope: %zu snapshots could not be written\n", failed);
-    return rc == 0 ? 1 : rc;
-  }
-  return rc;
+  return headless::runProgram(options, std::move(drawing));
 }
 #endif
 
@@ -68,6 +64,10 @@ int main(int argc, char** argv) {
     }
     std::printf("%-14s %s\n", "virtual", "the virtual room, with no camera");
     return 0;
+  }
+  if (const auto problem = options.inputProblem()) {
+    std::fprintf(stderr, "umbrascope: %s\n", problem->c_str());
+    return 2;
   }
   // The one seeding of the random source, before any screen exists.
   platform::Random::seed(options.seed.value_or(static_cast<unsigned>(std::time(nullptr))));

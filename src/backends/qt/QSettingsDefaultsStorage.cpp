@@ -9,8 +9,6 @@ namespace qtbackend {
 namespace {
 
 std::unique_ptr<QSettings> open(const QString& file) {
-  if (file.isEmpty())
-    return std::make_unique<QSettings>(QStringLiteral("Umbrascope"), QStringLiteral("Umbrascope"));
   return std::make_unique<QSettings>(file, QSettings::IniFormat);
 }
 
@@ -19,9 +17,16 @@ std::unique_ptr<QSettings> open(const QString& file) {
 platform::DefaultsStorage::Values QSettingsDefaultsStorage::load() {
   Values values;
   auto settings = open(file_);
+  if (settings->status() == QSettings::FormatError) {
+    settings.reset();
+    const auto aside = platform::setAsideDamagedFile(file_.toStdString());
+    platform::Log::system("WARNING: user defaults reset, the settings file is damaged: " +
+                          file_.toStdString() + " (kept as " + aside.filename().string() + ")");
+    return values;
+  }
   if (settings->status() != QSettings::NoError) {
     platform::Log::system("WARNING: user defaults reset, the settings file is unreadable: " +
-                          settings->fileName().toStdString());
+                          file_.toStdString());
     return values;
   }
   for (const QString& key : settings->allKeys()) {

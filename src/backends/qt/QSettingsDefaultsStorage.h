@@ -6,11 +6,10 @@
 
 namespace qtbackend {
 
-// The desktop's user defaults: QSettings in the user's config folder
-// (~/.config/Umbrascope/Umbrascope.conf), or in a given file.
+// The desktop's user defaults: an INI file through QSettings. A damaged file is set aside as
+// "<name>.corrupt" and the defaults start empty.
 class QSettingsDefaultsStorage : public platform::DefaultsStorage {
  public:
-  QSettingsDefaultsStorage() = default;
   explicit QSettingsDefaultsStorage(QString file) : file_(std::move(file)) {}
 
   Values load() override;

@@ -23,19 +23,30 @@ namespace {
 // How long the sound system may take to give an output before the app goes on silently.
 constexpr std::chrono::seconds kAudioPatience{2};
 
-std::shared_ptr<platform::DefaultsStorage> desktopDefaults(const std::filesystem::path& configDir) {
-  if (configDir.empty()) return std::make_shared<QSettingsDefaultsStorage>();
-  return std::make_shared<QSettingsDefaultsStorage>(
-      QString::fromStdString((configDir / "defaults.ini").string()));
+// The user's folder of settings and accounts. Settings of earlier versions, kept by Qt in
+// ~/.config/Umbrascope/Umbrascope.conf, are carried over once so none is lost.
+std::filesystem::path userConfigFolder() {
+  const std::filesystem::path config =
+      QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation).toStdString();
+  const auto folder = config / "umbrascope";
+  const auto earlier = config / "Umbrascope" / "Umbrascope.conf";
+  std::error_code ec;
+  if (!std::filesystem::exists(folder / "defaults.ini", ec) &&
+      std::filesystem::exists(earlier, ec)) {
+    std::filesystem::create_directories(folder, ec);
+    std::filesystem::copy_file(earlier, folder / "defaults.ini", ec);
+  }
+  return folder;
 }
 
 }  // namespace
 
 QtPlatform::QtPlatform(const Options& options)
-    : devices_(desktopCaptureDevices(options.capture)),
-      defaults_(std::make_shared<platform::UserDefaults>(desktopDefaults(options.configDir))),
-      pictures_(picturesFolder()),
-      accounts_(accountsFile(options.configDir)) {
+    : configDir_(options.configDir.empty() ? userConfigFolder() : options.configDir),
+      devices_(desktopCaptureDevices(options.capture)),
+      defaults_(std::make_shared<platform::UserDefaults>(std::make_shared<QSettingsDefaultsStorage>(
+          QString::fromStdString((configDir_ / "defaults.ini").string())))),
+      pictures_(picturesFolder()) {
   std::string problem;
   audioOutput_ = answeringAudioOutput(kAudioPatience, &problem);
   if (audioOutput_.isNull()) {
@@ -48,12 +59,6 @@ std::filesystem::path QtPlatform::picturesFolder() {
   QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
   if (pictures.isEmpty()) pictures = QDir::home().filePath("Pictures");
   return std::filesystem::path(pictures.toStdString()) / "Umbrascope";
-}
-
-std::filesystem::path QtPlatform::accountsFile(const std::filesystem::path& configDir) {
-  if (!configDir.empty()) return configDir / "accounts.json";
-  const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-  return std::filesystem::path(config.toStdString()) / "umbrascope" / "accounts.json";
 }
 
 std::shared_ptr<platform::AudioPlayer> QtPlatform::createAudioPlayer(
@@ -92,7 +97,9 @@ std::shared_ptr<platform::HttpClient> QtPlatform::createHttpClient(std::string*)
 
 bool QtPlatform::openURL(const std::string& url, std::string*) { return QtUrlOpener::openURL(url); }
 
-std::optional<std::filesystem::path> QtPlatform::accountsFile() const { return accounts_; }
+std::optional<std::filesystem::path> QtPlatform::accountsFile() const {
+  return configDir_ / "accounts.json";
+}
 
 std::shared_ptr<const platform::Image> QtPlatform::renderView(const platform::View& view,
                                                               std::string*) {

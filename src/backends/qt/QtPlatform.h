@@ -17,7 +17,8 @@ namespace qtbackend {
 class QtPlatform final : public platform::Platform {
  public:
   struct Options {
-    // Where defaults.ini and accounts.json live; empty for the user's config folder.
+    // Where defaults.ini and accounts.json live; empty for the user's config folder
+    // (~/.config/umbrascope).
     std::filesystem::path configDir;
     devices::CaptureDeviceOptions capture;
   };
@@ -25,7 +26,6 @@ class QtPlatform final : public platform::Platform {
   explicit QtPlatform(const Options& options);
 
   static std::filesystem::path picturesFolder();
-  static std::filesystem::path accountsFile(const std::filesystem::path& configDir);
 
   std::shared_ptr<platform::AudioPlayer> createAudioPlayer(
       std::shared_ptr<const platform::WavData> sound, std::string* error) override;
@@ -45,11 +45,11 @@ class QtPlatform final : public platform::Platform {
   std::shared_ptr<platform::UserDefaults> userDefaults() override;
 
  private:
+  std::filesystem::path configDir_;  // defaults.ini and accounts.json
   QAudioDevice audioOutput_;
   devices::DefaultDevices devices_;
   std::shared_ptr<platform::UserDefaults> defaults_;
   std::filesystem::path pictures_;
-  std::filesystem::path accounts_;
 };
 
 }  // namespace qtbackend

@@ -1,9 +1,10 @@
 #include "backends/qt/SnapshotFiles.h"
 
+#include <QBuffer>
 #include <QImageWriter>
-#include <cstdio>
 
 #include "backends/qt/DesktopWindow.h"
+#include "platform/system/FileWriting.h"
 
 namespace qtbackend {
 namespace {
@@ -29,20 +30,18 @@ SnapshotFiles::~SnapshotFiles() {
   writer_.join();
 }
 
-bool SnapshotFiles::write(const platform::Window& window, double time,
-                          const std::filesystem::path& png) {
+void SnapshotFiles::write(const platform::Window& window, double time,
+                          const std::filesystem::path& png, Done done) {
   QImage picture = renderWindow(window, time, kScale);
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [this] { return queue_.size() < kMostWaiting; });
-  queue_.emplace_back(std::move(picture), png);
+  queue_.push_back({std::move(picture), png, std::move(done)});
   changed_.notify_all();
-  return true;
 }
 
-std::size_t SnapshotFiles::finish() {
+void SnapshotFiles::finish() {
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [this] { return queue_.empty() && !writing_; });
-  return failures_;
 }
 
 void SnapshotFiles::writeQueued() {
@@ -50,20 +49,27 @@ void SnapshotFiles::writeQueued() {
   for (;;) {
     changed_.wait(lock, [this] { return !queue_.empty() || closing_; });
     if (queue_.empty()) return;
-    auto [picture, png] = std::move(queue_.front());
+    Queued next = std::move(queue_.front());
     queue_.pop_front();
     writing_ = true;
     changed_.notify_all();
     lock.unlock();
-    QImageWriter file(QString::fromStdString(png.string()), "png");
-    file.setQuality(kPngQuality);
-    const bool written = file.write(picture);
-    if (!written) {
-      std::fprintf(stderr, "umbrascope: snapshot %s not written: %s\n", png.c_str(),
-                   file.errorString().toStdString().c_str());
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter encoder(&buffer, "png");
+    encoder.setQuality(kPngQuality);
+    std::optional<std::string> error;
+    if (!encoder.write(next.picture)) {
+      error = "cannot encode " + next.png.string() + ": " + encoder.errorString().toStdString();
+    } else if (const auto written = platform::writeFileAtomically(
+                   next.png,
+                   std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+               !written) {
+      error = written.error;
     }
+    if (next.done) next.done(error);
     lock.lock();
-    if (!written) ++failures_;
     writing_ = false;
     changed_.notify_all();
   }

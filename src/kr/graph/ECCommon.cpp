@@ -8,6 +8,7 @@
 #include "kr/graph/ECDateFormatter.h"
 #include "kr/graph/ECDocuments.h"
 #include "platform/exec/Clock.h"
+#include "platform/system/FileWriting.h"
 #include "platform/system/Format.h"
 #include "platform/system/Json.h"
 
@@ -266,7 +267,7 @@ bool ECCommon::bSaveToFileSerializable(const std::string& fileName, const nlohma
   } catch (const nlohmann::json::exception&) {
     return false;  // a text that is not UTF-8 cannot go into the archive
   }
-  return platform::writeFileAtomically(*path, text, nullptr);
+  return platform::writeFileAtomically(*path, text).written;
 }
 
 std::optional<nlohmann::json> ECCommon::objLoadFromFile(const std::string& fileName) {

@@ -9,6 +9,7 @@
 
 #include "platform/exec/RunLoop.h"
 #include "platform/imaging/Image.h"
+#include "platform/system/FileWriting.h"
 #include "platform/system/Format.h"
 #include "platform/system/Json.h"
 
@@ -41,16 +42,15 @@ std::optional<std::string> FolderPhotoAlbum::write(const Image& image) const {
   }
   const auto png = encodePNG(image);
   if (!png) return std::string("The picture is empty.");
-  std::string error;
-  if (!writeFileAtomically(nextFreeName(), *png, &error)) return error;
-  return std::nullopt;
-}
-
-fs::path FolderPhotoAlbum::nextFreeName() const {
+  removeInterruptedWrites(folder_);
+  // Names are taken, not looked for: another instance saving at the same time gets the next.
   for (int n = 1;; ++n) {
-    auto candidate = folder_ / format("Umbrascope_%04d.png", {n});
+    const auto candidate = folder_ / format("Umbrascope_%04d.png", {n});
     std::error_code ec;
-    if (!fs::exists(candidate, ec)) return candidate;
+    if (fs::exists(candidate, ec)) continue;
+    const auto written = writeFileAtomically(candidate, *png, ExistingFile::Keep);
+    if (written) return std::nullopt;
+    if (!written.nameTaken) return written.error;
   }
 }
 

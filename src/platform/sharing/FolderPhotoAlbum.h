@@ -26,7 +26,6 @@ class FolderPhotoAlbum : public PhotoAlbum {
 
  private:
   std::optional<std::string> write(const Image& image) const;
-  std::filesystem::path nextFreeName() const;
 
   std::filesystem::path folder_;
 };

@@ -10,9 +10,4 @@ namespace platform {
 // parsed answers nothing and says why in `error`.
 std::optional<nlohmann::json> readJsonFile(const std::filesystem::path& path, std::string* error);
 
-// Writes `text` to `path` through a temporary file in the same folder and a rename, so a crash
-// never leaves a half-written file. Returns false (with `error`) when it could not.
-bool writeFileAtomically(const std::filesystem::path& path, const std::string& text,
-                         std::string* error);
-
 }  // namespace platform

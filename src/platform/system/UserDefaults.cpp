@@ -1,11 +1,13 @@
 #include "platform/system/UserDefaults.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <type_traits>
 
 #include "platform/Platform.h"
+#include "platform/system/FileWriting.h"
 #include "platform/system/Json.h"
 #include "platform/system/Log.h"
 
@@ -23,6 +25,17 @@ std::int64_t saturatedInteger(double value) {
   if (value >= kTwoTo63) return std::numeric_limits<std::int64_t>::max();
   if (value < -kTwoTo63) return std::numeric_limits<std::int64_t>::min();
   return static_cast<std::int64_t>(value);
+}
+
+// A number written in a settings file, the same whatever the C locale (a French locale would
+// stop strtod at the decimal point); 0 for text that starts with no number.
+double numberInText(const std::string& text) {
+  const char* begin = text.data();
+  const char* end = begin + text.size();
+  while (begin != end && (*begin == ' ' || *begin == '+')) ++begin;
+  double value = 0;
+  const auto [rest, error] = std::from_chars(begin, end, value);
+  return error == std::errc() ? value : 0.0;
 }
 
 // Integers above 2^63 - 1 are kept unsigned by the parser; taken as 64-bit signed they would
@@ -58,18 +71,23 @@ DefaultsStorage::Values JsonFileDefaultsStorage::load() {
   } else {
     error = "not a JSON object: " + path_.string();
   }
-  // A file damaged in an earlier run stays where it was kept; each gets a name of its own.
-  std::error_code ec;
-  std::filesystem::path aside = path_;
-  aside += ".corrupt";
-  for (int n = 2; std::filesystem::exists(aside, ec); ++n) {
-    aside = path_;
-    aside += ".corrupt-" + std::to_string(n);
-  }
-  std::filesystem::rename(path_, aside, ec);
+  const auto aside = setAsideDamagedFile(path_);
   Log::system("WARNING: user defaults reset, " + error + " (kept as " + aside.filename().string() +
               ")");
   return values;
+}
+
+std::filesystem::path setAsideDamagedFile(const std::filesystem::path& file) {
+  // A file damaged in an earlier run stays where it was kept; each gets a name of its own.
+  std::error_code ec;
+  std::filesystem::path aside = file;
+  aside += ".corrupt";
+  for (int n = 2; std::filesystem::exists(aside, ec); ++n) {
+    aside = file;
+    aside += ".corrupt-" + std::to_string(n);
+  }
+  std::filesystem::rename(file, aside, ec);
+  return aside;
 }
 
 void JsonFileDefaultsStorage::save(const Values& values) {
@@ -77,9 +95,8 @@ void JsonFileDefaultsStorage::save(const Values& values) {
   for (const auto& [key, value] : values) {
     std::visit([&, &k = key](const auto& v) { json[k] = v; }, value);
   }
-  std::string error;
-  if (!writeFileAtomically(path_, json.dump(2) + "\n", &error)) {
-    Log::system("ERROR: user defaults not saved, " + error);
+  if (const auto written = writeFileAtomically(path_, json.dump(2) + "\n"); !written) {
+    Log::system("ERROR: user defaults not saved, " + written.error);
   }
 }
 
@@ -150,7 +167,7 @@ double UserDefaults::doubleForKey(const std::string& key) const {
       [](const auto& v) -> double {
         using T = std::decay_t<decltype(v)>;
         if constexpr (std::is_same_v<T, std::string>) {
-          return std::strtod(v.c_str(), nullptr);
+          return numberInText(v);
         } else {
           return static_cast<double>(v);
         }

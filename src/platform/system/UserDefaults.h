@@ -35,6 +35,10 @@ class JsonFileDefaultsStorage : public DefaultsStorage {
   std::filesystem::path path_;
 };
 
+// Moves a settings file that cannot be read beside itself as "<name>.corrupt" (or
+// ".corrupt-2", ...) so that nothing the user had is destroyed; answers the new name.
+std::filesystem::path setAsideDamagedFile(const std::filesystem::path& file);
+
 // Kept in memory only; for tests.
 class MemoryDefaultsStorage : public DefaultsStorage {
  public:

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "platform/system/Json.h"
+#include "platform/system/FileWriting.h"
 
 namespace platform {
 
@@ -229,7 +229,9 @@ bool writeWav16(const std::filesystem::path& path, int sampleRate, int channels,
   if (samples.size() > (0xFFFFFFFFu - 36u) / 2u)
     return fail(error, "too many samples for a WAV file");
   const std::vector<std::uint8_t> bytes = encodeWav16(sampleRate, channels, samples);
-  return writeFileAtomically(path, std::string(bytes.begin(), bytes.end()), error);
+  auto written = writeFileAtomically(path, std::string(bytes.begin(), bytes.end()));
+  if (!written && error) *error = written.error;
+  return written.written;
 }
 
 }  // namespace platform

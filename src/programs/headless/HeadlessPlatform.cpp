@@ -7,15 +7,17 @@
 #include "platform/imaging/Image.h"
 #include "platform/media/SpokenSound.h"
 #include "platform/sharing/FolderPhotoAlbum.h"
+#include "platform/system/FileWriting.h"
 #include "platform/system/Format.h"
 #include "platform/system/Json.h"
 #include "platform/system/WavFile.h"
 
 namespace headless {
 
-HeadlessPlatform::HeadlessPlatform(Setup setup, EventLog& events)
+HeadlessPlatform::HeadlessPlatform(Setup setup, EventLog& events, OutputLosses& losses)
     : setup_(std::move(setup)),
       events_(events),
+      losses_(losses),
       // A run of hours keeps only the times of each play, not every sound.
       sounds_(std::make_shared<devices::RecordingAudioPlayer::Journal>(
           devices::RecordingAudioPlayer::Keep::TimesOnly)),
@@ -87,19 +89,21 @@ void HeadlessPlatform::recordSpeech(const platform::SpokenSound& sound) {
     number = spoken_++;
   }
   const auto path = setup_.speechOut / platform::format("%04zd.wav", {number});
+  nlohmann::json fields = {
+      {"voice", sound.voice},       {"pitch", sound.pitch},
+      {"variance", sound.variance}, {"speed", sound.speed},
+      {"text", sound.text},         {"duration", std::round(sound.duration() * 1e4) / 1e4}};
+  // The event names the file only when it exists; inside the output folder, paths in events
+  // are relative to it.
   std::string error;
-  platform::writeWav16(path, sound.sampleRate, 1, sound.samples, &error);
-  // Inside the output folder, paths in events are relative to it.
-  const auto relative = path.lexically_relative(setup_.outDir);
-  const std::string file =
-      !relative.empty() && *relative.begin() != ".." ? relative.string() : path.string();
-  events_.write("speech", {{"voice", sound.voice},
-                           {"pitch", sound.pitch},
-                           {"variance", sound.variance},
-                           {"speed", sound.speed},
-                           {"text", sound.text},
-                           {"duration", std::round(sound.duration() * 1e4) / 1e4},
-                           {"file", file}});
+  if (platform::writeWav16(path, sound.sampleRate, 1, sound.samples, &error)) {
+    const auto relative = path.lexically_relative(setup_.outDir);
+    fields["file"] =
+        !relative.empty() && *relative.begin() != ".." ? relative.string() : path.string();
+  } else {
+    losses_.lost("speech file", error);
+  }
+  events_.write("speech", fields);
 }
 
 std::optional<std::filesystem::path> HeadlessPlatform::documentsDirectory() const {
@@ -124,9 +128,13 @@ void HeadlessPlatform::recordEvent(const std::string& event, const nlohmann::jso
     // Encoded as the album encodes what it saves, so both show the same colours.
     const std::string file = platform::format("pictures/taken_%04zd.png", {number});
     const auto png = platform::FolderPhotoAlbum::encodePNG(*picture);
-    std::string error;
-    if (png && platform::writeFileAtomically(setup_.outDir / file, *png, &error)) {
+    const auto stored =
+        png ? platform::writeFileAtomically(setup_.outDir / file, *png) : platform::WriteResult{};
+    // The event names the file only when it exists.
+    if (stored) {
       written["file"] = file;
+    } else {
+      losses_.lost("picture", png ? stored.error : "cannot encode " + file);
     }
   }
   events_.write(event, written);

@@ -9,6 +9,7 @@
 #include "backends/devices/RecordingAudioPlayer.h"
 #include "platform/Platform.h"
 #include "programs/headless/EventLog.h"
+#include "programs/headless/OutputLosses.h"
 
 namespace headless {
 
@@ -36,8 +37,8 @@ class HeadlessPlatform final : public platform::Platform {
     ViewRenderer renderView;
   };
 
-  // `events` must outlive the platform.
-  HeadlessPlatform(Setup setup, EventLog& events);
+  // `events` and `losses` must outlive the platform.
+  HeadlessPlatform(Setup setup, EventLog& events, OutputLosses& losses);
 
   // What every player made by this platform played.
   const std::shared_ptr<devices::RecordingAudioPlayer::Journal>& sounds() const { return sounds_; }
@@ -68,6 +69,7 @@ class HeadlessPlatform final : public platform::Platform {
  private:
   const Setup setup_;
   EventLog& events_;
+  OutputLosses& losses_;
   const std::shared_ptr<devices::RecordingAudioPlayer::Journal> sounds_;
   mutable std::mutex mutex_;  // guards what faults change (the three below) and the counts
   bool audioLost_ = false;

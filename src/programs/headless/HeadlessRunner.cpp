@@ -23,6 +23,8 @@
 #include "programs/headless/EventLog.h"
 #include "programs/headless/FaultInjector.h"
 #include "programs/headless/HeadlessPlatform.h"
+#include "programs/headless/OutputFolder.h"
+#include "programs/headless/OutputLosses.h"
 #include "programs/headless/Scenario.h"
 #include "programs/headless/ScenarioPlayer.h"
 
@@ -129,27 +131,30 @@ HeadlessRunner::HeadlessRunner(LaunchOptions options, Drawing drawing)
 bool HeadlessRunner::run(RunSummary* summary) {
   const auto wallStart = std::chrono::steady_clock::now();
   const fs::path out = outputFolder(options_);
-  std::error_code ec;
-  fs::create_directories(out / "snapshots", ec);
   const fs::path speechOut = options_.speechOut.empty() ? out / "speech" : options_.speechOut;
-  if (!ec) fs::create_directories(speechOut, ec);
-  if (!ec) fs::create_directories(out / "pictures", ec);
-  if (ec) {
-    std::fprintf(stderr, "umbrascope: cannot create the output folder %s: %s\n", out.c_str(),
-                 ec.message().c_str());
-    return false;
-  }
   const fs::path config = options_.configDir.empty() ? out / "config" : options_.configDir;
   platform::Bundle::configure(platform::Bundle::defaultResourceDir(), options_.language);
 
+  // A refused scenario leaves the output folder as it was.
   const auto scenario = loadScenario(options_);
   if (!scenario) return false;
+  const OutputFolder folder{out, speechOut, config, options_.overwrite || options_.outDir.empty()};
+  if (const auto problem = folder.prepare()) {
+    std::fprintf(stderr, "umbrascope: %s\n", problem->c_str());
+    return false;
+  }
 
   const double start = options_.startDate.value_or(static_cast<double>(std::time(nullptr)) -
                                                    platform::kReferenceDateOffset);
   auto executor = std::make_shared<platform::SimulatedExecutor>(start);
   platform::ScopedExecutor installed(executor);
-  EventLog events(out / "events.jsonl", [&executor] { return executor->now(); });
+  OutputLosses losses;
+  EventLog events(
+      out / "events.jsonl", [&executor] { return executor->now(); }, losses);
+  if (!events.isOpen()) {
+    std::fprintf(stderr, "umbrascope: --out: %s\n", events.openError().c_str());
+    return false;
+  }
   SystemLogEvents logEvents(events);
   auto defaults = std::make_shared<platform::UserDefaults>(
       std::make_shared<platform::JsonFileDefaultsStorage>(config / "defaults.json"));
@@ -163,7 +168,7 @@ bool HeadlessRunner::run(RunSummary* summary) {
                               {faults.camera(devices::cameraFor(options_.camera)),
                                chosenMicrophone(options_, microphone)},
                               drawing_.renderView},
-      events);
+      events, losses);
   platform::ScopedPlatform installedPlatform(platform);
   platform::VirtualDevice::shared().setGravity(0, -1, 0);
   platform::VirtualDevice::shared().setHeading(0);
@@ -178,12 +183,15 @@ bool HeadlessRunner::run(RunSummary* summary) {
     auto snapshotTimer =
         platform::Timer::scheduled(options_.snapshotEvery, true, [&] { snapshot(); });
     snapshot = [&] {
-      const std::string name = platform::format("%05zd.png", {snapshotCount});
-      if (drawing_.snapshots &&
-          drawing_.snapshots(*app.window(), executor->now(), out / "snapshots" / name)) {
-        ++snapshotCount;
-        events.write("snapshot", {{"file", "snapshots/" + name}});
-      }
+      if (!drawing_.snapshots) return;
+      const std::string file = "snapshots/" + platform::format("%05zd.png", {snapshotCount++});
+      // The event keeps its place among the others but is written only with its file.
+      const auto ticket = events.writeWhenSettled("snapshot", {{"file", file}});
+      drawing_.snapshots(*app.window(), executor->now(), out / file,
+                         [&events, &losses, ticket](const std::optional<std::string>& error) {
+                           if (error) losses.lost("snapshot", *error);
+                           events.settle(ticket, !error);
+                         });
     };
     for (double t : scenario->snapshots) platform::RunLoop::performAfter(t, snapshot);
     ScenarioPlayer player(*scenario, app, microphone, events);
@@ -193,9 +201,11 @@ bool HeadlessRunner::run(RunSummary* summary) {
     executor->runUntil(options_.seconds);
     snapshotTimer->invalidate();
   }
+  if (drawing_.finishSnapshots) drawing_.finishSnapshots();
   if (summary) {
     summary->events = events.count();
-    summary->snapshots = snapshotCount;
+    summary->snapshots = events.count("snapshot");
+    summary->lost = losses.describe();
     summary->ghosts = events.count("ghost_born");
     summary->words = events.count("word");
     summary->answers = events.count("answer");
@@ -222,6 +232,10 @@ int runProgram(const LaunchOptions& options, Drawing drawing) {
       "  output in %s (events.jsonl, snapshots/, speech/, pictures/)\n",
       summary.virtualSeconds, summary.wallSeconds, summary.ghosts, summary.words, summary.answers,
       summary.pictures, summary.snapshots, summary.events, outputFolder(options).c_str());
+  if (!summary.lost.empty()) {
+    std::fprintf(stderr, "umbrascope: output lost: %s\n", summary.lost.c_str());
+    return 1;
+  }
   return 0;
 }
 

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "platform/imaging/Image.h"
 #include "platform/ui/Window.h"
@@ -10,12 +12,18 @@
 
 namespace headless {
 
+// Told, on any thread, whether a snapshot's file was written (no error) or not.
+using SnapshotDone = std::function<void(const std::optional<std::string>& error)>;
+
 // What needs a toolkit to draw text, given by the program: the window as it looks at a virtual
-// time into a PNG file, and the picture of a view. Without them a run takes no snapshots and
-// the app cannot make pictures of its views.
+// time into a PNG file (written later; `finishSnapshots` waits for every one), and the picture
+// of a view. Without them a run takes no snapshots and the app cannot make pictures of its
+// views.
 struct Drawing {
-  std::function<bool(const platform::Window& window, double time, const std::filesystem::path& png)>
+  std::function<void(const platform::Window& window, double time, const std::filesystem::path& png,
+                     SnapshotDone done)>
       snapshots;
+  std::function<void()> finishSnapshots;
   std::function<std::shared_ptr<const platform::Image>(const platform::View& view)> renderView;
 };
 
@@ -28,6 +36,7 @@ struct RunSummary {
   std::size_t pictures = 0;
   double virtualSeconds = 0;
   double wallSeconds = 0;
+  std::string lost;  // what could not be written; empty when nothing was lost
 };
 
 // Plays the whole app on virtual time and writes what a person would have seen and heard into
@@ -35,7 +44,7 @@ struct RunSummary {
 class HeadlessRunner {
  public:
   explicit HeadlessRunner(LaunchOptions options, Drawing drawing = {});
-  // Returns false, with a message on stderr, when the output folder cannot be made.
+  // Returns false, with a message on stderr, when the run could not start.
   bool run(RunSummary* summary);
 
  private:

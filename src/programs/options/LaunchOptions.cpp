@@ -1,5 +1,7 @@
 #include "programs/options/LaunchOptions.h"
 
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
@@ -7,6 +9,7 @@
 #include <sstream>
 
 #include "platform/exec/Clock.h"
+#include "platform/system/WavFile.h"
 
 namespace {
 
@@ -31,6 +34,7 @@ const char* LaunchOptions::usage() {
          "  --headless            run without a window, on virtual time\n"
          "  --seconds N           headless: virtual seconds to play (default 120, max 86400)\n"
          "  --out DIR             headless: output folder (default out/headless)\n"
+         "  --overwrite           headless: replace an earlier run's files in --out\n"
          "  --seed N              seed of the random source (default: the current time)\n"
          "  --snapshot-every S    headless: seconds between snapshots (default 1, min 1/30)\n"
          "  --lang en|fr          language of the texts (default: the environment's)\n"
@@ -57,8 +61,8 @@ LaunchOptions::Result LaunchOptions::parse(const std::vector<std::string>& args)
       return args[++i];
     };
     auto missing = [&] { return Result{std::nullopt, "option " + arg + " needs a value"}; };
-    for (const char* only :
-         {"--seconds", "--out", "--snapshot-every", "--start-date", "--scenario", "--speech-out"}) {
+    for (const char* only : {"--seconds", "--out", "--overwrite", "--snapshot-every",
+                             "--start-date", "--scenario", "--speech-out"}) {
       if (arg == only) options.headlessOnly.push_back(arg);
     }
     if (arg == "--help" || arg == "-h") {
@@ -71,6 +75,8 @@ LaunchOptions::Result LaunchOptions::parse(const std::vector<std::string>& args)
       options.frameStats = true;
     } else if (arg == "--list-cameras") {
       options.listCameras = true;
+    } else if (arg == "--overwrite") {
+      options.overwrite = true;
     } else if (arg == "--seconds") {
       auto v = value();
       if (!v) return missing();
@@ -129,6 +135,33 @@ LaunchOptions::Result LaunchOptions::parse(const std::vector<std::string>& args)
     }
   }
   return {options, ""};
+}
+
+std::optional<std::string> LaunchOptions::inputProblem() const {
+  namespace fs = std::filesystem;
+  const auto unreadable = [](const fs::path& file) -> std::optional<std::string> {
+    std::error_code ec;
+    if (!fs::exists(file, ec)) return "no such file: " + file.string();
+    if (!fs::is_regular_file(file, ec)) return "not a file: " + file.string();
+    if (::access(file.c_str(), R_OK) != 0) return "cannot be read: " + file.string();
+    return std::nullopt;
+  };
+  if (!scenarioFile.empty()) {
+    if (auto problem = unreadable(scenarioFile)) return "--scenario: " + *problem;
+  }
+  // A camera device or an index opens later; a video file must be there now.
+  const bool device =
+      camera.rfind("/dev/", 0) == 0 ||
+      (!camera.empty() && camera.find_first_not_of("0123456789") == std::string::npos);
+  if (!camera.empty() && camera != "virtual" && camera != "none" && !device) {
+    if (auto problem = unreadable(camera)) return "--camera: " + *problem;
+  }
+  if (!microphone.empty() && microphone != "none" && microphone != "silence") {
+    if (auto problem = unreadable(microphone)) return "--mic: " + *problem;
+    std::string error;
+    if (!platform::readWav(microphone, &error)) return "--mic: " + error;
+  }
+  return std::nullopt;
 }
 
 std::optional<std::string> LaunchOptions::windowRefusal() const {

@@ -26,6 +26,7 @@ struct LaunchOptions {
   std::string microphone;           // empty: the scenario's; none; or a WAV file
   std::filesystem::path speechOut;  // where each utterance is written (default <out>/speech)
   bool listCameras = false;
+  bool overwrite = false;  // a headless run may replace an earlier run's files in --out
   // The options given that only a headless run understands, in the order given.
   std::vector<std::string> headlessOnly;
 
@@ -39,6 +40,10 @@ struct LaunchOptions {
 
   // Why these options cannot open a window: a headless-only option was given.
   std::optional<std::string> windowRefusal() const;
+  // The first input file named by an option that cannot be used (--scenario, --camera as a
+  // video file, --mic), as a message naming the option. Output folders are checked when the
+  // run makes them.
+  std::optional<std::string> inputProblem() const;
 };
 
 struct LaunchOptions::Result {

@@ -2,8 +2,12 @@
 #include <unistd.h>
 
 #include <QImage>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "app/SVApplication.h"
 #include "backends/qt/QtTestApplication.h"
@@ -28,24 +32,34 @@ class SnapshotFilesTest : public testing_support::SimulatedTimeTest {
 };
 
 // More pictures than the writer lets wait, so the run is held back while files are written;
-// one goes where no file can be made.
-TEST_F(SnapshotFilesTest, EveryQueuedPictureIsOnDiskAfterFinishAndFailuresAreCounted) {
+// one goes where no file can be made. Each is told, in order.
+TEST_F(SnapshotFilesTest, EveryQueuedPictureIsOnDiskAfterFinishAndEachOutcomeIsTold) {
   platform::Random::seed(1);
   SVApplication app;
   app.launch();
   std::ofstream(folder_ / "plain-file") << "not a folder";
   qtbackend::SnapshotFiles snapshots;
   constexpr int kPictures = 20;
+  std::vector<std::optional<std::string>> told;  // only the writer's thread adds to it
+  const auto tell = [&told](const std::optional<std::string>& error) { told.push_back(error); };
   for (int i = 0; i < kPictures; ++i) {
     runFor(0.25);
-    EXPECT_TRUE(snapshots.write(*app.window(), now(), folder_ / (std::to_string(i) + ".png")));
+    snapshots.write(*app.window(), now(), folder_ / (std::to_string(i) + ".png"), tell);
   }
-  snapshots.write(*app.window(), now(), folder_ / "plain-file" / "lost.png");
-  EXPECT_EQ(snapshots.finish(), 1u);
+  snapshots.write(*app.window(), now(), folder_ / "plain-file" / "lost.png", tell);
+  snapshots.finish();
+  ASSERT_EQ(told.size(), kPictures + 1u);
+  EXPECT_EQ(std::count(told.begin(), told.end(), std::nullopt), kPictures);
+  ASSERT_TRUE(told.back());
+  EXPECT_NE(told.back()->find("lost.png"), std::string::npos);
   for (int i = 0; i < kPictures; ++i) {
     const QImage written(QString::fromStdString((folder_ / (std::to_string(i) + ".png")).string()));
     ASSERT_FALSE(written.isNull()) << i;
     EXPECT_EQ(written.size(), QSize(640, 1136));
+  }
+  // Written whole under their names: no temporary file is left beside them.
+  for (const auto& entry : fs::directory_iterator(folder_)) {
+    EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
   }
 }
 

@@ -243,14 +243,6 @@ const std::vector<FaultCase> kFaultCases = {
        s.askTheSpirits(kResources / "sounds" / "question.wav");
      },
      "", [](const RunRecord& run) { expectAnswer(run, "No question detected"); }},
-    {"microphone that cannot be opened",
-     [](FaultSetup& s) {
-       writeText(s.dir / "broken.wav", "RIFF and nothing more");
-       s.options.microphone = (s.dir / "broken.wav").string();
-       s.askTheSpirits(kResources / "sounds" / "question.wav");
-     },
-     "ERROR: trying to open audio: cannot play ",
-     [](const RunRecord& run) { expectAnswer(run, "No question detected"); }},
     {"stereo microphone", [](FaultSetup& s) { s.askTheSpirits(questionAs(s.dir, 2, 16)); }, "",
      [](const RunRecord& run) { expectAnswer(run, "No question detected"); }},
     {"24-bit microphone", [](FaultSetup& s) { s.askTheSpirits(questionAs(s.dir, 1, 24)); }, "",
@@ -341,12 +333,6 @@ const std::vector<FaultCase> kFaultCases = {
        EXPECT_TRUE(platform::readJsonFile(config / "defaults.json", &error))
            << "the new settings were not saved";
      }},
-    {"unwritable settings folder",
-     [](FaultSetup& s) {
-       writeText(s.dir / "blocker", "a file, not a folder");
-       s.options.configDir = s.dir / "blocker" / "config";
-     },
-     "ERROR: user defaults not saved, ", nullptr},
     {"sensor readings not numbers or out of range",
      [](FaultSetup& s) {
        s.action({{"t", 12}, {"lookAtGhost", true}});

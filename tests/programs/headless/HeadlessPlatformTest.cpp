@@ -28,7 +28,8 @@ class HeadlessPlatformTest : public testing_support::SimulatedTimeTest {
  protected:
   HeadlessPlatformTest()
       : out_(fs::temp_directory_path() / ("headless-sharing-" + std::to_string(::getpid()))),
-        events_((fs::create_directories(out_), out_ / "events.jsonl"), [this] { return now(); }) {
+        events_((fs::create_directories(out_), out_ / "events.jsonl"), [this] { return now(); },
+                losses_) {
     fs::create_directories(out_ / "pictures");
   }
   ~HeadlessPlatformTest() override { fs::remove_all(out_); }
@@ -44,6 +45,7 @@ class HeadlessPlatformTest : public testing_support::SimulatedTimeTest {
   std::vector<nlohmann::json> shareEvents() { return eventsNamed("share"); }
 
   fs::path out_;
+  headless::OutputLosses losses_;
   headless::EventLog events_;
   std::shared_ptr<headless::HeadlessPlatform> platform_ =
       std::make_shared<headless::HeadlessPlatform>(
@@ -54,7 +56,7 @@ class HeadlessPlatformTest : public testing_support::SimulatedTimeTest {
                   std::make_shared<platform::MemoryDefaultsStorage>()),
               {},
               {}},
-          events_);
+          events_, losses_);
   platform::ScopedPlatform installed_{platform_};
 };
 

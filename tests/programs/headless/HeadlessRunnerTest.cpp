@@ -58,13 +58,64 @@ TEST_F(HeadlessRunnerTest, PlaysTheSplashIntoTheObserverOnVirtualTimeReproducibl
   EXPECT_NE(first, run("c", 2, 20));
 }
 
-TEST_F(HeadlessRunnerTest, RefusesAnOutputFolderItCannotMake) {
+// What a run says on stderr when it refuses to start.
+std::string refusalOf(const LaunchOptions& options) {
+  headless::HeadlessRunner runner(options);
+  testing::internal::CaptureStderr();
+  const bool ran = runner.run(nullptr);
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(ran) << said;
+  return said;
+}
+
+TEST_F(HeadlessRunnerTest, RefusesOutputFoldersItCannotUseNamingTheOption) {
   fs::create_directories(root_);
   std::ofstream(root_ / "file") << "x";
+  struct Case {
+    fs::path LaunchOptions::*option;
+    fs::path folder;
+    std::string said;
+  };
+  for (const Case& c : {
+           Case{&LaunchOptions::outDir, root_ / "file", "--out names a file, not a folder: "},
+           Case{&LaunchOptions::outDir, root_ / "file" / "out", "--out: cannot create the folder "},
+           Case{&LaunchOptions::configDir, root_ / "file", "--config-dir names a file, not a "},
+           Case{&LaunchOptions::speechOut, root_ / "file" / "s", "--speech-out: cannot create "},
+       }) {
+    LaunchOptions options;
+    options.outDir = root_ / "out";
+    options.*c.option = c.folder;
+    EXPECT_EQ(refusalOf(options).rfind("umbrascope: " + c.said, 0), 0u) << c.folder;
+    fs::remove_all(root_ / "out");
+  }
+}
+
+TEST_F(HeadlessRunnerTest, AnEarlierRunIsReplacedOnlyWhenAskedAndOnlyItsOwnFiles) {
+  run("kept", 1, 2);
+  const fs::path out = root_ / "kept";
+  std::ofstream(out / "snapshots" / "00099.png") << "a stale snapshot";
+  std::ofstream(out / "notes.txt") << "the user's own";
   LaunchOptions options;
-  options.outDir = root_ / "file" / "out";
+  options.outDir = out;
+  options.seconds = 2;
+  EXPECT_NE(refusalOf(options).find("holds the output of an earlier run: add --overwrite"),
+            std::string::npos);
+  EXPECT_TRUE(fs::exists(out / "snapshots" / "00099.png"));
+  options.overwrite = true;
   headless::HeadlessRunner runner(options);
-  EXPECT_FALSE(runner.run(nullptr));
+  EXPECT_TRUE(runner.run(nullptr));
+  EXPECT_FALSE(fs::exists(out / "snapshots" / "00099.png"));
+  EXPECT_TRUE(fs::exists(out / "notes.txt"));
+}
+
+TEST_F(HeadlessRunnerTest, ARefusedScenarioLeavesNoOutputBehind) {
+  fs::create_directories(root_);
+  std::ofstream(root_ / "bad.json") << R"({"actions": [{"t": 1, "tap": "noSuchButton"}]})";
+  LaunchOptions options;
+  options.outDir = root_ / "out";
+  options.scenarioFile = root_ / "bad.json";
+  EXPECT_NE(refusalOf(options).find("noSuchButton"), std::string::npos);
+  EXPECT_FALSE(fs::exists(root_ / "out"));
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "programs/options/LaunchOptions.h"
+#include "support/TemporaryFolder.h"
 
 namespace {
 
@@ -56,6 +60,36 @@ TEST(LaunchOptionsTest, TheWindowRefusesWhatOnlyAHeadlessRunUnderstands) {
   const auto everyFrame = LaunchOptions::parse({"--snapshot-every", "0.03333"});
   ASSERT_TRUE(everyFrame.options) << everyFrame.error;
   EXPECT_EQ(everyFrame.options->snapshotEvery, 0.03333);
+}
+
+TEST(LaunchOptionsTest, InputFilesAreCheckedBeforeAnythingRuns) {
+  const testing_support::TemporaryFolder folder;
+  const auto file = [&](const std::string& name, const std::string& text) {
+    std::ofstream(folder.path() / name) << text;
+    return (folder.path() / name).string();
+  };
+  const std::string notWav = file("notes.wav", "RIFF and nothing more");
+  const std::string video = file("walk.mp4", "bytes");
+  const std::string missing = (folder.path() / "missing.json").string();
+  struct Case {
+    std::vector<std::string> args;
+    std::string problem;  // how it starts; empty: none
+  };
+  for (const Case& c : {
+           Case{{"--camera", "/dev/video7", "--mic", "none"}, ""},
+           Case{{"--camera", "2", "--camera", video}, ""},
+           Case{{"--scenario", missing}, "--scenario: no such file: " + missing},
+           Case{{"--scenario", folder.path().string()},
+                "--scenario: not a file: " + folder.path().string()},
+           Case{{"--camera", missing}, "--camera: no such file: " + missing},
+           Case{{"--mic", notWav}, "--mic: "},
+       }) {
+    const auto parsed = LaunchOptions::parse(c.args);
+    ASSERT_TRUE(parsed.options) << parsed.error;
+    const std::string problem = parsed.options->inputProblem().value_or("");
+    EXPECT_EQ(problem.substr(0, c.problem.size()), c.problem) << c.args[1];
+    EXPECT_EQ(problem.empty(), c.problem.empty()) << problem;
+  }
 }
 
 TEST(LaunchOptionsTest, IsoDates) {

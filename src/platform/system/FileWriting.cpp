@@ -1,0 +1,111 @@
+#include "platform/system/FileWriting.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+
+namespace platform {
+namespace {
+
+// Hidden, and recognisable as ours when a crash leaves it behind.
+constexpr const char* kTemporaryMark = ".partial-";
+
+// The umask, read without changing it (umask() would, for every thread at once).
+mode_t currentUmask() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+  }
+  return 022;
+}
+
+bool syncFolder(const std::filesystem::path& folder) {
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool synced = ::fsync(fd) == 0;
+  ::close(fd);
+  return synced;
+}
+
+}  // namespace
+
+WriteResult writeFileAtomically(const std::filesystem::path& file, const std::string& bytes,
+                                ExistingFile existing) {
+  WriteResult result;
+  auto fail = [&](const std::string& what) {
+    result.error = what + " " + file.string() + ": " + std::strerror(errno);
+    return result;
+  };
+  const std::filesystem::path folder = file.parent_path();
+  std::error_code ec;
+  if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+  std::string temp = (folder / ("." + file.filename().string() + kTemporaryMark + "XXXXXX")).string();
+  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) return fail("cannot create a temporary file for");
+  static const mode_t mode = 0666 & ~currentUmask();
+  auto abandon = [&](const std::string& what) {
+    const int saved = errno;
+    if (fd >= 0) ::close(fd);
+    ::unlink(temp.c_str());
+    errno = saved;
+    return fail(what);
+  };
+  if (::fchmod(fd, mode) != 0) return abandon("cannot set the mode of");
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return abandon("cannot write");
+    }
+    written += static_cast<std::size_t>(n);
+  }
+  if (::fsync(fd) != 0) return abandon("cannot flush");
+  if (::close(fd) != 0) {
+    const int saved = errno;
+    ::unlink(temp.c_str());
+    errno = saved;
+    return fail("cannot flush");
+  }
+  if (existing == ExistingFile::Keep) {
+    // A hard link takes the name only if it is free, atomically; rename would replace.
+    const bool linked = ::link(temp.c_str(), file.c_str()) == 0;
+    const int saved = errno;
+    ::unlink(temp.c_str());
+    errno = saved;
+    if (!linked) {
+      result.nameTaken = errno == EEXIST;
+      return fail("cannot create");
+    }
+  } else if (::rename(temp.c_str(), file.c_str()) != 0) {
+    const int saved = errno;
+    ::unlink(temp.c_str());
+    errno = saved;
+    return fail("cannot replace");
+  }
+  if (!syncFolder(folder)) return fail("cannot sync the folder of");
+  result.written = true;
+  return result;
+}
+
+int removeInterruptedWrites(const std::filesystem::path& folder) {
+  const auto oldest = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(1);
+  int removed = 0;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.empty() || name[0] != '.' || name.find(kTemporaryMark) == std::string::npos) continue;
+    if (!entry.is_regular_file(ec) || entry.is_symlink(ec)) continue;
+    if (entry.last_write_time(ec) > oldest || ec) continue;
+    if (std::filesystem::remove(entry.path(), ec)) ++removed;
+  }
+  return removed;
+}
+
+}  // namespace platform

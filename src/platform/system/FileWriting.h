@@ -1,0 +1,34 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace platform {
+
+// What a write does when its file's name is already taken.
+enum class ExistingFile {
+  Replace,  // the new content replaces it
+  Keep,     // the write fails with `nameTaken` set, and the caller picks another name
+};
+
+struct WriteResult {
+  bool written = false;
+  bool nameTaken = false;
+  std::string error;  // why it was not written, naming the file
+
+  explicit operator bool() const { return written; }
+};
+
+// Writes `bytes` to `file` so that a crash, a full disk or a second instance never leaves a
+// half-written or lost file: the bytes go to a hidden temporary file beside it (never through
+// a symbolic link), are synced, and the file takes its name in one step, after which the folder
+// is synced too. The file gets the mode any new file of the user gets (0666 less the umask).
+WriteResult writeFileAtomically(const std::filesystem::path& file, const std::string& bytes,
+                                ExistingFile existing = ExistingFile::Replace);
+
+// Removes the hidden temporary files that writes interrupted by a crash left in `folder`
+// (those older than a minute, so that another instance's write in progress is left alone).
+// Answers how many were removed.
+int removeInterruptedWrites(const std::filesystem::path& folder);
+
+}  // namespace platform
