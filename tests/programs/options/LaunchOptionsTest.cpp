@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
 #include "programs/options/LaunchOptions.h"
 
 namespace {
@@ -43,6 +49,42 @@ TEST(LaunchOptionsTest, IsoDates) {
   EXPECT_EQ(parseIsoDate("2001-01-01T00:01:40Z"), 100.0);
   EXPECT_EQ(parseIsoDate("2001-01-01T00:01:40+02"), std::nullopt);
   EXPECT_EQ(parseIsoDate(""), std::nullopt);
+}
+
+// The manual page's OPTIONS say what --help says: the same options, each with the same words.
+TEST(LaunchOptionsTest, ManualPageListsTheOptionsOfTheUsage) {
+  std::map<std::string, std::string> usage;
+  std::istringstream usageLines(LaunchOptions::usage());
+  for (std::string line; std::getline(usageLines, line);) {
+    if (line.rfind("  --", 0) != 0) continue;
+    const auto name = line.substr(2, line.find(' ', 2) - 2);
+    const auto text = line.find("  ", 2 + name.size());
+    usage[name] = line.substr(line.find_first_not_of(' ', text));
+  }
+
+  std::map<std::string, std::string> manual;
+  std::ifstream page(std::filesystem::path(UMBRASCOPE_SOURCE_DIR) / "packaging" /
+                     "umbrascope.1.in");
+  ASSERT_TRUE(page);
+  auto plain = [](std::string line) {
+    for (auto at = line.find("\\-"); at != std::string::npos; at = line.find("\\-", at)) {
+      line.erase(at, 1);
+    }
+    return line;
+  };
+  bool inOptions = false;
+  for (std::string line; std::getline(page, line);) {
+    if (line.rfind(".SH", 0) == 0) inOptions = line == ".SH OPTIONS";
+    if (!inOptions || line != ".TP") continue;
+    std::string tag;
+    std::string text;
+    std::getline(page, tag);
+    std::getline(page, text);
+    tag = plain(tag);
+    const auto start = tag.find(' ') + 1;
+    manual[tag.substr(start, tag.find(' ', start) - start)] = plain(text);
+  }
+  EXPECT_EQ(manual, usage);
 }
 
 }  // namespace
