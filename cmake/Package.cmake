@@ -7,11 +7,12 @@ set(CPACK_PACKAGE_NAME umbrascope)
 set(CPACK_PACKAGE_VENDOR "The Umbrascope developers")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "ghost-detection toy for the camera")
-set(CPACK_PACKAGE_DESCRIPTION
-  "Hold the device up like a camera: the live picture turns grey and glowing, and simulated \
-ghosts appear in it, anchored at fixed places around you by compass heading and gravity. \
-Ghosts speak words, a spiritism screen answers a spoken question, and pictures can be taken \
-and shared. Without a display it plays a headless demo on virtual time.")
+set(CPACK_PACKAGE_DESCRIPTION "\
+Hold the device up like a camera: the live picture turns grey and glowing,
+and simulated ghosts appear in it, anchored at fixed places around you by
+compass heading and gravity. Ghosts speak words, a spiritism screen answers
+a spoken question, and pictures can be taken and shared. Without a display
+it plays a headless demo on virtual time.")
 set(CPACK_PACKAGE_HOMEPAGE_URL "${UMBRASCOPE_HOMEPAGE}")
 set(CPACK_RESOURCE_FILE_LICENSE "${CMAKE_SOURCE_DIR}/LICENSE")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
