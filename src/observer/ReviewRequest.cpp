@@ -13,6 +13,7 @@ constexpr const char* kReviewedForVersion = "ReviewRequestReviewedForVersion";
 constexpr const char* kDontAsk = "ReviewRequestDontAsk";
 constexpr const char* kNextTimeToAsk = "ReviewRequestNextTimeToAsk";
 constexpr const char* kSessionCount = "ReviewRequestSessionCountSinceLastAsked";
+constexpr const char* kPageURL = "ReviewRequestPageURL";
 constexpr double kDelay = 82800;  // 23 hours
 
 std::string currentVersion() {
@@ -71,6 +72,12 @@ void ReviewRequestShowAlert() {
 }
 
 std::string ReviewRequestStoreURL() {
+  // The project's own review page, which the build names in the bundle; a user default can
+  // point elsewhere. Without one, the store address that older settings describe.
+  if (auto page = platform::UserDefaults::standard().stringForKey(kPageURL); page && !page->empty())
+    return *page;
+  if (auto page = platform::Bundle::main().infoValue(kPageURL); page && !page->empty())
+    return *page;
   return "itms-apps://" + setting("ReviewRequestStoreHost", "itunes.apple.com") +
          "/WebObjects/MZStore.woa/wa/viewContentsUserReviews?type=Purple+Software&id=" +
          setting("ReviewRequestStoreId", "0");
@@ -84,7 +91,7 @@ void ReviewRequestDelegate::alertViewDidDismiss(platform::AlertView&, int button
     defaults.setString(kReviewedForVersion, currentVersion());
     const std::string url = ReviewRequestStoreURL();
     // A desktop has no store app for the itms-apps scheme: the same page on the web serves.
-    if (!platform::UrlOpener::openURL(url)) {
+    if (!platform::UrlOpener::openURL(url) && url.rfind("itms-apps://", 0) == 0) {
       platform::UrlOpener::openURL("https" + url.substr(url.find("://")));
     }
   } else if (buttonIndex == 2) {

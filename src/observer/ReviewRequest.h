@@ -10,7 +10,9 @@ bool ReviewRequestShouldAsk();
 bool ReviewRequestCountSession();
 void ReviewRequestShowAlert();
 
-// The store page of this app's user reviews.
+// Where the user reviews this app: the page the user defaults or the bundle's information
+// name as ReviewRequestPageURL, else the store page made from the ReviewRequestStoreHost and
+// ReviewRequestStoreId settings.
 std::string ReviewRequestStoreURL();
 
 class ReviewRequestDelegate : public platform::AlertViewDelegate {

@@ -6,6 +6,7 @@
 
 #include "backends/devices/CaptureDeviceChoice.h"
 #include "platform/exec/Random.h"
+#include "platform/system/Bundle.h"
 #include "programs/headless/HeadlessRunner.h"
 #include "programs/options/LaunchOptions.h"
 
@@ -40,6 +41,20 @@ int runHeadlessWithQt(const LaunchOptions& options, int argc, char** argv) {
 }
 #endif
 
+// Without its resources the app would open screens with no texts, shapes or sounds: better to
+// stop at once and say where they were looked for.
+bool resourcesFound() {
+  const auto candidates = platform::Bundle::resourceDirCandidates();
+  if (platform::Bundle::findResourceDir(candidates)) return true;
+  std::string tried;
+  for (const auto& dir : candidates) tried += (tried.empty() ? "" : " or ") + dir.string();
+  std::fprintf(stderr,
+               "umbrascope: resources not found in %s (set UMBRASCOPE_RESOURCES to the folder "
+               "that holds locales/, sounds/, ...)\n",
+               tried.c_str());
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -69,6 +84,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "umbrascope: %s\n", problem->c_str());
     return 2;
   }
+  if (!resourcesFound()) return 1;
   // The one seeding of the random source, before any screen exists.
   platform::Random::seed(options.seed.value_or(static_cast<unsigned>(std::time(nullptr))));
   const bool windowed = !options.headless && hasDisplay();

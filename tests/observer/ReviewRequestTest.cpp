@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -12,21 +16,39 @@
 
 namespace {
 
-constexpr double kDay = 82800;
+namespace fs = std::filesystem;
 
+constexpr double kDay = 82800;
+constexpr const char* kStorePath =
+    "/WebObjects/MZStore.woa/wa/viewContentsUserReviews?type=Purple+Software&id=";
+
+// Each test has a resource folder of its own, whose information dictionary it writes.
 class ReviewRequestTest : public testing_support::SimulatedTimeTest {
  protected:
-  ReviewRequestTest() {
+  ReviewRequestTest()
+      : resources_(fs::temp_directory_path() / ("review-request-" + std::to_string(::getpid()))) {
     fake->defaults = std::make_shared<platform::UserDefaults>(storage_);
     fake->openAddress = [this](const std::string& url) {
       opened.push_back(url);
       return false;  // nothing handles itms-apps here
     };
+    writeInfo({{"CFBundleVersion", "0.1.0"}});
   }
   ~ReviewRequestTest() override {
     while (auto alert = platform::AlertCenter::shared().topAlert()) {
       platform::AlertCenter::shared().remove(*alert);
     }
+    platform::Bundle::configure(platform::Bundle::defaultResourceDir(), "en");
+    fs::remove_all(resources_);
+  }
+  void writeInfo(const std::map<std::string, std::string>& info) {
+    fs::create_directories(resources_);
+    std::string json = "{";
+    for (const auto& [key, value] : info) {
+      json += (json.size() > 1 ? ", \"" : "\"") + key + "\": \"" + value + "\"";
+    }
+    std::ofstream(resources_ / "Info.json") << json << "}";
+    platform::Bundle::configure(resources_, "en");
   }
   platform::UserDefaults& defaults() { return platform::UserDefaults::standard(); }
   void answer(int index) {
@@ -35,6 +57,7 @@ class ReviewRequestTest : public testing_support::SimulatedTimeTest {
     alert->dismissWithButtonIndex(index);
   }
 
+  fs::path resources_;
   testing_support::InstalledFakePlatform fake;
   std::shared_ptr<platform::MemoryDefaultsStorage> storage_ =
       std::make_shared<platform::MemoryDefaultsStorage>();
@@ -83,12 +106,10 @@ TEST_F(ReviewRequestTest, TimelineOfCountedRunsAndTheThreeButtons) {
   EXPECT_TRUE(ReviewRequestShouldAsk());
   ReviewRequestShowAlert();
   answer(1);
-  ASSERT_EQ(opened.size(), 2u);
-  EXPECT_EQ(opened[0].rfind("itms-apps://", 0), 0u);
-  EXPECT_NE(
-      opened[0].find("/WebObjects/MZStore.woa/wa/viewContentsUserReviews?type=Purple+Software&id="),
-      std::string::npos);
-  EXPECT_EQ(opened[1].rfind("https://", 0), 0u);
+  EXPECT_EQ(opened, (std::vector<std::string>{
+                        "itms-apps://itunes.apple.com" + std::string(kStorePath) + "0",
+                        "https://itunes.apple.com" + std::string(kStorePath) + "0"}));
+  EXPECT_EQ(defaults().stringForKey("ReviewRequestReviewedForVersion"), "0.1.0");
   EXPECT_FALSE(ReviewRequestShouldAsk());
   // A new version is counted again, from 0, without a new waiting time.
   defaults().setString("ReviewRequestReviewedForVersion", "an older version");
@@ -100,6 +121,53 @@ TEST_F(ReviewRequestTest, TimelineOfCountedRunsAndTheThreeButtons) {
   EXPECT_TRUE(defaults().boolForKey("ReviewRequestDontAsk"));
   EXPECT_FALSE(ReviewRequestShouldAsk());
   EXPECT_FALSE(ReviewRequestCountSession());
+}
+
+// Where "Yes, rate it!" leads: a review page named by the user defaults, then by the bundle;
+// only without either, the store address from the settings, tried on the web as well.
+struct PageCase {
+  std::string name;
+  std::map<std::string, std::string> userDefaults;
+  std::map<std::string, std::string> info;
+  std::vector<std::string> opened;
+};
+
+TEST_F(ReviewRequestTest, ReviewPageChoice) {
+  const std::string store = kStorePath;
+  const std::vector<PageCase> cases = {
+      {"the user's page over the bundle's",
+       {{"ReviewRequestPageURL", "https://mine.test/review"}},
+       {{"ReviewRequestPageURL", "https://umbrascope.org/review"}},
+       {"https://mine.test/review"}},
+      {"the bundle's page over stored store settings",
+       {{"ReviewRequestStoreHost", "store.test"}, {"ReviewRequestStoreId", "42"}},
+       {{"ReviewRequestPageURL", "https://umbrascope.org/review"}},
+       {"https://umbrascope.org/review"}},
+      {"an empty page counts as none",
+       {{"ReviewRequestPageURL", ""}},
+       {{"ReviewRequestPageURL", ""}, {"ReviewRequestStoreId", "7"}},
+       {"itms-apps://itunes.apple.com" + store + "7", "https://itunes.apple.com" + store + "7"}},
+      {"no page: the stored store settings over the bundle's",
+       {{"ReviewRequestStoreHost", "store.test"}, {"ReviewRequestStoreId", "42"}},
+       {{"ReviewRequestStoreHost", "bundle.test"}, {"ReviewRequestStoreId", "7"}},
+       {"itms-apps://store.test" + store + "42", "https://store.test" + store + "42"}},
+      {"nothing: the default store",
+       {},
+       {},
+       {"itms-apps://itunes.apple.com" + store + "0", "https://itunes.apple.com" + store + "0"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake->defaults = std::make_shared<platform::UserDefaults>(
+        std::make_shared<platform::MemoryDefaultsStorage>());
+    for (const auto& [key, value] : c.userDefaults) defaults().setString(key, value);
+    writeInfo(c.info);
+    opened.clear();
+    EXPECT_EQ(ReviewRequestStoreURL(), c.opened.front());
+    ReviewRequestShowAlert();
+    answer(1);
+    EXPECT_EQ(opened, c.opened);
+  }
 }
 
 }  // namespace

@@ -33,9 +33,38 @@ void Bundle::configure(const std::filesystem::path& resourceDir, const std::stri
   gMain = std::make_unique<Bundle>(resourceDir, chooseLanguage(resourceDir, language));
 }
 
+std::vector<std::filesystem::path> Bundle::resourceDirCandidates(
+    const std::string& environment, const std::filesystem::path& program) {
+  if (!environment.empty()) return {environment};
+  const auto folder = program.parent_path();
+  return {(folder / ".." / "share" / "umbrascope").lexically_normal(), folder / "resources"};
+}
+
+std::vector<std::filesystem::path> Bundle::resourceDirCandidates() {
+  const char* env = std::getenv("UMBRASCOPE_RESOURCES");
+  std::error_code ec;
+  // The link names the file actually running, wherever it was started from and through
+  // whatever link; argv[0] could be a bare name found on PATH.
+  auto program = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) program.clear();
+  return resourceDirCandidates(env ? env : "", program);
+}
+
+std::optional<std::filesystem::path> Bundle::findResourceDir(
+    const std::vector<std::filesystem::path>& candidates) {
+  for (const auto& dir : candidates) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(dir / "locales", ec) &&
+        std::filesystem::is_directory(dir / "sounds", ec)) {
+      return dir;
+    }
+  }
+  return std::nullopt;
+}
+
 std::filesystem::path Bundle::defaultResourceDir() {
-  if (const char* env = std::getenv("UMBRASCOPE_RESOURCES"); env && *env) return env;
-  return UMBRASCOPE_DEFAULT_RESOURCE_DIR;
+  const auto candidates = resourceDirCandidates();
+  return findResourceDir(candidates).value_or(candidates.front());
 }
 
 std::string Bundle::chooseLanguage(const std::filesystem::path& resourceDir,

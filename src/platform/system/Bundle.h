@@ -5,6 +5,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -19,7 +20,18 @@ class Bundle {
   // The process-wide bundle; configure() replaces it (the program does so from its options).
   static Bundle& main();
   static void configure(const std::filesystem::path& resourceDir, const std::string& language);
-  // The resource folder: $UMBRASCOPE_RESOURCES, else the one the build was made from.
+  // The folders that may hold the resources, in order: `environment` alone when it is set
+  // (the user's word is final); otherwise, next to `program`, the installed layout's
+  // ../share/umbrascope, then the build tree's resources/.
+  static std::vector<std::filesystem::path> resourceDirCandidates(
+      const std::string& environment, const std::filesystem::path& program);
+  // The same for this process: $UMBRASCOPE_RESOURCES and the running executable.
+  static std::vector<std::filesystem::path> resourceDirCandidates();
+  // The first candidate that holds resources (its locales/ and sounds/ folders).
+  static std::optional<std::filesystem::path> findResourceDir(
+      const std::vector<std::filesystem::path>& candidates);
+  // The resource folder found for this process; the first candidate when none holds them, so
+  // that what is missing is reported under a real name.
   static std::filesystem::path defaultResourceDir();
   // The language: `requested` if given, else the environment's (LANGUAGE, LC_ALL, LC_MESSAGES,
   // LANG), reduced to its two-letter code; English when none has a locale folder.

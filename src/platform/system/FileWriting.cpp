@@ -20,7 +20,8 @@ mode_t currentUmask() {
   std::ifstream status("/proc/self/status");
   std::string line;
   while (std::getline(status, line)) {
-    if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+    if (line.rfind("Umask:", 0) == 0)
+      return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
   }
   return 022;
 }
@@ -45,7 +46,8 @@ WriteResult writeFileAtomically(const std::filesystem::path& file, const std::st
   const std::filesystem::path folder = file.parent_path();
   std::error_code ec;
   if (!folder.empty()) std::filesystem::create_directories(folder, ec);
-  std::string temp = (folder / ("." + file.filename().string() + kTemporaryMark + "XXXXXX")).string();
+  std::string temp =
+      (folder / ("." + file.filename().string() + kTemporaryMark + "XXXXXX")).string();
   const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) return fail("cannot create a temporary file for");
   static const mode_t mode = 0666 & ~currentUmask();

@@ -3,6 +3,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <vector>
 
 #include "platform/system/Bundle.h"
 #include "platform/system/Log.h"
@@ -71,6 +73,59 @@ TEST_F(BundleTest, LanguageChoice) {
   EXPECT_EQ(Bundle::chooseLanguage(dir_, "fr"), "fr");
   EXPECT_EQ(Bundle::chooseLanguage(dir_, "fr_CA"), "fr");
   EXPECT_EQ(Bundle::chooseLanguage(dir_, "de"), "en");
+}
+
+// The program's resources: the environment's folder is final; otherwise the installed
+// layout beside the program, then the build tree's folder. A folder holds resources when it
+// has locales/ and sounds/.
+struct LocationCase {
+  std::string name;
+  std::string environment;           // relative to the test's folder; empty: unset
+  std::vector<std::string> filled;   // folders given locales/ and sounds/
+  std::vector<std::string> partial;  // folders given locales/ only
+  std::optional<std::string> found;
+};
+
+TEST_F(BundleTest, ResourceFolderLocation) {
+  const std::vector<LocationCase> cases = {
+      {"installed before the build tree's",
+       "",
+       {"prefix/share/umbrascope", "prefix/bin/resources"},
+       {},
+       "prefix/share/umbrascope"},
+      {"the build tree's", "", {"prefix/bin/resources"}, {}, "prefix/bin/resources"},
+      {"a folder without sounds/ is passed over",
+       "",
+       {"prefix/bin/resources"},
+       {"prefix/share/umbrascope"},
+       "prefix/bin/resources"},
+      {"the environment's over both",
+       "elsewhere",
+       {"elsewhere", "prefix/share/umbrascope", "prefix/bin/resources"},
+       {},
+       "elsewhere"},
+      {"the environment's, final even without resources",
+       "elsewhere",
+       {"prefix/share/umbrascope", "prefix/bin/resources"},
+       {},
+       std::nullopt},
+      {"none", "", {}, {"prefix/share/umbrascope"}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path root = dir_ / "location";
+    fs::remove_all(root);
+    for (const auto& folder : c.filled) {
+      fs::create_directories(root / folder / "locales");
+      fs::create_directories(root / folder / "sounds");
+    }
+    for (const auto& folder : c.partial) fs::create_directories(root / folder / "locales");
+    const auto candidates =
+        Bundle::resourceDirCandidates(c.environment.empty() ? "" : (root / c.environment).string(),
+                                      root / "prefix" / "bin" / "umbrascope");
+    const auto found = Bundle::findResourceDir(candidates);
+    EXPECT_EQ(found, c.found ? std::optional<fs::path>(root / *c.found) : std::nullopt);
+  }
 }
 
 }  // namespace

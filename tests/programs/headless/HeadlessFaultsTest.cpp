@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 
 #include "platform/exec/Random.h"
@@ -163,13 +165,21 @@ class HeadlessFaultsTest : public ::testing::TestWithParam<FaultCase> {
     setup.options.scenarioFile = setup.dir / "scenario.json";
     writeText(setup.options.scenarioFile, setup.scenario.dump());
 
+    const char* given = std::getenv("UMBRASCOPE_RESOURCES");
+    const std::optional<std::string> previous =
+        given ? std::optional<std::string>(given) : std::nullopt;
     if (setup.resources) setenv("UMBRASCOPE_RESOURCES", setup.resources->c_str(), 1);
     platform::Random::seed(3);
     headless::HeadlessRunner runner(setup.options);
     headless::RunSummary summary;
     EXPECT_TRUE(runner.run(&summary)) << "the run did not finish";
     EXPECT_EQ(summary.virtualSeconds, setup.options.seconds);
-    unsetenv("UMBRASCOPE_RESOURCES");
+    // The next run of this program finds the resources where the test was told they are.
+    if (previous) {
+      setenv("UMBRASCOPE_RESOURCES", previous->c_str(), 1);
+    } else {
+      unsetenv("UMBRASCOPE_RESOURCES");
+    }
     RunRecord run{setup.options.outDir, {}, probe};
     std::ifstream in(run.out / "events.jsonl");
     for (std::string line; std::getline(in, line);) run.events.push_back(json::parse(line));

@@ -2,6 +2,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
 
 #include "programs/options/LaunchOptions.h"
 #include "support/TemporaryFolder.h"
@@ -100,6 +103,47 @@ TEST(LaunchOptionsTest, IsoDates) {
   EXPECT_EQ(parseIsoDate("2024-02-29"), 730857600.0);
   EXPECT_EQ(parseIsoDate("2026-02-29"), std::nullopt);
   EXPECT_EQ(parseIsoDate("2026-12-13T24:00:00"), std::nullopt);
+}
+
+// The manual page's OPTIONS say what --help says: the same options, each with the same words.
+TEST(LaunchOptionsTest, ManualPageListsTheOptionsOfTheUsage) {
+  std::map<std::string, std::string> usage;
+  std::istringstream usageLines(LaunchOptions::usage());
+  std::string last;
+  for (std::string line; std::getline(usageLines, line);) {
+    if (line.rfind("       ", 0) == 0 && !last.empty()) {  // a description's next line
+      usage[last] += " " + line.substr(line.find_first_not_of(' '));
+      continue;
+    }
+    if (line.rfind("  --", 0) != 0) continue;
+    last = line.substr(2, line.find(' ', 2) - 2);
+    const auto text = line.find("  ", 2 + last.size());
+    usage[last] = line.substr(line.find_first_not_of(' ', text));
+  }
+
+  std::map<std::string, std::string> manual;
+  std::ifstream page(std::filesystem::path(UMBRASCOPE_SOURCE_DIR) / "packaging" /
+                     "umbrascope.1.in");
+  ASSERT_TRUE(page);
+  auto plain = [](std::string line) {
+    for (auto at = line.find("\\-"); at != std::string::npos; at = line.find("\\-", at)) {
+      line.erase(at, 1);
+    }
+    return line;
+  };
+  bool inOptions = false;
+  for (std::string line; std::getline(page, line);) {
+    if (line.rfind(".SH", 0) == 0) inOptions = line == ".SH OPTIONS";
+    if (!inOptions || line != ".TP") continue;
+    std::string tag;
+    std::string text;
+    std::getline(page, tag);
+    std::getline(page, text);
+    tag = plain(tag);
+    const auto start = tag.find(' ') + 1;
+    manual[tag.substr(start, tag.find(' ', start) - start)] = plain(text);
+  }
+  EXPECT_EQ(manual, usage);
 }
 
 }  // namespace

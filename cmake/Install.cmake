@@ -1,0 +1,30 @@
+# What `cmake --install` puts under the prefix. The program looks for its resources at
+# ../share/umbrascope from its own folder, so the two folders are fixed here rather than taken
+# from GNUInstallDirs, where either could be moved on its own.
+set(UMBRASCOPE_RELEASE_DATE "2026-12-14")
+
+set(packaging "${CMAKE_SOURCE_DIR}/packaging")
+set(generated "${CMAKE_BINARY_DIR}/packaging")
+set(app_id org.umbrascope.Umbrascope)
+
+configure_file("${packaging}/${app_id}.metainfo.xml.in" "${generated}/${app_id}.metainfo.xml"
+  @ONLY)
+configure_file("${packaging}/umbrascope.1.in" "${generated}/umbrascope.1" @ONLY)
+
+install(TARGETS umbrascope RUNTIME DESTINATION bin)
+install(DIRECTORY "${UMBRASCOPE_RESOURCE_DIR}/" DESTINATION share/umbrascope)
+install(FILES "${UMBRASCOPE_BUILD_RESOURCE_DIR}/Info.json" DESTINATION share/umbrascope)
+
+install(FILES "${packaging}/${app_id}.desktop" DESTINATION share/applications)
+install(FILES "${generated}/${app_id}.metainfo.xml" DESTINATION share/metainfo)
+install(FILES "${packaging}/icons/${app_id}.svg" DESTINATION share/icons/hicolor/scalable/apps)
+foreach(size 16 32 48 64 128 256)
+  install(FILES "${packaging}/icons/${size}x${size}/${app_id}.png"
+    DESTINATION share/icons/hicolor/${size}x${size}/apps)
+endforeach()
+install(FILES "${generated}/umbrascope.1" DESTINATION share/man/man1)
+install(FILES "${CMAKE_SOURCE_DIR}/LICENSE" DESTINATION share/doc/umbrascope RENAME copyright)
+
+# Installing and packaging need the program alone, which scripts/package builds first; without
+# this, CPack would build every test program before packaging.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
