@@ -16,9 +16,11 @@ namespace {
 // The overlay is drawn for the observer's picture size; other camera sizes get it stretched.
 std::shared_ptr<const platform::Image> loadOverlay(cv::Size pictureSize) {
   auto path = platform::Bundle::main().pathForResource("images/REF_SHARING_IMAGE", "png");
-  auto loaded = path ? platform::Image::fromFile(*path) : std::nullopt;
+  std::string refused;
+  auto loaded = path ? platform::Image::fromFile(*path, &refused) : std::nullopt;
   if (!loaded) {
-    platform::Log::system("WARNING: sharing overlay missing, pictures are shared without it");
+    platform::Log::system("WARNING: sharing overlay missing, pictures are shared without it" +
+                          (refused.empty() ? "" : " (" + refused + ")"));
     return nullptr;
   }
   if (loaded->pixels().size() == pictureSize)

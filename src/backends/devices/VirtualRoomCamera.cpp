@@ -4,6 +4,7 @@
 #include <cmath>
 #include <opencv2/imgcodecs.hpp>
 
+#include "platform/imaging/ImageDecoding.h"
 #include "platform/system/Bundle.h"
 
 namespace devices {
@@ -29,11 +30,10 @@ VirtualRoomCamera::VirtualRoomCamera(std::filesystem::path panorama,
 
 std::optional<std::string> VirtualRoomCamera::open() {
   if (!panorama_.empty()) return std::nullopt;
-  std::error_code ignored;
-  if (std::filesystem::is_regular_file(path_, ignored)) {
-    panorama_ = cv::imread(path_.string(), cv::IMREAD_COLOR);
-  }
-  if (panorama_.empty()) return "cannot read the room panorama " + path_.string();
+  platform::DecodedImage decoded =
+      platform::readImageFile(path_, {platform::ImageFormat::Png}, cv::IMREAD_COLOR);
+  if (!decoded.error.empty()) return "cannot read the room panorama " + decoded.error;
+  panorama_ = std::move(decoded.pixels);
   return std::nullopt;
 }
 

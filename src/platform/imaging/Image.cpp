@@ -4,6 +4,8 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "platform/imaging/ImageDecoding.h"
+
 namespace platform {
 namespace {
 
@@ -36,14 +38,18 @@ Image::Image(cv::Mat pixels, cv::Point origin) : pixels_(std::move(pixels)), ori
   assert(pixels_.empty() || pixels_.type() == CV_8UC1 || pixels_.type() == CV_8UC4);
 }
 
-std::optional<Image> Image::fromFile(const std::filesystem::path& file) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
-  const cv::Mat decoded = cv::imread(file.string(), cv::IMREAD_UNCHANGED);
-  if (decoded.empty() || (decoded.depth() != CV_8U && decoded.depth() != CV_16U)) {
+std::optional<Image> Image::fromFile(const std::filesystem::path& file, std::string* error) {
+  const DecodedImage decoded =
+      readImageFile(file, {ImageFormat::Png, ImageFormat::Bmp}, cv::IMREAD_UNCHANGED);
+  if (!decoded.error.empty()) {
+    if (error) *error = decoded.error;
     return std::nullopt;
   }
-  cv::Mat pixels = normalise(decoded);
+  if (decoded.pixels.depth() != CV_8U && decoded.pixels.depth() != CV_16U) {
+    if (error) *error = file.string() + ": neither 8 nor 16 bits a sample";
+    return std::nullopt;
+  }
+  cv::Mat pixels = normalise(decoded.pixels);
   if (pixels.empty()) return std::nullopt;
   return Image(std::move(pixels));
 }

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <opencv2/core.hpp>
 #include <optional>
+#include <string>
 
 namespace platform {
 
@@ -19,9 +20,11 @@ class Image {
   // `pixels` must be CV_8UC1 or CV_8UC4.
   explicit Image(cv::Mat pixels, cv::Point origin = {});
 
-  // A PNG or BMP file: gray files stay gray, colour ones become premultiplied RGBA. Nothing
-  // when the file is missing or cannot be decoded.
-  static std::optional<Image> fromFile(const std::filesystem::path& file);
+  // A PNG or BMP file: gray files stay gray, colour ones become premultiplied RGBA. Nothing,
+  // with the reason naming the file, when it is missing, of another kind, beyond the bounds
+  // of a picture or damaged.
+  static std::optional<Image> fromFile(const std::filesystem::path& file,
+                                       std::string* error = nullptr);
 
   const cv::Mat& pixels() const { return pixels_; }
   cv::Point origin() const { return origin_; }

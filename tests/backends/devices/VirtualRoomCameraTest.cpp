@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
@@ -16,6 +17,7 @@
 #include "platform/capture/CaptureSession.h"
 #include "platform/capture/CaptureSessionPreset.h"
 #include "support/SimulatedTime.h"
+#include "support/TemporaryFolder.h"
 
 namespace {
 
@@ -181,6 +183,25 @@ TEST_F(VirtualRoomCameraTest, MovieRecordedFromTheRoomForTwoSecondsPlaysBackSixt
   }
   EXPECT_EQ(frames, 60);
   EXPECT_NEAR(playback.get(cv::CAP_PROP_FPS), 30.0, 1e-6);
+}
+
+TEST(VirtualRoomCameraPanoramaTest, AFileThatIsNoPanoramaIsRefusedNotFatal) {
+  const testing_support::TemporaryFolder folder;
+  // A PNG header claiming 25000 x 25000 pixels: gigabytes once decoded.
+  std::vector<std::uint8_t> huge;
+  cv::imencode(".png", cv::Mat(4, 4, CV_8UC3, cv::Scalar::all(0)), huge);
+  for (int i = 0; i < 4; ++i)
+    huge[16 + i] = huge[20 + i] = static_cast<std::uint8_t>(25000u >> (24 - 8 * i));
+  std::ofstream(folder.path() / "huge.png", std::ios::binary)
+      .write(reinterpret_cast<const char*>(huge.data()), static_cast<std::streamsize>(huge.size()));
+  for (const fs::path& panorama :
+       {fs::path(UMBRASCOPE_SOURCE_DIR) / "fuzz/regressions/ShapeFuzzer/dicom_reader_aborts.bin",
+        folder.path() / "huge.png", folder.path() / "missing.png"}) {
+    VirtualRoomCamera camera(panorama, VirtualDevice::shared());
+    const auto error = camera.open();
+    ASSERT_TRUE(error) << panorama;
+    EXPECT_NE(error->find(panorama.string()), std::string::npos) << *error;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,94 @@
+#include "platform/imaging/ImageDecoding.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <opencv2/imgcodecs.hpp>
+#include <optional>
+
+namespace platform {
+namespace {
+
+struct Claimed {
+  ImageFormat format;
+  std::int64_t width;
+  std::int64_t height;
+};
+
+std::int64_t bigEndian32(const std::uint8_t* p) {
+  return (std::int64_t{p[0]} << 24) | (std::int64_t{p[1]} << 16) | (std::int64_t{p[2]} << 8) | p[3];
+}
+
+std::int64_t littleEndian(const std::uint8_t* p, int bytes, bool isSigned) {
+  std::uint64_t value = 0;
+  for (int i = bytes - 1; i >= 0; --i) value = (value << 8) | p[i];
+  if (isSigned && (p[bytes - 1] & 0x80)) return static_cast<std::int64_t>(value) - (std::int64_t{1} << (8 * bytes));
+  return static_cast<std::int64_t>(value);
+}
+
+// The format and size a file's header claims; nothing for a file of no accepted kind.
+std::optional<Claimed> claimed(const std::vector<std::uint8_t>& b) {
+  static const std::uint8_t kPng[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (b.size() >= 24 && std::equal(std::begin(kPng), std::end(kPng), b.begin()) &&
+      std::equal(b.begin() + 12, b.begin() + 16, "IHDR")) {
+    return Claimed{ImageFormat::Png, bigEndian32(&b[16]), bigEndian32(&b[20])};
+  }
+  if (b.size() >= 26 && b[0] == 'B' && b[1] == 'M') {
+    // The old core header has 16-bit sides; every later one 32-bit, the height signed.
+    if (littleEndian(&b[14], 4, false) == 12) {
+      return Claimed{ImageFormat::Bmp, littleEndian(&b[18], 2, false), littleEndian(&b[20], 2, false)};
+    }
+    return Claimed{ImageFormat::Bmp, littleEndian(&b[18], 4, true),
+                   std::abs(littleEndian(&b[22], 4, true))};
+  }
+  return std::nullopt;
+}
+
+const char* nameOf(ImageFormat format) { return format == ImageFormat::Png ? "PNG" : "BMP"; }
+
+}  // namespace
+
+DecodedImage decodeImage(const std::vector<std::uint8_t>& bytes,
+                         std::initializer_list<ImageFormat> accepted, int flags,
+                         const ImageBounds& bounds) {
+  std::string kinds;
+  for (const ImageFormat format : accepted) kinds += std::string(kinds.empty() ? "" : " or ") + nameOf(format);
+  const auto header = claimed(bytes);
+  if (!header || std::find(accepted.begin(), accepted.end(), header->format) == accepted.end()) {
+    return {{}, "not a " + kinds + " picture"};
+  }
+  if (header->width <= 0 || header->height <= 0 || header->width > bounds.maxSide ||
+      header->height > bounds.maxSide || header->width * header->height > bounds.maxPixels) {
+    return {{},
+            std::string(nameOf(header->format)) + " of " + std::to_string(header->width) + "x" +
+                std::to_string(header->height) + " pixels, beyond the " +
+                std::to_string(bounds.maxSide) + " a side and " +
+                std::to_string(bounds.maxPixels / 1'000'000) + " million pixels read"};
+  }
+  try {
+    cv::Mat pixels = cv::imdecode(bytes, flags);
+    if (pixels.empty()) return {{}, std::string("a damaged ") + nameOf(header->format) + " picture"};
+    return {std::move(pixels), ""};
+  } catch (const cv::Exception&) {
+    return {{}, std::string("a damaged ") + nameOf(header->format) + " picture"};
+  }
+}
+
+DecodedImage readImageFile(const std::filesystem::path& file,
+                           std::initializer_list<ImageFormat> accepted, int flags,
+                           const ImageBounds& bounds) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) return {{}, "no picture at " + file.string()};
+  // No picture within the bounds takes more than four bytes a pixel, even uncompressed.
+  const auto size = std::filesystem::file_size(file, ec);
+  if (ec || size > static_cast<std::uintmax_t>(bounds.maxPixels) * 4 + 4096) {
+    return {{}, file.string() + ": too large a file for a picture"};
+  }
+  std::ifstream in(file, std::ios::binary);
+  std::vector<std::uint8_t> bytes(std::istreambuf_iterator<char>(in), {});
+  DecodedImage decoded = decodeImage(bytes, accepted, flags, bounds);
+  if (!decoded.error.empty()) decoded.error = file.string() + ": " + decoded.error;
+  return decoded;
+}
+
+}  // namespace platform
