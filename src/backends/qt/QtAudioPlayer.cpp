@@ -7,6 +7,8 @@
 #include <QMediaDevices>
 #include <QThread>
 
+#include "backends/devices/Resampling.h"
+
 namespace qtbackend {
 namespace {
 
@@ -109,11 +111,17 @@ std::shared_ptr<platform::AudioPlayer> QtAudioPlayer::create(
     return nullptr;
   }
   if (!device.isFormatSupported(formatOf(*sound))) {
-    if (error) {
-      *error = device.description().toStdString() + " cannot play " +
-               std::to_string(sound->sampleRate) + " Hz sound";
+    // flite's 8 or 16 kHz is not every device's: the sound goes at the rate the device prefers.
+    const int rate = device.preferredFormat().sampleRate();
+    auto converted = std::make_shared<const platform::WavData>(devices::resampled(*sound, rate));
+    if (rate <= 0 || !device.isFormatSupported(formatOf(*converted))) {
+      if (error) {
+        *error = device.description().toStdString() + " cannot play " +
+                 std::to_string(sound->sampleRate) + " Hz sound";
+      }
+      return nullptr;
     }
-    return nullptr;
+    sound = std::move(converted);
   }
   return std::make_shared<QtAudioPlayer>(std::move(sound), device);
 }

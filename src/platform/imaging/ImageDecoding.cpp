@@ -22,7 +22,8 @@ std::int64_t bigEndian32(const std::uint8_t* p) {
 std::int64_t littleEndian(const std::uint8_t* p, int bytes, bool isSigned) {
   std::uint64_t value = 0;
   for (int i = bytes - 1; i >= 0; --i) value = (value << 8) | p[i];
-  if (isSigned && (p[bytes - 1] & 0x80)) return static_cast<std::int64_t>(value) - (std::int64_t{1} << (8 * bytes));
+  if (isSigned && (p[bytes - 1] & 0x80))
+    return static_cast<std::int64_t>(value) - (std::int64_t{1} << (8 * bytes));
   return static_cast<std::int64_t>(value);
 }
 
@@ -36,7 +37,8 @@ std::optional<Claimed> claimed(const std::vector<std::uint8_t>& b) {
   if (b.size() >= 26 && b[0] == 'B' && b[1] == 'M') {
     // The old core header has 16-bit sides; every later one 32-bit, the height signed.
     if (littleEndian(&b[14], 4, false) == 12) {
-      return Claimed{ImageFormat::Bmp, littleEndian(&b[18], 2, false), littleEndian(&b[20], 2, false)};
+      return Claimed{ImageFormat::Bmp, littleEndian(&b[18], 2, false),
+                     littleEndian(&b[20], 2, false)};
     }
     return Claimed{ImageFormat::Bmp, littleEndian(&b[18], 4, true),
                    std::abs(littleEndian(&b[22], 4, true))};
@@ -52,7 +54,8 @@ DecodedImage decodeImage(const std::vector<std::uint8_t>& bytes,
                          std::initializer_list<ImageFormat> accepted, int flags,
                          const ImageBounds& bounds) {
   std::string kinds;
-  for (const ImageFormat format : accepted) kinds += std::string(kinds.empty() ? "" : " or ") + nameOf(format);
+  for (const ImageFormat format : accepted)
+    kinds += std::string(kinds.empty() ? "" : " or ") + nameOf(format);
   const auto header = claimed(bytes);
   if (!header || std::find(accepted.begin(), accepted.end(), header->format) == accepted.end()) {
     return {{}, "not a " + kinds + " picture"};
@@ -67,7 +70,8 @@ DecodedImage decodeImage(const std::vector<std::uint8_t>& bytes,
   }
   try {
     cv::Mat pixels = cv::imdecode(bytes, flags);
-    if (pixels.empty()) return {{}, std::string("a damaged ") + nameOf(header->format) + " picture"};
+    if (pixels.empty())
+      return {{}, std::string("a damaged ") + nameOf(header->format) + " picture"};
     return {std::move(pixels), ""};
   } catch (const cv::Exception&) {
     return {{}, std::string("a damaged ") + nameOf(header->format) + " picture"};

@@ -20,8 +20,8 @@ struct ImageBounds {
 };
 
 struct DecodedImage {
-  cv::Mat pixels;      // as cv::imdecode gives them; empty when refused
-  std::string error;   // why it was refused
+  cv::Mat pixels;     // as cv::imdecode gives them; empty when refused
+  std::string error;  // why it was refused
 };
 
 // The one way pictures from files are decoded: the format is checked by its signature among

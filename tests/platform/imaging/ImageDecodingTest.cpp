@@ -1,5 +1,3 @@
-#include "platform/imaging/ImageDecoding.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "platform/imaging/Image.h"
+#include "platform/imaging/ImageDecoding.h"
 #include "support/TemporaryFolder.h"
 
 namespace {
@@ -36,8 +35,8 @@ std::vector<std::uint8_t> fileBytes(const std::filesystem::path& file) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-const std::filesystem::path kDicom =
-    std::filesystem::path(UMBRASCOPE_SOURCE_DIR) / "fuzz/regressions/ShapeFuzzer/dicom_reader_aborts.bin";
+const std::filesystem::path kDicom = std::filesystem::path(UMBRASCOPE_SOURCE_DIR) /
+                                     "fuzz/regressions/ShapeFuzzer/dicom_reader_aborts.bin";
 
 TEST(ImageDecodingTest, OnlyAcceptedFormatsWithinBoundsAreDecoded) {
   struct Case {
@@ -51,20 +50,29 @@ TEST(ImageDecodingTest, OnlyAcceptedFormatsWithinBoundsAreDecoded) {
   for (const Case& c : {
            Case{"png", encoded(".png", {8, 6}), {ImageFormat::Png}, ""},
            Case{"bmp", encoded(".bmp", {8, 6}), {ImageFormat::Png, ImageFormat::Bmp}, ""},
-           Case{"bmp where only png", encoded(".bmp", {8, 6}), {ImageFormat::Png}, "not a PNG picture"},
-           Case{"dicom", fileBytes(kDicom), {ImageFormat::Png, ImageFormat::Bmp},
+           Case{"bmp where only png",
+                encoded(".bmp", {8, 6}),
+                {ImageFormat::Png},
+                "not a PNG picture"},
+           Case{"dicom",
+                fileBytes(kDicom),
+                {ImageFormat::Png, ImageFormat::Bmp},
                 "not a PNG or BMP picture"},
-           Case{"25000 a side", pngClaiming(25000), {ImageFormat::Png},
+           Case{"25000 a side",
+                pngClaiming(25000),
+                {ImageFormat::Png},
                 "PNG of 25000x25000 pixels, beyond the 16384 a side and 40 million pixels read"},
-           Case{"10000 a side", pngClaiming(10000), {ImageFormat::Png},
+           Case{"10000 a side",
+                pngClaiming(10000),
+                {ImageFormat::Png},
                 "PNG of 10000x10000 pixels, beyond the 16384 a side and 40 million pixels read"},
            Case{"truncated", truncated, {ImageFormat::Png}, "a damaged PNG picture"},
            Case{"empty", {}, {ImageFormat::Png}, "not a PNG picture"},
        }) {
-    const auto decoded = c.accepted.size() == 1
-                             ? platform::decodeImage(c.bytes, {c.accepted[0]}, cv::IMREAD_COLOR)
-                             : platform::decodeImage(c.bytes, {c.accepted[0], c.accepted[1]},
-                                                     cv::IMREAD_COLOR);
+    const auto decoded =
+        c.accepted.size() == 1
+            ? platform::decodeImage(c.bytes, {c.accepted[0]}, cv::IMREAD_COLOR)
+            : platform::decodeImage(c.bytes, {c.accepted[0], c.accepted[1]}, cv::IMREAD_COLOR);
     EXPECT_EQ(decoded.error, c.error) << c.name;
     EXPECT_EQ(decoded.pixels.empty(), !c.error.empty()) << c.name;
   }
@@ -74,8 +82,9 @@ TEST(ImageDecodingTest, AFileFromOutsideIsRefusedWithItsName) {
   const testing_support::TemporaryFolder folder;
   const auto huge = folder.path() / "REF_SHARING_IMAGE.png";
   const auto bytes = pngClaiming(25000);
-  std::ofstream(huge, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(huge, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
   for (const auto& file : {huge, kDicom}) {
     std::string error;
     EXPECT_FALSE(platform::Image::fromFile(file, &error));
