@@ -96,8 +96,8 @@ WriteResult writeFileAtomically(const std::filesystem::path& file, const std::st
   return result;
 }
 
-int removeInterruptedWrites(const std::filesystem::path& folder) {
-  const auto oldest = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(1);
+int removeInterruptedWrites(const std::filesystem::path& folder, std::chrono::seconds age) {
+  const auto oldest = std::filesystem::file_time_type::clock::now() - age;
   int removed = 0;
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {

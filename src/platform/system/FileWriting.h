@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -26,9 +27,10 @@ struct WriteResult {
 WriteResult writeFileAtomically(const std::filesystem::path& file, const std::string& bytes,
                                 ExistingFile existing = ExistingFile::Replace);
 
-// Removes the hidden temporary files that writes interrupted by a crash left in `folder`
-// (those older than a minute, so that another instance's write in progress is left alone).
+// Removes the hidden temporary files that writes interrupted by a crash left in `folder`, those
+// older than `age`: a folder other instances write into too keeps their writes in progress.
 // Answers how many were removed.
-int removeInterruptedWrites(const std::filesystem::path& folder);
+int removeInterruptedWrites(const std::filesystem::path& folder,
+                            std::chrono::seconds age = std::chrono::minutes(1));
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "programs/headless/HeadlessRunner.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -9,7 +10,6 @@
 #include "backends/devices/CaptureDeviceChoice.h"
 #include "ghost/SVGhost.h"
 #include "ghost/SVGhostSound.h"
-#include "kr/capture/KR_Frame.h"
 #include "platform/exec/Clock.h"
 #include "platform/exec/RunLoop.h"
 #include "platform/exec/SimulatedExecutor.h"
@@ -70,6 +70,35 @@ std::optional<Scenario> loadScenario(const LaunchOptions& options) {
     return std::nullopt;
   }
   return std::get<Scenario>(std::move(loaded));
+}
+
+// Snapshots a run may take: no more than one a frame, and no more than this in all.
+constexpr double kSnapshotsPerSecond = 30;
+constexpr std::size_t kMostSnapshots = 100000;
+// What a run writes besides its snapshots, a second (speech, events), and a snapshot, about.
+constexpr double kBytesPerSecond = 40e3;
+constexpr double kBytesPerSnapshot = 400e3;
+
+// Refuses a run that would take more snapshots than the bounds allow; warns, with the expected
+// size, of one that will write more than a gigabyte.
+std::optional<std::string> outputBounds(const LaunchOptions& options, const Scenario& scenario) {
+  std::size_t snapshots = static_cast<std::size_t>(options.seconds / options.snapshotEvery);
+  for (const double t : scenario.snapshots) snapshots += t <= options.seconds ? 1 : 0;
+  const auto allowed =
+      std::min(kMostSnapshots, static_cast<std::size_t>(options.seconds * kSnapshotsPerSecond) + 1);
+  if (snapshots > allowed) {
+    return "the run would take " + std::to_string(snapshots) + " snapshots, more than the " +
+           std::to_string(allowed) +
+           " allowed (one a frame, 100000 in all): take fewer (--snapshot-every, the "
+           "scenario's snapshots) or play fewer --seconds";
+  }
+  const double bytes =
+      static_cast<double>(snapshots) * kBytesPerSnapshot + options.seconds * kBytesPerSecond;
+  if (bytes > 1e9) {
+    std::fprintf(stderr, "umbrascope: this run will write about %.1f GB into %s\n", bytes / 1e9,
+                 outputFolder(options).c_str());
+  }
+  return std::nullopt;
 }
 
 // Keeps the app's observers for the run and takes them away afterwards.
@@ -138,6 +167,10 @@ bool HeadlessRunner::run(RunSummary* summary) {
   // A refused scenario leaves the output folder as it was.
   const auto scenario = loadScenario(options_);
   if (!scenario) return false;
+  if (const auto problem = outputBounds(options_, *scenario)) {
+    std::fprintf(stderr, "umbrascope: %s\n", problem->c_str());
+    return false;
+  }
   const OutputFolder folder{out, speechOut, config, options_.overwrite || options_.outDir.empty()};
   if (const auto problem = folder.prepare()) {
     std::fprintf(stderr, "umbrascope: %s\n", problem->c_str());
@@ -225,7 +258,12 @@ int runProgram(const LaunchOptions& options, Drawing drawing) {
   HeadlessRunner runner(options, std::move(drawing));
   RunSummary summary;
   if (!runner.run(&summary)) return 1;
-  if (options.frameStats) KR_Frame::displayStat();
+  if (options.frameStats) {
+    // Work takes no virtual time: the statistics would be zeros and infinities.
+    std::printf(
+        "umbrascope: --frame-stats measures the window's frames; a headless run's frames "
+        "take no virtual time\n");
+  }
   std::printf(
       "umbrascope: played %.1f virtual seconds in %.2f s of wall time\n"
       "  %zu ghosts, %zu words, %zu answers, %zu pictures; %zu snapshots, %zu events\n"

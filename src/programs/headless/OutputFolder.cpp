@@ -32,7 +32,8 @@ std::optional<std::string> makeFolder(const char* option, const fs::path& folder
   if (::access(folder.c_str(), W_OK | X_OK) != 0) {
     return std::string(option) + ": the folder " + folder.string() + " cannot be written";
   }
-  platform::removeInterruptedWrites(folder);
+  // A run's folders are its own while it runs.
+  platform::removeInterruptedWrites(folder, std::chrono::seconds(0));
   return std::nullopt;
 }
 

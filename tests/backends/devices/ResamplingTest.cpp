@@ -1,5 +1,3 @@
-#include "backends/devices/Resampling.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,13 +5,15 @@
 #include <numbers>
 #include <vector>
 
+#include "backends/devices/Resampling.h"
+
 namespace {
 
 platform::WavData sine(int rate, double hertz, double seconds) {
   std::vector<std::int16_t> samples(static_cast<std::size_t>(rate * seconds));
   for (std::size_t i = 0; i < samples.size(); ++i) {
-    samples[i] = static_cast<std::int16_t>(
-        std::lround(12000 * std::sin(2 * std::numbers::pi * hertz * static_cast<double>(i) / rate)));
+    samples[i] = static_cast<std::int16_t>(std::lround(
+        12000 * std::sin(2 * std::numbers::pi * hertz * static_cast<double>(i) / rate)));
   }
   platform::WavData sound;
   sound.sampleRate = rate;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -106,6 +108,61 @@ TEST_F(HeadlessRunnerTest, AnEarlierRunIsReplacedOnlyWhenAskedAndOnlyItsOwnFiles
   EXPECT_TRUE(runner.run(nullptr));
   EXPECT_FALSE(fs::exists(out / "snapshots" / "00099.png"));
   EXPECT_TRUE(fs::exists(out / "notes.txt"));
+}
+
+TEST_F(HeadlessRunnerTest, RefusesMoreSnapshotsThanFramesOrTheLimit) {
+  fs::create_directories(root_);
+  nlohmann::json many = {{"snapshots", nlohmann::json::array()}};
+  for (int i = 0; i < 20000; ++i) many["snapshots"].push_back(i / 1000.0);
+  std::ofstream(root_ / "many.json") << many.dump();
+  LaunchOptions scenario;
+  scenario.outDir = root_ / "a";
+  scenario.seconds = 20;
+  scenario.scenarioFile = root_ / "many.json";
+  LaunchOptions day;
+  day.outDir = root_ / "b";
+  day.seconds = 86400;
+  day.snapshotEvery = 0.04;
+  for (const auto& [options, said] :
+       {std::pair{scenario, "umbrascope: the run would take 20020 snapshots, more than the 601 "},
+        std::pair{day,
+                  "umbrascope: the run would take 2160000 snapshots, more than the 100000 "}}) {
+    EXPECT_EQ(refusalOf(options).rfind(said, 0), 0u) << said;
+  }
+}
+
+// A full disk, as the kernel's file size limit makes it: every write beyond it fails.
+TEST_F(HeadlessRunnerTest, ARunThatLostOutputFailsSaysWhatAndNamesNoMissingFile) {
+  LaunchOptions options;
+  options.outDir = root_ / "full";
+  options.seconds = 60;
+  options.startDate = 0;
+  platform::Random::seed(5);
+  struct rlimit limit {};
+  getrlimit(RLIMIT_FSIZE, &limit);
+  const struct rlimit before = limit;
+  limit.rlim_cur = 1000;  // bytes: a few events, no speech file
+  std::signal(SIGXFSZ, SIG_IGN);
+  setrlimit(RLIMIT_FSIZE, &limit);
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  const int rc = headless::runProgram(options, {});
+  const std::string said = testing::internal::GetCapturedStderr();
+  testing::internal::GetCapturedStdout();
+  setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, SIG_DFL);
+
+  EXPECT_NE(rc, 0);
+  EXPECT_NE(said.find("umbrascope: output lost: "), std::string::npos) << said;
+  EXPECT_NE(said.find(" events"), std::string::npos) << said;
+  EXPECT_NE(said.find("speech file"), std::string::npos) << said;
+  std::ifstream in(options.outDir / "events.jsonl");
+  for (std::string line; std::getline(in, line);) {
+    const auto event = nlohmann::json::parse(line);  // whole lines only
+    if (event.contains("file")) {
+      EXPECT_TRUE(fs::exists(options.outDir / event["file"].get<std::string>())) << line;
+    }
+  }
 }
 
 TEST_F(HeadlessRunnerTest, ARefusedScenarioLeavesNoOutputBehind) {
