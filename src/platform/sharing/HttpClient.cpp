@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 
 #include "platform/Platform.h"
 
@@ -19,39 +20,63 @@ std::shared_ptr<HttpClient> HttpClient::create(std::string* error) {
   return Platform::current()->createHttpClient(error);
 }
 
-bool HttpClient::isAllowedURL(const std::string& url) {
-  // Decided on the parts of the address, never on its prefix: "http://localhost:@host/" starts
-  // like a loopback address but goes to `host`.
+namespace {
+
+struct Address {
+  std::string scheme;  // lowercase
+  std::string host;    // lowercase, without the brackets of an IPv6 address
+};
+
+// The scheme and host of an absolute address, decided on its parts, never on its prefix:
+// "http://localhost:@host/" starts like a loopback address but goes to `host`. Nothing for an
+// address with user information (it hides the real host from whoever reads it) or a port that
+// is not a number.
+std::optional<Address> parsed(const std::string& url) {
   const auto schemeEnd = url.find("://");
-  if (schemeEnd == std::string::npos) return false;
-  const std::string scheme = lowercase(url.substr(0, schemeEnd));
-  if (scheme == "https") return true;
-  if (scheme != "http") return false;
+  if (schemeEnd == std::string::npos) return std::nullopt;
+  Address address{lowercase(url.substr(0, schemeEnd)), ""};
   const auto authorityStart = schemeEnd + 3;
   const auto authorityEnd = url.find_first_of("/?#", authorityStart);
   const std::string authority = url.substr(authorityStart, authorityEnd - authorityStart);
-  // User information hides the real host from whoever reads the address: refused outright.
-  if (authority.find('@') != std::string::npos) return false;
-  std::string host;
+  if (authority.find('@') != std::string::npos) return std::nullopt;
   std::string port;
   if (!authority.empty() && authority.front() == '[') {
     const auto close = authority.find(']');
-    if (close == std::string::npos) return false;
-    host = authority.substr(1, close - 1);
+    if (close == std::string::npos) return std::nullopt;
+    address.host = authority.substr(1, close - 1);
     port = authority.substr(close + 1);
   } else {
     const auto colon = authority.find(':');
-    host = authority.substr(0, colon);
+    address.host = authority.substr(0, colon);
     if (colon != std::string::npos) port = authority.substr(colon);
   }
   if (!port.empty()) {
     const bool digits = port.size() > 1 && port.front() == ':' &&
                         std::all_of(port.begin() + 1, port.end(),
                                     [](unsigned char c) { return std::isdigit(c) != 0; });
-    if (!digits) return false;
+    if (!digits) return std::nullopt;
   }
-  host = lowercase(host);
+  address.host = lowercase(address.host);
+  return address;
+}
+
+bool isLoopbackHost(const std::string& host) {
   return host == "127.0.0.1" || host == "::1" || host == "localhost";
+}
+
+}  // namespace
+
+bool HttpClient::isAllowedURL(const std::string& url) {
+  const auto address = parsed(url);
+  if (!address) return false;
+  if (address->scheme == "https") return !address->host.empty();
+  return address->scheme == "http" && isLoopbackHost(address->host);
+}
+
+bool HttpClient::isLoopbackURL(const std::string& url) {
+  const auto address = parsed(url);
+  return address && (address->scheme == "http" || address->scheme == "https") &&
+         isLoopbackHost(address->host);
 }
 
 std::string HttpClient::percentEncode(const std::string& text) {

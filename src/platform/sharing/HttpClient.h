@@ -38,6 +38,8 @@ class HttpClient {
 
   // Whether a client may send to `url`: HTTPS anywhere, plain HTTP to loopback only.
   static bool isAllowedURL(const std::string& url);
+  // Whether `url` is HTTP or HTTPS to this machine's loopback (127.0.0.1, ::1, localhost).
+  static bool isLoopbackURL(const std::string& url);
   // RFC 3986 percent-encoding of everything but the unreserved characters.
   static std::string percentEncode(const std::string& text);
   // "a=1&b=2", names and values percent-encoded.

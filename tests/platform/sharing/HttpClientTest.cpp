@@ -3,6 +3,10 @@
 #include <string>
 
 #include "platform/sharing/HttpClient.h"
+#include "platform/sharing/SocialNetwork.h"
+#include "platform/system/Log.h"
+#include "platform/system/UserDefaults.h"
+#include "support/FakePlatform.h"
 
 namespace {
 
@@ -43,6 +47,34 @@ TEST(HttpClientTest, PlainHttpGoesOnlyToTheLoopbackHostOfTheParsedAddress) {
       {"", false},
   };
   for (const auto& c : cases) EXPECT_EQ(HttpClient::isAllowedURL(c.url), c.allowed) << c.url;
+}
+
+// The address the user's token goes to: a setting may name a test server on this machine, never
+// another host, however it is written.
+TEST(HttpClientTest, EndpointSettingsNameTheNetworkOrTheLoopbackOnly) {
+  const testing_support::InstalledFakePlatform fake;
+  struct Case {
+    const char* setting;
+    const char* used;
+  };
+  const Case cases[] = {
+      {"", "https://api.twitter.com"},
+      {"https://api.twitter.com", "https://api.twitter.com"},
+      {"http://127.0.0.1:18080", "http://127.0.0.1:18080"},
+      {"https://[::1]:8443", "https://[::1]:8443"},
+      {"https://evil.example", "https://api.twitter.com"},
+      {"http://localhost:@192.0.2.2:18080", "https://api.twitter.com"},
+      {"https://api.twitter.com.evil.example", "https://api.twitter.com"},
+  };
+  for (const auto& c : cases) {
+    const platform::LogCapture log;
+    platform::UserDefaults::standard().setString(platform::SocialEndpoints::settingKey("twitter"),
+                                                 c.setting);
+    EXPECT_EQ(platform::SocialEndpoints::apiBase("twitter"), c.used) << c.setting;
+    const bool refused = std::string(c.used) != c.setting && *c.setting != '\0';
+    EXPECT_EQ(log.systemLines().size(), refused ? 1u : 0u) << c.setting;
+  }
+  EXPECT_FALSE(HttpClient::isLoopbackURL("ftp://127.0.0.1/"));
 }
 
 }  // namespace
