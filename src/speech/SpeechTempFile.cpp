@@ -36,16 +36,29 @@ std::optional<SpeechTempFile> SpeechTempFile::create(const std::filesystem::path
     if (error) *error = what + " " + directory.string() + ": " + std::strerror(errno);
     return std::nullopt;
   };
-  // The parents are ordinary folders (~/.local/share); the app's own is private to the user
-  // when it is made here, and left as the user has it otherwise.
+  // The parents are ordinary folders (~/.local/share); the app's own is private to the user:
+  // made so, or, when it is there already, checked to be the user's own folder and made so.
   std::error_code ec;
   if (directory.has_parent_path()) std::filesystem::create_directories(directory.parent_path(), ec);
   if (ec) {
     errno = ec.value();
     return fail("cannot create the folder");
   }
-  if (::mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST) {
-    return fail("cannot create the folder");
+  if (::mkdir(directory.c_str(), 0700) != 0) {
+    if (errno != EEXIST) return fail("cannot create the folder");
+    struct stat info {};
+    if (::lstat(directory.c_str(), &info) != 0) return fail("cannot inspect the folder");
+    if (!S_ISDIR(info.st_mode)) {
+      errno = ENOTDIR;
+      return fail("not a folder of its own (a link or a file):");
+    }
+    if (info.st_uid != ::geteuid()) {
+      errno = EPERM;
+      return fail("a folder of another user:");
+    }
+    if ((info.st_mode & 077) != 0 && ::chmod(directory.c_str(), 0700) != 0) {
+      return fail("cannot make private the folder");
+    }
   }
   // mkstemps makes a new file with a unique name, mode 0600, and never follows a link.
   std::string pattern = (directory / "speech-XXXXXX").string() + kSuffix;

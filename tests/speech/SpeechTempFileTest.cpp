@@ -60,6 +60,20 @@ TEST_F(SpeechTempFileTest, ALinkPlantedInTheFolderIsNeverWrittenThrough) {
   EXPECT_FALSE(fs::exists(target));
 }
 
+TEST_F(SpeechTempFileTest, AnExistingFolderIsMadePrivateAndALinkInItsPlaceRefused) {
+  const fs::path open = root_ / "open";
+  fs::create_directories(open);
+  fs::permissions(open, fs::perms::all);
+  ASSERT_TRUE(SpeechTempFile::create(open, nullptr));
+  EXPECT_EQ(mode(open), 0700u);
+
+  const fs::path linked = root_ / "linked";
+  fs::create_directory_symlink(open, linked);
+  std::string error;
+  EXPECT_FALSE(SpeechTempFile::create(linked, &error));
+  EXPECT_NE(error.find("not a folder of its own"), std::string::npos) << error;
+}
+
 TEST_F(SpeechTempFileTest, AFolderThatCannotBeMadeIsReported) {
   fs::create_directories(root_);
   std::ofstream(root_ / "plain-file") << "x";

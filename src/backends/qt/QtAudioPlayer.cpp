@@ -54,16 +54,16 @@ class QtAudioPlayer::Output {
   void start(int loops, float volume) {
     if (sink_ && sink_->state() == QAudio::ActiveState) return;
     if (!sink_) {
+      buffer_ = std::make_unique<QBuffer>(&pcm_);
+      buffer_->open(QIODevice::ReadOnly);
       sink_ = std::make_unique<QAudioSink>(device_, format_);
       QObject::connect(sink_.get(), &QAudioSink::stateChanged, sink_.get(),
                        [this](QAudio::State state) { stateChanged(state); });
-      buffer_.setBuffer(&pcm_);
-      buffer_.open(QIODevice::ReadOnly);
     }
     loopsLeft_ = loops;
     sink_->setVolume(volume);
-    buffer_.seek(0);
-    sink_->start(&buffer_);
+    buffer_->seek(0);
+    sink_->start(buffer_.get());
     // A device that could not be opened leaves the sink stopped, not always with a signal.
     if (sink_->state() == QAudio::StoppedState) *playing_ = false;
   }
@@ -90,15 +90,16 @@ class QtAudioPlayer::Output {
       return;
     }
     if (loopsLeft_ > 0) --loopsLeft_;
-    buffer_.seek(0);
-    sink_->start(&buffer_);
+    buffer_->seek(0);
+    sink_->start(buffer_.get());
   }
 
   QByteArray pcm_;
   QAudioFormat format_;
   QAudioDevice device_;
   std::shared_ptr<std::atomic<bool>> playing_;
-  QBuffer buffer_;
+  // Qt objects, made by start() on the GUI thread: a player may be made on any thread.
+  std::unique_ptr<QBuffer> buffer_;
   std::unique_ptr<QAudioSink> sink_;
   int loopsLeft_ = 0;  // -1: without end
 };

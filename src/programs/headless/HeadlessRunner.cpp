@@ -55,6 +55,20 @@ std::shared_ptr<platform::CaptureDevice> chosenMicrophone(
   return devices::microphoneFor(options.microphone);
 }
 
+// Text from a file, shown on a terminal: control characters (a NUL would end the message)
+// written as escapes.
+std::string printable(const std::string& text) {
+  std::string shown;
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f) {
+      shown += c;
+    } else {
+      shown += platform::format("\\x%02x", {static_cast<int>(static_cast<unsigned char>(c))});
+    }
+  }
+  return shown;
+}
+
 // The scenario to play, checked before anything runs; nothing (after saying why) when the
 // file is refused.
 std::optional<Scenario> loadScenario(const LaunchOptions& options) {
@@ -66,7 +80,7 @@ std::optional<Scenario> loadScenario(const LaunchOptions& options) {
   auto loaded = Scenario::load(options.scenarioFile, scenarioChecks(inspected));
   if (auto* message = std::get_if<std::string>(&loaded)) {
     std::fprintf(stderr, "umbrascope: scenario %s: %s\n", options.scenarioFile.c_str(),
-                 message->c_str());
+                 printable(*message).c_str());
     return std::nullopt;
   }
   return std::get<Scenario>(std::move(loaded));

@@ -167,11 +167,12 @@ TEST_F(HeadlessRunnerTest, ARunThatLostOutputFailsSaysWhatAndNamesNoMissingFile)
 
 TEST_F(HeadlessRunnerTest, ARefusedScenarioLeavesNoOutputBehind) {
   fs::create_directories(root_);
-  std::ofstream(root_ / "bad.json") << R"({"actions": [{"t": 1, "tap": "noSuchButton"}]})";
+  std::ofstream(root_ / "bad.json") << R"({"actions": [{"t": 1, "tap": "noSuch\u0000Button"}]})";
   LaunchOptions options;
   options.outDir = root_ / "out";
   options.scenarioFile = root_ / "bad.json";
-  EXPECT_NE(refusalOf(options).find("noSuchButton"), std::string::npos);
+  // The whole name is told, its NUL shown.
+  EXPECT_NE(refusalOf(options).find("'noSuch\\x00Button'"), std::string::npos);
   EXPECT_FALSE(fs::exists(root_ / "out"));
 }
 
