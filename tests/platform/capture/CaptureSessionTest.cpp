@@ -195,6 +195,30 @@ TEST_F(CaptureSessionTest, MicrophoneBuffersReachTheAudioDelegateInOrder) {
   EXPECT_EQ(audio->queues[0], "spiritism_audio");
 }
 
+// A screen closed while its callback runs (Back pressed as it waits for the main thread) ends
+// on the main thread all the same.
+TEST_F(CaptureSessionTest, ADelegateLeftByEveryoneDuringItsCallbackEndsOnTheMainThread) {
+  struct Closing : CaptureSampleBufferDelegate {
+    std::shared_ptr<Closing>* owner = nullptr;
+    std::string* endedOn = nullptr;
+    ~Closing() override { *endedOn = Thread::currentName(); }
+    void captureOutput(CaptureOutput&, const std::shared_ptr<CaptureSampleBuffer>&,
+                       CaptureConnection&) override {
+      owner->reset();
+    }
+  };
+  std::string endedOn;
+  auto screen = std::make_shared<Closing>();
+  screen->owner = &screen;
+  screen->endedOn = &endedOn;
+  session->addInput(inputFor(microphone));
+  auto output = CaptureAudioDataOutput::create();
+  output->setSampleBufferDelegate(screen, DispatchQueue::concurrent("spiritism_audio"));
+  session->addOutput(output);
+  runFor(0.2);
+  EXPECT_EQ(endedOn, "main");
+}
+
 TEST_F(CaptureSessionTest, CameraThatFailsMidRunIsLoggedOnceAndTheMicrophoneGoesOn) {
   LogCapture log;
   camera->failAfterFrames = 10;
