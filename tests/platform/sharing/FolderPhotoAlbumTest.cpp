@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 #include <optional>
@@ -65,6 +68,33 @@ TEST_F(FolderPhotoAlbumTest, SavingAndCopyingAgainAndAgainKeepThePictureAndItsCo
     EXPECT_EQ(cv::norm(decodedRGBA(written[i]), shown, cv::NORM_INF), 0) << "picture " << i;
   }
   EXPECT_EQ(cv::norm(picture.pixels(), shown, cv::NORM_INF), 0) << "the shown picture changed";
+}
+
+// Saved pictures are like any other file of the user's: readable as the umask allows, each
+// under a name of its own even when another instance took the next one, and nothing else left.
+TEST_F(FolderPhotoAlbumTest, PicturesTakeFreeNamesAndTheModeOfTheUsersFiles) {
+  fs::create_directories(folder_);
+  std::ofstream(folder_ / "Umbrascope_0002.png") << "another instance's picture";
+  const mode_t mask = ::umask(022);
+  platform::FolderPhotoAlbum album(folder_);
+  const platform::Image picture(shownPixels());
+  for (int i = 0; i < 2; ++i) album.saveImage(picture, nullptr);
+  runFor(0.1);
+  ::umask(mask);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder_)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Umbrascope_0001.png", "Umbrascope_0002.png",
+                                             "Umbrascope_0003.png"}));
+  EXPECT_EQ(fs::status(folder_ / "Umbrascope_0003.png").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                fs::perms::others_read);
+  std::ifstream kept(folder_ / "Umbrascope_0002.png");
+  std::string text;
+  std::getline(kept, text);
+  EXPECT_EQ(text, "another instance's picture");
 }
 
 }  // namespace
