@@ -26,12 +26,11 @@ mode_t currentUmask() {
   return 022;
 }
 
-bool syncFolder(const std::filesystem::path& folder) {
+void syncFolder(const std::filesystem::path& folder) {
   const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool synced = ::fsync(fd) == 0;
+  if (fd < 0) return;
+  ::fsync(fd);
   ::close(fd);
-  return synced;
 }
 
 }  // namespace
@@ -51,11 +50,17 @@ WriteResult writeFileAtomically(const std::filesystem::path& file, const std::st
   const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) return fail("cannot create a temporary file for");
   static const mode_t mode = 0666 & ~currentUmask();
-  auto abandon = [&](const std::string& what) {
+  // Gives up the temporary file, keeping the reason in errno.
+  auto discard = [&temp] {
     const int saved = errno;
-    if (fd >= 0) ::close(fd);
     ::unlink(temp.c_str());
     errno = saved;
+  };
+  auto abandon = [&](const std::string& what) {
+    const int saved = errno;
+    ::close(fd);
+    errno = saved;
+    discard();
     return fail(what);
   };
   if (::fchmod(fd, mode) != 0) return abandon("cannot set the mode of");
@@ -70,28 +75,24 @@ WriteResult writeFileAtomically(const std::filesystem::path& file, const std::st
   }
   if (::fsync(fd) != 0) return abandon("cannot flush");
   if (::close(fd) != 0) {
-    const int saved = errno;
-    ::unlink(temp.c_str());
-    errno = saved;
+    discard();
     return fail("cannot flush");
   }
   if (existing == ExistingFile::Keep) {
     // A hard link takes the name only if it is free, atomically; rename would replace.
     const bool linked = ::link(temp.c_str(), file.c_str()) == 0;
-    const int saved = errno;
-    ::unlink(temp.c_str());
-    errno = saved;
+    discard();
     if (!linked) {
       result.nameTaken = errno == EEXIST;
       return fail("cannot create");
     }
   } else if (::rename(temp.c_str(), file.c_str()) != 0) {
-    const int saved = errno;
-    ::unlink(temp.c_str());
-    errno = saved;
+    discard();
     return fail("cannot replace");
   }
-  if (!syncFolder(folder)) return fail("cannot sync the folder of");
+  // The new name survives a power cut only once the folder is synced; some file systems
+  // cannot sync a folder, and the file is whole either way.
+  syncFolder(folder);
   result.written = true;
   return result;
 }
