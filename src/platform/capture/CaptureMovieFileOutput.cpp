@@ -7,6 +7,7 @@
 #include "platform/capture/CaptureSession.h"
 #include "platform/exec/RunLoop.h"
 #include "platform/exec/SharedSelf.h"
+#include "platform/system/FileWriting.h"
 
 namespace platform {
 namespace {
@@ -63,16 +64,20 @@ void CaptureMovieFileOutput::startRecording(
   } else if (!std::filesystem::is_directory(path.parent_path().empty() ? "." : path.parent_path(),
                                             ignored)) {
     error = "no folder for " + path.string();
-  } else {
+  } else if (std::string problem; const auto partial = temporaryFileBeside(path, &problem)) {
     std::lock_guard lock(mutex_);
     frameSize_ = connection()->pictureSize(attached->pictureSize());
-    writer_.open(path.string(), cv::CAP_FFMPEG, codecFor(path), kFramesPerSecond, frameSize_);
+    writer_.open(partial->string(), cv::CAP_FFMPEG, codecFor(path), kFramesPerSecond, frameSize_);
     if (writer_.isOpened()) {
       fileUrl_ = fileUrl;
+      partial_ = *partial;
       delegate_ = delegate;
     } else {
+      std::filesystem::remove(*partial, ignored);
       error = "cannot write a movie at " + path.string();
     }
+  } else {
+    error = problem;
   }
   if (error) {
     notifyFinished(std::move(delegate), fileUrl, std::move(error));
@@ -88,14 +93,21 @@ void CaptureMovieFileOutput::startRecording(
 void CaptureMovieFileOutput::stopRecording() {
   std::shared_ptr<CaptureFileOutputRecordingDelegate> delegate;
   std::string fileUrl;
+  std::filesystem::path partial;
   {
     std::lock_guard lock(mutex_);
     if (!writer_.isOpened()) return;
     writer_.release();
     delegate = std::move(delegate_);
     fileUrl = std::move(fileUrl_);
+    partial = std::move(partial_);
   }
-  notifyFinished(std::move(delegate), fileUrl, std::nullopt);
+  std::optional<std::string> error;
+  if (const auto moved = moveIntoPlace(partial, pathOfFileUrl(fileUrl), ExistingFile::Keep);
+      !moved) {
+    error = moved.error;
+  }
+  notifyFinished(std::move(delegate), fileUrl, std::move(error));
 }
 
 bool CaptureMovieFileOutput::isRecording() const {

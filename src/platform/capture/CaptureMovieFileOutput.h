@@ -13,7 +13,8 @@ namespace platform {
 
 // Records the camera's pictures into a movie file (MPEG-4 video in .mov/.mp4, Motion JPEG in
 // .avi) at the camera's 30 pictures per second, sized by the session preset and the
-// connection's orientation. Like the phone's, it never overwrites a file.
+// connection's orientation. Like the phone's, it never overwrites a file; the movie takes its
+// name only when the recording stops, so a crash never leaves half a movie under it.
 class CaptureMovieFileOutput : public CaptureOutput {
  public:
   static std::shared_ptr<CaptureMovieFileOutput> create();
@@ -41,6 +42,7 @@ class CaptureMovieFileOutput : public CaptureOutput {
   cv::VideoWriter writer_;
   cv::Size frameSize_;
   std::string fileUrl_;
+  std::filesystem::path partial_;  // where the movie is written until it stops
   std::shared_ptr<CaptureFileOutputRecordingDelegate> delegate_;
 };
 

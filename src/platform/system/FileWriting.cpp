@@ -26,6 +26,12 @@ mode_t currentUmask() {
   return 022;
 }
 
+// What any new file of the user gets.
+mode_t userFileMode() {
+  static const mode_t mode = 0666 & ~currentUmask();
+  return mode;
+}
+
 void syncFolder(const std::filesystem::path& folder) {
   const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
@@ -49,7 +55,7 @@ WriteResult writeFileAtomically(const std::filesystem::path& file, const std::st
       (folder / ("." + file.filename().string() + kTemporaryMark + "XXXXXX")).string();
   const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) return fail("cannot create a temporary file for");
-  static const mode_t mode = 0666 & ~currentUmask();
+  const mode_t mode = userFileMode();
   // Gives up the temporary file, keeping the reason in errno.
   auto discard = [&temp] {
     const int saved = errno;
@@ -78,23 +84,51 @@ WriteResult writeFileAtomically(const std::filesystem::path& file, const std::st
     discard();
     return fail("cannot flush");
   }
+  return moveIntoPlace(temp, file, existing);
+}
+
+WriteResult moveIntoPlace(const std::filesystem::path& temporary, const std::filesystem::path& file,
+                          ExistingFile existing) {
+  WriteResult result;
+  const auto failed = [&](const std::string& what) {
+    result.error = what + " " + file.string() + ": " + std::strerror(errno);
+    const int saved = errno;
+    ::unlink(temporary.c_str());
+    errno = saved;
+    return result;
+  };
   if (existing == ExistingFile::Keep) {
     // A hard link takes the name only if it is free, atomically; rename would replace.
-    const bool linked = ::link(temp.c_str(), file.c_str()) == 0;
-    discard();
-    if (!linked) {
+    if (::link(temporary.c_str(), file.c_str()) != 0) {
       result.nameTaken = errno == EEXIST;
-      return fail("cannot create");
+      return failed("cannot create");
     }
-  } else if (::rename(temp.c_str(), file.c_str()) != 0) {
-    discard();
-    return fail("cannot replace");
+    ::unlink(temporary.c_str());
+  } else if (::rename(temporary.c_str(), file.c_str()) != 0) {
+    return failed("cannot replace");
   }
   // The new name survives a power cut only once the folder is synced; some file systems
   // cannot sync a folder, and the file is whole either way.
-  syncFolder(folder);
+  syncFolder(file.parent_path());
   result.written = true;
   return result;
+}
+
+std::optional<std::filesystem::path> temporaryFileBeside(const std::filesystem::path& file,
+                                                         std::string* error) {
+  const std::string extension = file.extension().string();
+  std::string temp =
+      (file.parent_path() / ("." + file.stem().string() + kTemporaryMark + "XXXXXX" + extension))
+          .string();
+  const int fd = ::mkostemps(temp.data(), static_cast<int>(extension.size()), O_CLOEXEC);
+  if (fd < 0) {
+    if (error)
+      *error = "cannot create a temporary file for " + file.string() + ": " + std::strerror(errno);
+    return std::nullopt;
+  }
+  ::fchmod(fd, userFileMode());
+  ::close(fd);
+  return temp;
 }
 
 int removeInterruptedWrites(const std::filesystem::path& folder, std::chrono::seconds age) {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -26,6 +27,15 @@ struct WriteResult {
 // is synced too. The file gets the mode any new file of the user gets (0666 less the umask).
 WriteResult writeFileAtomically(const std::filesystem::path& file, const std::string& bytes,
                                 ExistingFile existing = ExistingFile::Replace);
+
+// For a writer that needs a path of its own (a video encoder): a new, empty, hidden temporary
+// file beside `file`, whose name ends like `file`'s so the writer sees the same kind of file.
+// Nothing, with the reason, when it cannot be made.
+std::optional<std::filesystem::path> temporaryFileBeside(const std::filesystem::path& file,
+                                                         std::string* error);
+// Gives a finished temporary file its name, as writeFileAtomically does.
+WriteResult moveIntoPlace(const std::filesystem::path& temporary, const std::filesystem::path& file,
+                          ExistingFile existing);
 
 // Removes the hidden temporary files that writes interrupted by a crash left in `folder`, those
 // older than `age`: a folder other instances write into too keeps their writes in progress.

@@ -1,10 +1,9 @@
-#include "backends/qt/QSettingsDefaultsStorage.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "backends/qt/QSettingsDefaultsStorage.h"
 #include "platform/system/Log.h"
 #include "platform/system/UserDefaults.h"
 #include "support/TemporaryFolder.h"
@@ -20,12 +19,14 @@ QString iniIn(const testing_support::TemporaryFolder& folder) {
 TEST(QSettingsDefaultsStorageTest, ValuesComeBackAsTheyWereSet) {
   const testing_support::TemporaryFolder folder;
   {
-    platform::UserDefaults defaults(std::make_shared<qtbackend::QSettingsDefaultsStorage>(iniIn(folder)));
+    platform::UserDefaults defaults(
+        std::make_shared<qtbackend::QSettingsDefaultsStorage>(iniIn(folder)));
     defaults.setDouble("ReviewRequestNextTimeToAsk", 818000000.25);
     defaults.setInteger("ReviewRequestSessionCountSinceLastAsked", 3);
     defaults.setString("ReviewRequestReviewedForVersion", "0.1.0");
   }
-  const platform::UserDefaults again(std::make_shared<qtbackend::QSettingsDefaultsStorage>(iniIn(folder)));
+  const platform::UserDefaults again(
+      std::make_shared<qtbackend::QSettingsDefaultsStorage>(iniIn(folder)));
   EXPECT_EQ(again.doubleForKey("ReviewRequestNextTimeToAsk"), 818000000.25);
   EXPECT_EQ(again.integerForKey("ReviewRequestSessionCountSinceLastAsked"), 3);
   EXPECT_EQ(again.stringForKey("ReviewRequestReviewedForVersion"), "0.1.0");
@@ -37,7 +38,8 @@ TEST(QSettingsDefaultsStorageTest, ADamagedFileIsKeptBesideAndTheDefaultsStartEm
   std::ofstream(folder.path() / "defaults.ini", std::ios::binary)
       << std::string(damaged, sizeof damaged - 1);
   const platform::LogCapture log;
-  platform::UserDefaults defaults(std::make_shared<qtbackend::QSettingsDefaultsStorage>(iniIn(folder)));
+  platform::UserDefaults defaults(
+      std::make_shared<qtbackend::QSettingsDefaultsStorage>(iniIn(folder)));
   EXPECT_FALSE(defaults.hasKey("ReviewRequestDontAsk"));
   ASSERT_EQ(log.systemLines().size(), 1u);
   EXPECT_NE(log.systemLines()[0].find("(kept as defaults.ini.corrupt)"), std::string::npos);

@@ -61,10 +61,13 @@ TEST_F(CaptureMovieFileOutputTest, RecordsThirtyPicturesASecondAtThePresetSize) 
   movie->startRecording(url, delegate);
   EXPECT_TRUE(movie->isRecording());
   runFor(2.0 + 1e-6);
+  // Until it stops, the movie is a hidden file: a crash leaves no half movie under its name.
+  EXPECT_FALSE(fs::exists(file));
   movie->stopRecording();
   runFor(0.01);
 
   EXPECT_FALSE(movie->isRecording());
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
   EXPECT_EQ(delegate->events, (std::vector<std::string>{"start " + url, "finish " + url}));
   cv::VideoCapture playback(file.string());
   ASSERT_TRUE(playback.isOpened());
