@@ -2,7 +2,8 @@
 
 #include <unistd.h>
 
-#include <regex>
+#include <initializer_list>
+#include <string>
 
 #include "platform/system/FileWriting.h"
 
@@ -11,11 +12,29 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A name a run gives its files: `prefix`, at least `digits` digits, `suffix`.
+struct RunFileName {
+  std::string prefix;
+  std::size_t digits;
+  std::string suffix;
+
+  bool matches(const std::string& name) const {
+    if (name.size() < prefix.size() + digits + suffix.size()) return false;
+    if (name.compare(0, prefix.size(), prefix) != 0) return false;
+    if (name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) return false;
+    const auto number = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    return number.find_first_not_of("0123456789") == std::string::npos;
+  }
+};
+
 // Removes the files of `folder` whose names a run gives, and nothing else.
-void removeRunFiles(const fs::path& folder, const std::regex& names) {
+void removeRunFiles(const fs::path& folder, std::initializer_list<RunFileName> names) {
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(folder, ec)) {
-    if (std::regex_match(entry.path().filename().string(), names)) fs::remove(entry.path(), ec);
+    const std::string name = entry.path().filename().string();
+    for (const auto& runName : names) {
+      if (runName.matches(name)) fs::remove(entry.path(), ec);
+    }
   }
 }
 
@@ -47,9 +66,9 @@ bool OutputFolder::holdsPreviousRun() const {
 void OutputFolder::removePreviousRun() const {
   std::error_code ec;
   fs::remove(out / "events.jsonl", ec);
-  removeRunFiles(out / "snapshots", std::regex(R"(\d{5,}\.png)"));
-  removeRunFiles(speech, std::regex(R"(\d{4,}\.wav)"));
-  removeRunFiles(out / "pictures", std::regex(R"((taken|Umbrascope)_\d{4,}\.png)"));
+  removeRunFiles(out / "snapshots", {{"", 5, ".png"}});
+  removeRunFiles(speech, {{"", 4, ".wav"}});
+  removeRunFiles(out / "pictures", {{"taken_", 4, ".png"}, {"Umbrascope_", 4, ".png"}});
   if (config == out / "config") fs::remove(config / "defaults.json", ec);
   fs::remove_all(out / "tmp", ec);
 }
