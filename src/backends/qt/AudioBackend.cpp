@@ -2,10 +2,10 @@
 
 #include <QAudioOutput>
 #include <QMediaDevices>
+#include <QThread>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 namespace qtbackend {
 
@@ -25,20 +25,25 @@ QAudioDevice answeringAudioOutput(std::chrono::milliseconds patience, std::strin
     bool answered = false;
   };
   auto trial = std::make_shared<Trial>();
-  // Detached: a backend that never answers keeps this thread, never the caller.
-  std::thread([trial, device] {
+  // A Qt thread, as the backend's objects want one.
+  QThread* thread = QThread::create([trial, device] {
     { const QAudioOutput output(device); }
     const std::lock_guard lock(trial->mutex);
     trial->answered = true;
     trial->done.notify_all();
-  }).detach();
+  });
+  thread->start();
   std::unique_lock lock(trial->mutex);
   if (!trial->done.wait_for(lock, patience, [&] { return trial->answered; })) {
+    // A backend that never answers keeps this thread (never deleted), never the caller.
     *problem = "the audio output of Qt's " +
                qEnvironmentVariable("QT_MEDIA_BACKEND").toStdString() +
                " media backend does not answer";
     return {};
   }
+  lock.unlock();
+  thread->wait();
+  delete thread;
   return device;
 }
 
