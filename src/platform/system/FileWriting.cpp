@@ -26,6 +26,16 @@ mode_t currentUmask() {
   return 022;
 }
 
+// The name mkstemps fills in for a temporary file: hidden, and `ending` kept last.
+std::filesystem::path temporaryPattern(const std::string& name, const std::string& ending) {
+  std::string pattern = ".";
+  pattern += name;
+  pattern += kTemporaryMark;
+  pattern += "XXXXXX";
+  pattern += ending;
+  return pattern;
+}
+
 // What any new file of the user gets.
 mode_t userFileMode() {
   static const mode_t mode = 0666 & ~currentUmask();
@@ -51,8 +61,7 @@ WriteResult writeFileAtomically(const std::filesystem::path& file, const std::st
   const std::filesystem::path folder = file.parent_path();
   std::error_code ec;
   if (!folder.empty()) std::filesystem::create_directories(folder, ec);
-  std::string temp =
-      (folder / ("." + file.filename().string() + kTemporaryMark + "XXXXXX")).string();
+  std::string temp = (folder / temporaryPattern(file.filename().string(), "")).string();
   const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) return fail("cannot create a temporary file for");
   const mode_t mode = userFileMode();
@@ -118,8 +127,7 @@ std::optional<std::filesystem::path> temporaryFileBeside(const std::filesystem::
                                                          std::string* error) {
   const std::string extension = file.extension().string();
   std::string temp =
-      (file.parent_path() / ("." + file.stem().string() + kTemporaryMark + "XXXXXX" + extension))
-          .string();
+      (file.parent_path() / temporaryPattern(file.stem().string(), extension)).string();
   const int fd = ::mkostemps(temp.data(), static_cast<int>(extension.size()), O_CLOEXEC);
   if (fd < 0) {
     if (error)
