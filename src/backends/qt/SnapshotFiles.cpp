@@ -64,7 +64,7 @@ void SnapshotFiles::writeQueued() {
       error = "cannot encode " + next.png.string() + ": " + encoder.errorString().toStdString();
     } else if (const auto written = platform::writeFileAtomically(
                    next.png,
-                   std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+                   std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
                !written) {
       error = written.error;
     }

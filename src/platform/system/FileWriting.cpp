@@ -51,7 +51,7 @@ void syncFolder(const std::filesystem::path& folder) {
 
 }  // namespace
 
-WriteResult writeFileAtomically(const std::filesystem::path& file, const std::string& bytes,
+WriteResult writeFileAtomically(const std::filesystem::path& file, std::string_view bytes,
                                 ExistingFile existing) {
   WriteResult result;
   auto fail = [&](const std::string& what) {

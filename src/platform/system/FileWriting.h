@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -25,7 +26,7 @@ struct WriteResult {
 // half-written or lost file: the bytes go to a hidden temporary file beside it (never through
 // a symbolic link), are synced, and the file takes its name in one step, after which the folder
 // is synced too. The file gets the mode any new file of the user gets (0666 less the umask).
-WriteResult writeFileAtomically(const std::filesystem::path& file, const std::string& bytes,
+WriteResult writeFileAtomically(const std::filesystem::path& file, std::string_view bytes,
                                 ExistingFile existing = ExistingFile::Replace);
 
 // For a writer that needs a path of its own (a video encoder): a new, empty, hidden temporary

@@ -229,7 +229,8 @@ bool writeWav16(const std::filesystem::path& path, int sampleRate, int channels,
   if (samples.size() > (0xFFFFFFFFu - 36u) / 2u)
     return fail(error, "too many samples for a WAV file");
   const std::vector<std::uint8_t> bytes = encodeWav16(sampleRate, channels, samples);
-  auto written = writeFileAtomically(path, std::string(bytes.begin(), bytes.end()));
+  auto written = writeFileAtomically(
+      path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   if (!written && error) *error = written.error;
   return written.written;
 }
