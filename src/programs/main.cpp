@@ -36,6 +36,9 @@ int runHeadlessWithQt(const LaunchOptions& options, int argc, char** argv) {
     toolkit.writeSnapshot(window, time, png, std::move(done));
   };
   drawing.finishSnapshots = [&toolkit] { toolkit.finish(); };
+  drawing.frame = [&toolkit](const platform::Window& window, double time, double scale) {
+    return toolkit.frame(window, time, scale);
+  };
   drawing.renderView = [&toolkit](const platform::View& view) { return toolkit.renderView(view); };
   return headless::runProgram(options, std::move(drawing));
 }
@@ -90,6 +93,12 @@ int main(int argc, char** argv) {
   const bool windowed = !options.headless && hasDisplay();
   if (!options.headless && !windowed) {
     std::printf("umbrascope: no display found, playing the headless demo instead\n");
+  }
+  if (!windowed && options.record) {
+    std::fprintf(stderr,
+                 "umbrascope: --record records the window; a headless run records "
+                 "with --video FILE.mp4\n");
+    return 2;
   }
   if (const auto refusal = options.windowRefusal(); windowed && refusal) {
     std::fprintf(stderr, "umbrascope: %s\n", refusal->c_str());

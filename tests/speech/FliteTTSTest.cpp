@@ -22,8 +22,8 @@ class FakeSpeaker final : public AudioPlayer {
  public:
   explicit FakeSpeaker(std::shared_ptr<const platform::WavData> sound)
       : AudioPlayer(std::move(sound)) {}
-  void play() override { playing_ = true; }
-  void stop() override { playing_ = false; }
+  void startPlaying() override { playing_ = true; }
+  void stopPlaying() override { playing_ = false; }
   bool isPlaying() const override { return playing_; }
 
  private:

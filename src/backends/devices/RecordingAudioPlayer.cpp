@@ -25,7 +25,7 @@ RecordingAudioPlayer::RecordingAudioPlayer(std::shared_ptr<const platform::WavDa
                                            std::shared_ptr<Journal> journal)
     : AudioPlayer(std::move(sound)), journal_(std::move(journal)) {}
 
-void RecordingAudioPlayer::play() {
+void RecordingAudioPlayer::startPlaying() {
   std::lock_guard lock(mutex_);
   if (playingLocked()) return;
   const double now = platform::Clock::now();
@@ -33,7 +33,7 @@ void RecordingAudioPlayer::play() {
   current_ = journal_->add({soundData(), now, std::nullopt, volume(), numberOfLoops()});
 }
 
-void RecordingAudioPlayer::stop() {
+void RecordingAudioPlayer::stopPlaying() {
   std::lock_guard lock(mutex_);
   if (playingLocked()) journal_->markStopped(*current_, platform::Clock::now());
   current_.reset();

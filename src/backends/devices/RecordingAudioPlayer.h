@@ -44,9 +44,11 @@ class RecordingAudioPlayer final : public platform::AudioPlayer {
   RecordingAudioPlayer(std::shared_ptr<const platform::WavData> sound,
                        std::shared_ptr<Journal> journal);
 
-  void play() override;
-  void stop() override;
   bool isPlaying() const override;
+
+ protected:
+  void startPlaying() override;
+  void stopPlaying() override;
 
  private:
   bool playingLocked() const;

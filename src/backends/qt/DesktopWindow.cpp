@@ -116,4 +116,11 @@ QImage renderWindow(const platform::Window& window, double time, double scale) {
   return image;
 }
 
+video::VideoFrame videoFrame(std::shared_ptr<const QImage> picture) {
+  if (!picture || picture->format() != QImage::Format_RGB32) return {};
+  const std::uint8_t* pixels = picture->constBits();
+  return {picture->width(), picture->height(), static_cast<std::size_t>(picture->bytesPerLine()),
+          std::shared_ptr<const std::uint8_t>(std::move(picture), pixels)};
+}
+
 }  // namespace qtbackend

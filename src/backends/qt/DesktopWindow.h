@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "backends/video/VideoFrame.h"
 #include "platform/ui/Window.h"
 
 namespace qtbackend {
@@ -45,5 +46,8 @@ class DesktopWindow : public QWidget {
 
 // Renders the app's screen into an image (for snapshots and tests).
 QImage renderWindow(const platform::Window& window, double time, double scale);
+
+// A drawn picture as a movie frame, sharing its pixels.
+video::VideoFrame videoFrame(std::shared_ptr<const QImage> picture);
 
 }  // namespace qtbackend

@@ -146,14 +146,14 @@ QtAudioPlayer::~QtAudioPlayer() {
   postToGui([output = output_] { output->halt(); });
 }
 
-void QtAudioPlayer::play() {
+void QtAudioPlayer::startPlaying() {
   *playing_ = true;
   postToGui([output = output_, loops = numberOfLoops(), volume = volume()] {
     output->start(loops, volume);
   });
 }
 
-void QtAudioPlayer::stop() {
+void QtAudioPlayer::stopPlaying() {
   *playing_ = false;
   postToGui([output = output_] { output->halt(); });
 }

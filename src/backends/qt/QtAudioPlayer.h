@@ -25,11 +25,11 @@ class QtAudioPlayer final : public platform::AudioPlayer {
   QtAudioPlayer(std::shared_ptr<const platform::WavData> sound, const QAudioDevice& device);
   ~QtAudioPlayer() override;
 
-  void play() override;
-  void stop() override;
   bool isPlaying() const override;
 
  protected:
+  void startPlaying() override;
+  void stopPlaying() override;
   void volumeChanged() override;
 
  private:

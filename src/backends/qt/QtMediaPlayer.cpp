@@ -16,24 +16,15 @@ QtMediaPlayer::QtMediaPlayer(const std::filesystem::path& file)
                    });
 }
 
-void QtMediaPlayer::setNumberOfLoops(int loops) {
-  platform::MediaPlayer::setNumberOfLoops(loops);
+void QtMediaPlayer::loopsChanged() {
+  const int loops = numberOfLoops();
   player_->setLoops(loops < 0 ? QMediaPlayer::Infinite : loops + 1);
 }
 
-void QtMediaPlayer::setVolume(float volume) {
-  platform::MediaPlayer::setVolume(volume);
-  output_->setVolume(volume);
-}
+void QtMediaPlayer::volumeChanged() { output_->setVolume(volume()); }
 
-void QtMediaPlayer::play() {
-  platform::MediaPlayer::play();
-  player_->play();
-}
+void QtMediaPlayer::startPlaying() { player_->play(); }
 
-void QtMediaPlayer::stop() {
-  platform::MediaPlayer::stop();
-  player_->stop();
-}
+void QtMediaPlayer::stopPlaying() { player_->stop(); }
 
 }  // namespace qtbackend

@@ -15,10 +15,11 @@ class QtMediaPlayer : public platform::MediaPlayer {
  public:
   explicit QtMediaPlayer(const std::filesystem::path& file);
 
-  void setNumberOfLoops(int loops) override;
-  void setVolume(float volume) override;
-  void play() override;
-  void stop() override;
+ protected:
+  void loopsChanged() override;
+  void volumeChanged() override;
+  void startPlaying() override;
+  void stopPlaying() override;
 
  private:
   std::unique_ptr<QAudioOutput> output_;

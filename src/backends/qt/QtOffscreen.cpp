@@ -3,15 +3,36 @@
 #include <QGuiApplication>
 #include <cstdlib>
 
+#include "backends/qt/DesktopWindow.h"
 #include "backends/qt/QtViewSnapshot.h"
 #include "backends/qt/SnapshotFiles.h"
 
 namespace qtbackend {
 
+namespace {
+
+// Snapshots are drawn at twice the screen's size, as on a phone's display.
+constexpr double kSnapshotScale = 2.0;
+
+}  // namespace
+
 struct QtOffscreen::Toolkit {
   Toolkit(int& argc, char** argv) : application(argc, argv) {}
+
+  std::shared_ptr<const QImage> drawn(const platform::Window& window, double time, double scale) {
+    if (!last || lastTime != time || lastScale != scale) {
+      last = std::make_shared<const QImage>(renderWindow(window, time, scale));
+      lastTime = time;
+      lastScale = scale;
+    }
+    return last;
+  }
+
   QGuiApplication application;
   SnapshotFiles snapshots;
+  std::shared_ptr<const QImage> last;
+  double lastTime = 0;
+  double lastScale = 0;
 };
 
 QtOffscreen::QtOffscreen(int& argc, char** argv) {
@@ -43,7 +64,11 @@ QtOffscreen::~QtOffscreen() {
 void QtOffscreen::writeSnapshot(const platform::Window& window, double time,
                                 const std::filesystem::path& png,
                                 std::function<void(const std::optional<std::string>& error)> done) {
-  toolkit_->snapshots.write(window, time, png, std::move(done));
+  toolkit_->snapshots.write(*toolkit_->drawn(window, time, kSnapshotScale), png, std::move(done));
+}
+
+video::VideoFrame QtOffscreen::frame(const platform::Window& window, double time, double scale) {
+  return videoFrame(toolkit_->drawn(window, time, scale));
 }
 
 void QtOffscreen::finish() { toolkit_->snapshots.finish(); }

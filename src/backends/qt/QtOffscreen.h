@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "backends/video/VideoFrame.h"
+
 namespace platform {
 class Image;
 class View;
@@ -14,8 +16,9 @@ class Window;
 
 namespace qtbackend {
 
-// Qt without a display, for headless runs: it draws the text of snapshots and of the pictures
-// the app makes of its views, and writes the snapshots as PNG files.
+// Qt without a display, for headless runs: it draws the text of snapshots, of movie frames and
+// of the pictures the app makes of its views, and writes the snapshots as PNG files. A window
+// drawn at one time and scale is drawn once, whether a snapshot or a movie frame asks first.
 class QtOffscreen {
  public:
   QtOffscreen(int& argc, char** argv);
@@ -29,6 +32,8 @@ class QtOffscreen {
                      std::function<void(const std::optional<std::string>& error)> done);
   // Waits until every queued file is written or given up.
   void finish();
+  // The window as it looks at `time`, at `scale` pixels a point.
+  video::VideoFrame frame(const platform::Window& window, double time, double scale);
   // The picture of a view, one pixel per point.
   std::shared_ptr<const platform::Image> renderView(const platform::View& view) const;
 

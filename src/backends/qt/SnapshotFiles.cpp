@@ -3,14 +3,11 @@
 #include <QBuffer>
 #include <QImageWriter>
 
-#include "backends/qt/DesktopWindow.h"
 #include "platform/system/FileWriting.h"
 
 namespace qtbackend {
 namespace {
 
-// Snapshots are drawn at twice the screen's size, as on a phone's display.
-constexpr double kScale = 2.0;
 // zlib's fastest level: a third of the default's time for files about 30 % larger.
 constexpr int kPngQuality = 80;
 // Drawn pictures waiting for their files, at most: a few megabytes each.
@@ -30,12 +27,10 @@ SnapshotFiles::~SnapshotFiles() {
   writer_.join();
 }
 
-void SnapshotFiles::write(const platform::Window& window, double time,
-                          const std::filesystem::path& png, Done done) {
-  QImage picture = renderWindow(window, time, kScale);
+void SnapshotFiles::write(const QImage& picture, const std::filesystem::path& png, Done done) {
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [this] { return queue_.size() < kMostWaiting; });
-  queue_.push_back({std::move(picture), png, std::move(done)});
+  queue_.push_back({picture, png, std::move(done)});
   changed_.notify_all();
 }
 

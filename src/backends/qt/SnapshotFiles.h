@@ -11,12 +11,10 @@
 #include <string>
 #include <thread>
 
-#include "platform/ui/Window.h"
-
 namespace qtbackend {
 
-// The snapshots of a headless run as PNG files. The window is drawn at once, on the run's own
-// thread, since it reads the screens; encoding and writing the file, most of the work, happen
+// The snapshots of a headless run as PNG files, from pictures of the window drawn on the run's
+// own thread (it reads the screens); encoding and writing the file, most of the work, happen
 // on a thread of this writer's own while the run goes on. A run on virtual time cannot use the
 // app's queues for that: they keep virtual time too. Files are written whole or not at all.
 class SnapshotFiles {
@@ -29,9 +27,8 @@ class SnapshotFiles {
   SnapshotFiles(const SnapshotFiles&) = delete;
   SnapshotFiles& operator=(const SnapshotFiles&) = delete;
 
-  // Draws the window as it looks at `time` and queues its file.
-  void write(const platform::Window& window, double time, const std::filesystem::path& png,
-             Done done);
+  // Queues the file of a picture of the window.
+  void write(const QImage& picture, const std::filesystem::path& png, Done done);
   // Waits until every queued file is written or given up.
   void finish();
 

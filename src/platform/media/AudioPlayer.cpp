@@ -6,6 +6,7 @@
 
 #include "platform/Platform.h"
 #include "platform/exec/Clock.h"
+#include "platform/media/PlayedSounds.h"
 #include "platform/system/Log.h"
 
 namespace platform {
@@ -21,13 +22,13 @@ class SilentAudioPlayer final : public AudioPlayer {
   explicit SilentAudioPlayer(std::shared_ptr<const WavData> sound)
       : AudioPlayer(std::move(sound)) {}
 
-  void play() override {
+  void startPlaying() override {
     std::lock_guard lock(mutex_);
     if (playingLocked()) return;
     endTime_ = playbackEnd(Clock::now());
     started_ = true;
   }
-  void stop() override {
+  void stopPlaying() override {
     std::lock_guard lock(mutex_);
     started_ = false;
   }
@@ -59,6 +60,19 @@ void warnNoOutputOnce(const std::shared_ptr<Platform>& platform, const std::stri
 
 AudioPlayer::AudioPlayer(std::shared_ptr<const WavData> sound) : sound_(std::move(sound)) {}
 
+AudioPlayer::~AudioPlayer() { PlayedSounds::shared().stopped(this); }
+
+void AudioPlayer::play() {
+  if (isPlaying()) return;
+  startPlaying();
+  PlayedSounds::shared().started(this, {sound_, {}, Clock::now(), volume(), numberOfLoops()});
+}
+
+void AudioPlayer::stop() {
+  stopPlaying();
+  PlayedSounds::shared().stopped(this);
+}
+
 std::shared_ptr<AudioPlayer> AudioPlayer::create(const std::filesystem::path& file,
                                                  std::string* error) {
   std::optional<WavData> wav = readWav(file, error);
@@ -75,6 +89,7 @@ std::shared_ptr<AudioPlayer> AudioPlayer::create(const std::filesystem::path& fi
 void AudioPlayer::setVolume(float volume) {
   volume_ = std::clamp(volume, 0.0f, 1.0f);
   volumeChanged();
+  PlayedSounds::shared().volumeChanged(this, volume_);
 }
 
 double AudioPlayer::playbackEnd(double startTime) const {

@@ -21,14 +21,14 @@ class AudioPlayer {
   // nullptr, with the reason in `error`, when the file is missing or is no sound WavFile reads.
   static std::shared_ptr<AudioPlayer> create(const std::filesystem::path& file, std::string* error);
 
-  virtual ~AudioPlayer() = default;
+  virtual ~AudioPlayer();
   AudioPlayer(const AudioPlayer&) = delete;
   AudioPlayer& operator=(const AudioPlayer&) = delete;
 
   // Plays from the start; nothing while it is already playing.
-  virtual void play() = 0;
+  void play();
   // Cuts the sound off at once.
-  virtual void stop() = 0;
+  void stop();
   virtual bool isPlaying() const = 0;
 
   // Seconds of one pass through the sound.
@@ -46,6 +46,9 @@ class AudioPlayer {
 
  protected:
   explicit AudioPlayer(std::shared_ptr<const WavData> sound);
+  // What a backend does for play() and stop().
+  virtual void startPlaying() = 0;
+  virtual void stopPlaying() = 0;
   // For backends that apply a new volume to a sound already playing.
   virtual void volumeChanged() {}
   // Clock time at which a play started at `startTime` runs out (infinite when it repeats

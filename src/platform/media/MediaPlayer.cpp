@@ -3,6 +3,8 @@
 #include <fstream>
 
 #include "platform/Platform.h"
+#include "platform/exec/Clock.h"
+#include "platform/media/PlayedSounds.h"
 
 namespace platform {
 namespace {
@@ -35,10 +37,39 @@ std::shared_ptr<MediaPlayer> MediaPlayer::create(const std::filesystem::path& fi
     return nullptr;
   }
   std::string why;
-  if (auto player = Platform::current()->createMediaPlayer(file, &why)) return player;
-  if (why.empty()) return std::make_shared<MediaPlayer>();
-  if (error) *error = why;
-  return nullptr;
+  auto player = Platform::current()->createMediaPlayer(file, &why);
+  if (!player && why.empty()) player = std::make_shared<MediaPlayer>();
+  if (!player) {
+    if (error) *error = why;
+    return nullptr;
+  }
+  player->file_ = file;
+  return player;
+}
+
+MediaPlayer::~MediaPlayer() { PlayedSounds::shared().stopped(this); }
+
+void MediaPlayer::setNumberOfLoops(int loops) {
+  loops_ = loops;
+  loopsChanged();
+}
+
+void MediaPlayer::setVolume(float volume) {
+  volume_ = volume;
+  volumeChanged();
+  PlayedSounds::shared().volumeChanged(this, volume);
+}
+
+void MediaPlayer::play() {
+  playing_ = true;
+  startPlaying();
+  PlayedSounds::shared().started(this, {nullptr, file_, Clock::now(), volume_, loops_});
+}
+
+void MediaPlayer::stop() {
+  playing_ = false;
+  stopPlaying();
+  PlayedSounds::shared().stopped(this);
 }
 
 }  // namespace platform

@@ -13,21 +13,27 @@ class MediaPlayer {
  public:
   static std::shared_ptr<MediaPlayer> create(const std::filesystem::path& file, std::string* error);
 
-  virtual ~MediaPlayer() = default;
+  virtual ~MediaPlayer();
   // -1 repeats without end; n plays n + 1 times.
-  virtual void setNumberOfLoops(int loops) { loops_ = loops; }
+  void setNumberOfLoops(int loops);
   int numberOfLoops() const { return loops_; }
-  virtual void setVolume(float volume) { volume_ = volume; }
+  void setVolume(float volume);
   float volume() const { return volume_; }
   virtual void prepareToPlay() {}
-  virtual void play() { playing_ = true; }
-  virtual void stop() { playing_ = false; }
+  void play();
+  void stop();
   bool isPlaying() const { return playing_; }
 
  protected:
-  bool playing_ = false;
+  // What a backend does for each operation above; the state is already set.
+  virtual void loopsChanged() {}
+  virtual void volumeChanged() {}
+  virtual void startPlaying() {}
+  virtual void stopPlaying() {}
 
  private:
+  std::filesystem::path file_;
+  bool playing_ = false;
   int loops_ = 0;
   float volume_ = 1;
 };

@@ -25,6 +25,8 @@
 #include "programs/headless/HeadlessPlatform.h"
 #include "programs/headless/OutputFolder.h"
 #include "programs/headless/OutputLosses.h"
+#include "programs/headless/RunMovie.h"
+#include "programs/headless/RunProgress.h"
 #include "programs/headless/Scenario.h"
 #include "programs/headless/ScenarioPlayer.h"
 
@@ -195,6 +197,15 @@ bool HeadlessRunner::run(RunSummary* summary) {
                                                    platform::kReferenceDateOffset);
   auto executor = std::make_shared<platform::SimulatedExecutor>(start);
   platform::ScopedExecutor installed(executor);
+  std::unique_ptr<RunMovie> movie;
+  if (!options_.video.empty()) {
+    std::string problem;
+    movie = RunMovie::start(options_, drawing_.frame, executor->now(), &problem);
+    if (!movie) {
+      std::fprintf(stderr, "umbrascope: %s\n", problem.c_str());
+      return false;
+    }
+  }
   OutputLosses losses;
   EventLog events(
       out / "events.jsonl", [&executor] { return executor->now(); }, losses);
@@ -223,6 +234,7 @@ bool HeadlessRunner::run(RunSummary* summary) {
   SVGhost::restartNumbering();
   SVGhostSound::restart();
   std::size_t snapshotCount = 0;
+  std::string movieSummary;
   {
     SVApplication app;
     Hooks hooks(events, app.navigation());
@@ -241,13 +253,27 @@ bool HeadlessRunner::run(RunSummary* summary) {
                          });
     };
     for (double t : scenario->snapshots) platform::RunLoop::performAfter(t, snapshot);
+    std::shared_ptr<platform::Timer> movieTimer;
+    if (movie) {
+      movieTimer = platform::Timer::scheduled(movie->frameInterval(), true, [&] {
+        // A frame at the run's very end would be shown for no time.
+        if (executor->now() < options_.seconds) movie->show(*app.window(), executor->now(), losses);
+      });
+    }
+    RunProgress progress(options_.seconds);
+    auto progressTimer = platform::Timer::scheduled(RunProgress::kEvery, true,
+                                                    [&] { progress.show(executor->now()); });
     ScenarioPlayer player(*scenario, app, microphone, events);
     player.start();
     faults.start(*platform);
     app.launch();
+    if (movie) movie->show(*app.window(), executor->now(), losses);
     executor->runUntil(options_.seconds);
     snapshotTimer->invalidate();
+    if (movieTimer) movieTimer->invalidate();
+    progressTimer->invalidate();
   }
+  if (movie) movieSummary = movie->finish(executor->now(), losses);
   if (drawing_.finishSnapshots) drawing_.finishSnapshots();
   if (summary) {
     summary->events = events.count();
@@ -258,6 +284,7 @@ bool HeadlessRunner::run(RunSummary* summary) {
     summary->answers = events.count("answer");
     summary->pictures = events.count("picture");
     summary->virtualSeconds = executor->now();
+    summary->video = movieSummary;
     summary->wallSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
   }
@@ -284,6 +311,7 @@ int runProgram(const LaunchOptions& options, Drawing drawing) {
       "  output in %s (events.jsonl, snapshots/, speech/, pictures/)\n",
       summary.virtualSeconds, summary.wallSeconds, summary.ghosts, summary.words, summary.answers,
       summary.pictures, summary.snapshots, summary.events, outputFolder(options).c_str());
+  if (!summary.video.empty()) std::printf("  video: %s\n", summary.video.c_str());
   if (!summary.lost.empty()) {
     std::fprintf(stderr, "umbrascope: output lost: %s\n", summary.lost.c_str());
     return 1;

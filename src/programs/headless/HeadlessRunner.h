@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "backends/video/VideoFrame.h"
 #include "platform/imaging/Image.h"
 #include "platform/ui/Window.h"
 #include "programs/options/LaunchOptions.h"
@@ -16,14 +17,15 @@ namespace headless {
 using SnapshotDone = std::function<void(const std::optional<std::string>& error)>;
 
 // What needs a toolkit to draw text, given by the program: the window as it looks at a virtual
-// time into a PNG file (written later; `finishSnapshots` waits for every one), and the picture
-// of a view. Without them a run takes no snapshots and the app cannot make pictures of its
-// views.
+// time into a PNG file (written later; `finishSnapshots` waits for every one) or as a frame of
+// the movie, at `scale` pixels a point, and the picture of a view. Without them a run takes no
+// snapshots, records no movie and the app cannot make pictures of its views.
 struct Drawing {
   std::function<void(const platform::Window& window, double time, const std::filesystem::path& png,
                      SnapshotDone done)>
       snapshots;
   std::function<void()> finishSnapshots;
+  std::function<video::VideoFrame(const platform::Window& window, double time, double scale)> frame;
   std::function<std::shared_ptr<const platform::Image>(const platform::View& view)> renderView;
 };
 
@@ -36,7 +38,8 @@ struct RunSummary {
   std::size_t pictures = 0;
   double virtualSeconds = 0;
   double wallSeconds = 0;
-  std::string lost;  // what could not be written; empty when nothing was lost
+  std::string video;  // what the movie holds, or why there is none; empty without --video
+  std::string lost;   // what could not be written; empty when nothing was lost
 };
 
 // Plays the whole app on virtual time and writes what a person would have seen and heard into

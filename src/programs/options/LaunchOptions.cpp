@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <iomanip>
@@ -48,6 +49,10 @@ const char* LaunchOptions::usage() {
          "                        scenario's headless, the default microphone in the window)\n"
          "  --scenario FILE       headless: play this scenario (JSON) instead of the demo\n"
          "  --speech-out DIR      headless: write each utterance there (default OUT/speech)\n"
+         "  --video FILE          headless: record the run as a movie (.mp4: H.264 and AAC;\n"
+         "                        .webp: an animated preview without sound)\n"
+         "  --video-size WxH      headless: the movie's picture size (default 640x1136)\n"
+         "  --record              window: record the session from the start (R toggles)\n"
          "  --version             show the version and exit\n"
          "  --help                show this text and exit\n";
 }
@@ -61,8 +66,9 @@ LaunchOptions::Result LaunchOptions::parse(const std::vector<std::string>& args)
       return args[++i];
     };
     auto missing = [&] { return Result{std::nullopt, "option " + arg + " needs a value"}; };
-    for (const char* only : {"--seconds", "--out", "--overwrite", "--snapshot-every",
-                             "--start-date", "--scenario", "--speech-out"}) {
+    for (const char* only :
+         {"--seconds", "--out", "--overwrite", "--snapshot-every", "--start-date", "--scenario",
+          "--speech-out", "--video", "--video-size"}) {
       if (arg == only) options.headlessOnly.push_back(arg);
     }
     if (arg == "--help" || arg == "-h") {
@@ -77,6 +83,31 @@ LaunchOptions::Result LaunchOptions::parse(const std::vector<std::string>& args)
       options.listCameras = true;
     } else if (arg == "--overwrite") {
       options.overwrite = true;
+    } else if (arg == "--record") {
+      options.record = true;
+    } else if (arg == "--video") {
+      auto v = value();
+      if (!v || v->empty()) return missing();
+      options.video = *v;
+      const auto kind = options.video.extension();
+      if (kind != ".mp4" && kind != ".webp") {
+        return {std::nullopt, "--video takes a file ending in .mp4 or .webp, not '" + *v + "'"};
+      }
+    } else if (arg == "--video-size") {
+      auto v = value();
+      if (!v) return missing();
+      int width = 0;
+      int height = 0;
+      char end = 0;
+      // Even sides, as the movie's colour planes need, from a thumbnail to a 4K picture.
+      if (std::sscanf(v->c_str(), "%dx%d%c", &width, &height, &end) != 2 || width < 16 ||
+          height < 16 || width > 4096 || height > 4096 || width % 2 != 0 || height % 2 != 0) {
+        return {
+            std::nullopt,
+            "--video-size takes even WIDTHxHEIGHT from 16 to 4096, like 320x568, not '" + *v + "'"};
+      }
+      options.videoWidth = width;
+      options.videoHeight = height;
     } else if (arg == "--seconds") {
       auto v = value();
       if (!v) return missing();

@@ -26,7 +26,11 @@ struct LaunchOptions {
   std::string microphone;           // empty: the scenario's; none; or a WAV file
   std::filesystem::path speechOut;  // where each utterance is written (default <out>/speech)
   bool listCameras = false;
-  bool overwrite = false;  // a headless run may replace an earlier run's files in --out
+  bool overwrite = false;       // a headless run may replace an earlier run's files in --out
+  std::filesystem::path video;  // headless: the movie of the run (.mp4, or a .webp preview)
+  int videoWidth = 640;         // the movie's picture, the snapshots' size by default
+  int videoHeight = 1136;
+  bool record = false;  // the window records from the start
   // The options given that only a headless run understands, in the order given.
   std::vector<std::string> headlessOnly;
 

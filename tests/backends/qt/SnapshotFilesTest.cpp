@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/SVApplication.h"
+#include "backends/qt/DesktopWindow.h"
 #include "backends/qt/QtTestApplication.h"
 #include "backends/qt/SnapshotFiles.h"
 #include "platform/exec/Random.h"
@@ -44,9 +45,11 @@ TEST_F(SnapshotFilesTest, EveryQueuedPictureIsOnDiskAfterFinishAndEachOutcomeIsT
   const auto tell = [&told](const std::optional<std::string>& error) { told.push_back(error); };
   for (int i = 0; i < kPictures; ++i) {
     runFor(0.25);
-    snapshots.write(*app.window(), now(), folder_ / (std::to_string(i) + ".png"), tell);
+    snapshots.write(qtbackend::renderWindow(*app.window(), now(), 2.0),
+                    folder_ / (std::to_string(i) + ".png"), tell);
   }
-  snapshots.write(*app.window(), now(), folder_ / "plain-file" / "lost.png", tell);
+  snapshots.write(qtbackend::renderWindow(*app.window(), now(), 2.0),
+                  folder_ / "plain-file" / "lost.png", tell);
   snapshots.finish();
   ASSERT_EQ(told.size(), kPictures + 1u);
   EXPECT_EQ(std::count(told.begin(), told.end(), std::nullopt), kPictures);

@@ -22,8 +22,8 @@ constexpr const char* kNoOutput = "WARNING: no audio output, sound is off";
 class FakeOutputPlayer final : public AudioPlayer {
  public:
   explicit FakeOutputPlayer(std::shared_ptr<const WavData> sound) : AudioPlayer(std::move(sound)) {}
-  void play() override { playing = true; }
-  void stop() override { playing = false; }
+  void startPlaying() override { playing = true; }
+  void stopPlaying() override { playing = false; }
   bool isPlaying() const override { return playing; }
   void volumeChanged() override { lastVolumeSeen = volume(); }
   bool playing = false;

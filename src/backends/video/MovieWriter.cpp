@@ -1,0 +1,295 @@
+#include "backends/video/MovieWriter.h"
+
+#include <algorithm>
+#include <vector>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
+#include <libswscale/swscale.h>
+}
+
+namespace video {
+namespace {
+
+// A key frame every two seconds: each starts a fragment of the file, so a failure loses at
+// most that much.
+constexpr int kKeyFrameSeconds = 2;
+// The encoder's threads are fixed, not taken from the machine: H.264's output depends on
+// their number, and the same run must give the same movie everywhere.
+constexpr int kEncoderThreads = 2;
+constexpr std::int64_t kSoundBitRate = 96000;
+
+std::string describe(int code) {
+  char text[AV_ERROR_MAX_STRING_SIZE] = {};
+  av_strerror(code, text, sizeof text);
+  return text;
+}
+
+struct CodecFree {
+  void operator()(AVCodecContext* codec) const { avcodec_free_context(&codec); }
+};
+struct FrameFree {
+  void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+};
+struct PacketFree {
+  void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+};
+using Codec = std::unique_ptr<AVCodecContext, CodecFree>;
+using Frame = std::unique_ptr<AVFrame, FrameFree>;
+using Packet = std::unique_ptr<AVPacket, PacketFree>;
+
+bool fail(std::string* error, const std::string& why) {
+  if (error) *error = why;
+  return false;
+}
+
+}  // namespace
+
+struct MovieWriter::Encoding {
+  ~Encoding() {
+    sws_freeContext(scaler);
+    if (container) {
+      if (container->pb) avio_closep(&container->pb);
+      avformat_free_context(container);
+    }
+  }
+
+  // Sends `frame` (nullptr: the end) through `codec` and writes what comes out.
+  bool encode(AVCodecContext* codec, AVStream* stream, const AVFrame* frame, std::string* error) {
+    int code = avcodec_send_frame(codec, frame);
+    while (code >= 0) {
+      code = avcodec_receive_packet(codec, packet.get());
+      if (code == AVERROR(EAGAIN) || code == AVERROR_EOF) return true;
+      if (code < 0) break;
+      av_packet_rescale_ts(packet.get(), codec->time_base, stream->time_base);
+      packet->stream_index = stream->index;
+      code = av_interleaved_write_frame(container, packet.get());
+      if (code < 0) return broken(error, "cannot write " + file.string() + ": " + describe(code));
+    }
+    return broken(error, "cannot encode " + file.string() + ": " + describe(code));
+  }
+
+  bool broken(std::string* error, const std::string& why) {
+    failed = why;
+    return fail(error, why);
+  }
+
+  bool encodePendingSound(std::size_t frameSize, std::string* error) {
+    while (pendingSound.size() >= frameSize && frameSize > 0) {
+      if (av_frame_make_writable(sound.get()) < 0) return broken(error, "out of memory");
+      sound->nb_samples = static_cast<int>(frameSize);
+      std::copy_n(pendingSound.begin(), frameSize, reinterpret_cast<float*>(sound->data[0]));
+      pendingSound.erase(pendingSound.begin(),
+                         pendingSound.begin() + static_cast<std::ptrdiff_t>(frameSize));
+      sound->pts = samplesWritten;
+      samplesWritten += static_cast<std::int64_t>(frameSize);
+      if (!encode(audioCodec.get(), audioStream, sound.get(), error)) return false;
+    }
+    return true;
+  }
+
+  std::filesystem::path file;
+  MovieFormat format;
+  AVFormatContext* container = nullptr;
+  Codec videoCodec;
+  Codec audioCodec;
+  AVStream* videoStream = nullptr;
+  AVStream* audioStream = nullptr;
+  SwsContext* scaler = nullptr;
+  Frame picture{av_frame_alloc()};
+  Frame sound{av_frame_alloc()};
+  Packet packet{av_packet_alloc()};
+  std::int64_t samplesWritten = 0;
+  std::vector<float> pendingSound;
+  std::optional<std::string> failed;
+  bool finished = false;
+};
+
+MovieWriter::MovieWriter(std::unique_ptr<Encoding> encoding) : encoding_(std::move(encoding)) {}
+
+MovieWriter::~MovieWriter() = default;
+
+std::unique_ptr<MovieWriter> MovieWriter::open(const std::filesystem::path& file,
+                                               const MovieFormat& format, std::string* error) {
+  // FFmpeg's notes go to the terminal otherwise; failures come back as messages.
+  av_log_set_level(AV_LOG_ERROR);
+  auto e = std::make_unique<Encoding>();
+  e->file = file;
+  e->format = format;
+  // 4:2:0 pictures have even sides.
+  e->format.width &= ~1;
+  e->format.height &= ~1;
+  if (e->format.width <= 0 || e->format.height <= 0 || format.framesPerSecond <= 0) {
+    fail(error, "a movie needs a size and a frame rate");
+    return nullptr;
+  }
+  const bool preview = file.extension() == ".webp";
+  if (!e->picture || !e->sound || !e->packet) {
+    fail(error, "out of memory");
+    return nullptr;
+  }
+  int code = avformat_alloc_output_context2(&e->container, nullptr, preview ? "webp" : "mp4",
+                                            file.c_str());
+  if (code < 0) {
+    fail(error, "FFmpeg cannot write " + file.string() + ": " + describe(code));
+    return nullptr;
+  }
+  e->container->flags |= AVFMT_FLAG_BITEXACT;
+  const bool globalHeader = (e->container->oformat->flags & AVFMT_GLOBALHEADER) != 0;
+
+  const char* videoEncoder = preview ? "libwebp_anim" : "libx264";
+  const AVCodec* videoCodec = avcodec_find_encoder_by_name(videoEncoder);
+  if (!videoCodec) {
+    fail(error, std::string("this FFmpeg has no ") + videoEncoder + " encoder");
+    return nullptr;
+  }
+  e->videoCodec.reset(avcodec_alloc_context3(videoCodec));
+  AVCodecContext* v = e->videoCodec.get();
+  v->width = e->format.width;
+  v->height = e->format.height;
+  v->time_base = {1, format.framesPerSecond};
+  v->framerate = {format.framesPerSecond, 1};
+  v->pix_fmt = AV_PIX_FMT_YUV420P;
+  v->gop_size = format.framesPerSecond * kKeyFrameSeconds;
+  // No frames out of order: the picture starts with the sound, in a fragmented file too.
+  v->max_b_frames = 0;
+  v->thread_count = kEncoderThreads;
+  v->flags |= AV_CODEC_FLAG_BITEXACT;
+  if (globalHeader) v->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  if (!preview) {
+    av_opt_set(v->priv_data, "preset", "veryfast", 0);
+    av_opt_set(v->priv_data, "crf", "23", 0);
+  }
+  if ((code = avcodec_open2(v, videoCodec, nullptr)) < 0) {
+    fail(error, std::string("cannot start the ") + videoEncoder + " encoder: " + describe(code));
+    return nullptr;
+  }
+  e->videoStream = avformat_new_stream(e->container, nullptr);
+  if (!e->videoStream) {
+    fail(error, "out of memory");
+    return nullptr;
+  }
+  avcodec_parameters_from_context(e->videoStream->codecpar, v);
+  e->videoStream->time_base = v->time_base;
+  e->videoStream->avg_frame_rate = v->framerate;
+  e->picture->format = v->pix_fmt;
+  e->picture->width = v->width;
+  e->picture->height = v->height;
+  if (av_frame_get_buffer(e->picture.get(), 0) < 0) {
+    fail(error, "out of memory");
+    return nullptr;
+  }
+
+  if (!preview) {
+    const AVCodec* aac = avcodec_find_encoder(AV_CODEC_ID_AAC);
+    if (!aac) {
+      fail(error, "this FFmpeg has no AAC encoder");
+      return nullptr;
+    }
+    e->audioCodec.reset(avcodec_alloc_context3(aac));
+    AVCodecContext* a = e->audioCodec.get();
+    a->sample_fmt = AV_SAMPLE_FMT_FLTP;
+    a->sample_rate = format.sampleRate;
+    a->ch_layout = AV_CHANNEL_LAYOUT_MONO;
+    a->bit_rate = kSoundBitRate;
+    a->time_base = {1, format.sampleRate};
+    a->flags |= AV_CODEC_FLAG_BITEXACT;
+    if (globalHeader) a->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    if ((code = avcodec_open2(a, aac, nullptr)) < 0) {
+      fail(error, "cannot start the AAC encoder: " + describe(code));
+      return nullptr;
+    }
+    e->audioStream = avformat_new_stream(e->container, nullptr);
+    if (!e->audioStream) {
+      fail(error, "out of memory");
+      return nullptr;
+    }
+    avcodec_parameters_from_context(e->audioStream->codecpar, a);
+    e->audioStream->time_base = a->time_base;
+    e->sound->format = a->sample_fmt;
+    e->sound->sample_rate = a->sample_rate;
+    av_channel_layout_copy(&e->sound->ch_layout, &a->ch_layout);
+    e->sound->nb_samples = a->frame_size;
+    if (av_frame_get_buffer(e->sound.get(), 0) < 0) {
+      fail(error, "out of memory");
+      return nullptr;
+    }
+  }
+
+  if ((code = avio_open(&e->container->pb, file.c_str(), AVIO_FLAG_WRITE)) < 0) {
+    fail(error, "cannot write " + file.string() + ": " + describe(code));
+    return nullptr;
+  }
+  AVDictionary* options = nullptr;
+  if (preview) {
+    av_dict_set(&options, "loop", "0", 0);
+  } else {
+    av_dict_set(&options, "movflags", "frag_keyframe+empty_moov+default_base_moof", 0);
+  }
+  code = avformat_write_header(e->container, &options);
+  av_dict_free(&options);
+  if (code < 0) {
+    fail(error, "cannot write " + file.string() + ": " + describe(code));
+    return nullptr;
+  }
+  return std::unique_ptr<MovieWriter>(new MovieWriter(std::move(e)));
+}
+
+bool MovieWriter::hasSound() const { return encoding_->audioCodec != nullptr; }
+
+bool MovieWriter::addFrame(const VideoFrame& frame, std::int64_t index, std::string* error) {
+  Encoding& e = *encoding_;
+  if (e.failed) return fail(error, *e.failed);
+  if (frame.empty()) return true;
+  e.scaler = sws_getCachedContext(e.scaler, frame.width, frame.height, AV_PIX_FMT_BGR0,
+                                  e.format.width, e.format.height, AV_PIX_FMT_YUV420P, SWS_POINT,
+                                  nullptr, nullptr, nullptr);
+  if (!e.scaler || av_frame_make_writable(e.picture.get()) < 0) {
+    return e.broken(error, "cannot convert a picture of " + std::to_string(frame.width) + "x" +
+                               std::to_string(frame.height));
+  }
+  const std::uint8_t* planes[1] = {frame.pixels.get()};
+  const int strides[1] = {static_cast<int>(frame.bytesPerLine)};
+  sws_scale(e.scaler, planes, strides, 0, frame.height, e.picture->data, e.picture->linesize);
+  e.picture->pts = index;
+  return e.encode(e.videoCodec.get(), e.videoStream, e.picture.get(), error);
+}
+
+bool MovieWriter::addSound(const float* samples, std::size_t count, std::string* error) {
+  Encoding& e = *encoding_;
+  if (e.failed) return fail(error, *e.failed);
+  if (!e.audioCodec) return true;
+  e.pendingSound.insert(e.pendingSound.end(), samples, samples + count);
+  return e.encodePendingSound(static_cast<std::size_t>(e.audioCodec->frame_size), error);
+}
+
+bool MovieWriter::finish(std::string* error) {
+  Encoding& e = *encoding_;
+  if (e.finished) return fail(error, "the movie is already finished");
+  e.finished = true;
+  bool good = !e.failed;
+  if (good && e.audioCodec) {
+    // The last frame of sound is filled with silence.
+    const auto frameSize = static_cast<std::size_t>(e.audioCodec->frame_size);
+    if (!e.pendingSound.empty()) e.pendingSound.resize(frameSize, 0.0f);
+    good = e.encodePendingSound(frameSize, error) &&
+           e.encode(e.audioCodec.get(), e.audioStream, nullptr, error);
+  }
+  if (good) good = e.encode(e.videoCodec.get(), e.videoStream, nullptr, error);
+  // Even after a failure the file is closed as well as it can be: its fragments play.
+  const int trailer = av_write_trailer(e.container);
+  if (good && trailer < 0) {
+    good = e.broken(error, "cannot write " + e.file.string() + ": " + describe(trailer));
+  }
+  const int closed = avio_closep(&e.container->pb);
+  if (good && closed < 0) {
+    good = e.broken(error, "cannot write " + e.file.string() + ": " + describe(closed));
+  }
+  if (!good && error && error->empty() && e.failed) *error = *e.failed;
+  return good;
+}
+
+}  // namespace video

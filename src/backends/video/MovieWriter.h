@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "backends/video/VideoFrame.h"
+
+namespace video {
+
+struct MovieFormat {
+  int width = 640;
+  int height = 1136;
+  int framesPerSecond = 30;
+  int sampleRate = 48000;
+};
+
+// Encodes a movie with FFmpeg's libraries: H.264 and AAC in an MP4 file, or, for a name
+// ending in .webp, an animated WebP picture without sound (a small preview). The MP4 is
+// written in fragments, so what was written before a failure (a full disk, a kill) plays.
+// Pictures of any size are scaled to the movie's. The same frames and sound give the same
+// bytes. Not thread-safe: one thread feeds it.
+class MovieWriter {
+ public:
+  // A writer of a new file at `file`, or nothing with the reason (no encoder, a folder that
+  // cannot be written).
+  static std::unique_ptr<MovieWriter> open(const std::filesystem::path& file,
+                                           const MovieFormat& format, std::string* error);
+  ~MovieWriter();
+  MovieWriter(const MovieWriter&) = delete;
+  MovieWriter& operator=(const MovieWriter&) = delete;
+
+  bool hasSound() const;
+  // The picture shown from frame `index` (counted from the movie's start, 1/framesPerSecond
+  // apart) on. Indices rise; a missing one keeps the previous picture on screen. False with
+  // the reason on a failure; the writer then takes nothing more but can still be finished.
+  bool addFrame(const VideoFrame& frame, std::int64_t index, std::string* error);
+  // Mono samples at the movie's rate, following the previous ones (ignored without sound).
+  bool addSound(const float* samples, std::size_t count, std::string* error);
+  // Writes what waits in the encoders and ends the file.
+  bool finish(std::string* error);
+
+ private:
+  struct Encoding;
+  explicit MovieWriter(std::unique_ptr<Encoding> encoding);
+  std::unique_ptr<Encoding> encoding_;
+};
+
+}  // namespace video

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/media/PlayedSounds.h"
+
+namespace video {
+
+// The session's sound: every play the app makes, mixed into one mono track at one rate, as
+// the speaker would have sounded. It hears the plays as they happen, on any thread, and is
+// read behind them: a span is asked for once the clock has passed it.
+class SoundMix final : public platform::SoundListener {
+ public:
+  explicit SoundMix(int sampleRate) : sampleRate_(sampleRate) {}
+
+  void soundStarted(const void* player, const platform::PlayedSound& sound) override;
+  void soundStopped(const void* player, double time) override;
+  void volumeChanged(const void* player, double time, float volume) override;
+
+  // The `count` samples from `start` on the app's clock; plays that ended before `start` are
+  // forgotten. A sound that cannot be decoded stays silent and is named once in `problems`.
+  std::vector<float> render(double start, std::size_t count);
+  std::vector<std::string> takeProblems();
+
+ private:
+  struct Play {
+    const void* player = nullptr;
+    platform::PlayedSound sound;
+    std::shared_ptr<const std::vector<float>> samples;  // at the mix's rate, once decoded
+    std::optional<double> stopTime;
+    std::vector<std::pair<double, float>> volumes;  // from when on, which volume
+  };
+
+  std::shared_ptr<const std::vector<float>> samplesOf(const platform::PlayedSound& sound);
+  double endOf(const Play& play) const;
+  float volumeAt(const Play& play, double time) const;
+
+  const int sampleRate_;
+  std::mutex mutex_;  // guards everything below
+  std::vector<Play> plays_;
+  std::map<std::filesystem::path, std::shared_ptr<const std::vector<float>>> files_;
+  std::vector<std::string> problems_;
+};
+
+}  // namespace video

@@ -1,0 +1,174 @@
+#include "programs/recording/SessionRecorder.h"
+
+#include <cmath>
+
+#include "platform/media/PlayedSounds.h"
+#include "platform/system/FileWriting.h"
+#include "platform/system/Format.h"
+
+namespace {
+
+// A frame shown this close before a movie frame's time is that frame's: the clocks that
+// schedule drawing round.
+constexpr double kTimeSlack = 1e-6;
+
+}  // namespace
+
+std::unique_ptr<SessionRecorder> SessionRecorder::start(const Setup& setup, double startTime,
+                                                        std::string* error) {
+  std::error_code ec;
+  const auto folder = setup.numbered ? setup.destination : setup.destination.parent_path();
+  if (!folder.empty()) {
+    std::filesystem::create_directories(folder, ec);
+    if (setup.numbered) platform::removeInterruptedWrites(folder);
+  }
+  const auto named = setup.numbered ? setup.destination / "Umbrascope.mp4" : setup.destination;
+  std::string problem;
+  const auto partial = platform::temporaryFileBeside(named, &problem);
+  if (!partial) {
+    if (error) *error = problem;
+    return nullptr;
+  }
+  auto writer = video::MovieWriter::open(*partial, setup.format, &problem);
+  if (!writer) {
+    std::filesystem::remove(*partial, ec);
+    if (error) *error = problem;
+    return nullptr;
+  }
+  return std::unique_ptr<SessionRecorder>(
+      new SessionRecorder(setup, startTime, *partial, std::move(writer)));
+}
+
+SessionRecorder::SessionRecorder(const Setup& setup, double startTime,
+                                 std::filesystem::path partial,
+                                 std::unique_ptr<video::MovieWriter> writer)
+    : setup_(setup),
+      startTime_(startTime),
+      partial_(std::move(partial)),
+      sound_(std::make_shared<video::SoundMix>(setup.format.sampleRate)),
+      writer_(std::move(writer)) {
+  if (writer_->hasSound()) platform::PlayedSounds::shared().addListener(sound_);
+  encoder_ = std::thread([this] { encodeQueued(); });
+}
+
+SessionRecorder::~SessionRecorder() {
+  if (encoder_.joinable())
+    stop(startTime_ + static_cast<double>(nextIndex_) / setup_.format.framesPerSecond);
+}
+
+void SessionRecorder::frameShown(const video::VideoFrame& frame, double time) {
+  const int rate = setup_.format.framesPerSecond;
+  std::unique_lock lock(mutex_);
+  while (!failure_ && !closing_ &&
+         startTime_ + static_cast<double>(nextIndex_) / rate <= time + kTimeSlack) {
+    const std::int64_t index = nextIndex_++;
+    if (queue_.size() >= setup_.waitingFrames) {
+      if (setup_.dropWhenBehind) {
+        ++dropped_;
+        continue;
+      }
+      changed_.wait(lock, [this] { return queue_.size() < setup_.waitingFrames || failure_; });
+      if (failure_) break;
+    }
+    // A picture that stays on screen for several movie frames is kept once: the movie holds
+    // it until the next.
+    if (!queue_.empty() && queue_.back().frame.pixels == frame.pixels) continue;
+    queue_.push_back({frame, index});
+    changed_.notify_all();
+  }
+}
+
+std::optional<std::string> SessionRecorder::failure() const {
+  std::lock_guard lock(mutex_);
+  return failure_;
+}
+
+bool SessionRecorder::addSoundUpTo(double time, std::string* error) {
+  if (!writer_->hasSound()) return true;
+  const auto target = static_cast<std::size_t>(
+      std::llround(std::max(0.0, time - startTime_) * setup_.format.sampleRate));
+  if (target <= soundWritten_) return true;
+  const auto samples =
+      sound_->render(startTime_ + static_cast<double>(soundWritten_) / setup_.format.sampleRate,
+                     target - soundWritten_);
+  soundWritten_ = target;
+  return writer_->addSound(samples.data(), samples.size(), error);
+}
+
+void SessionRecorder::encodeQueued() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [this] { return !queue_.empty() || closing_; });
+    if (queue_.empty()) return;
+    const Queued next = queue_.front();
+    lock.unlock();
+    std::string error;
+    const bool written = writer_->addFrame(next.frame, next.index, &error) &&
+                         addSoundUpTo(startTime_ + static_cast<double>(next.index + 1) /
+                                                       setup_.format.framesPerSecond,
+                                      &error);
+    lock.lock();
+    queue_.pop_front();
+    if (written) {
+      ++encoded_;
+    } else if (!failure_) {
+      failure_ = error;
+      queue_.clear();
+    }
+    changed_.notify_all();
+  }
+}
+
+SessionRecorder::Outcome SessionRecorder::stop(double endTime) {
+  {
+    std::lock_guard lock(mutex_);
+    closing_ = true;
+  }
+  changed_.notify_all();
+  encoder_.join();
+  platform::PlayedSounds::shared().removeListener(sound_);
+  std::string error;
+  if (!failure_) {
+    // The sound runs to the end of the last frame, or to the stop if frames stopped coming.
+    const double shownUntil =
+        startTime_ + static_cast<double>(nextIndex_) / setup_.format.framesPerSecond;
+    if (!addSoundUpTo(std::min(endTime, shownUntil), &error)) failure_ = error;
+  }
+  for (const auto& problem : sound_->takeProblems()) {
+    if (!failure_) failure_ = problem;
+  }
+  if (!writer_->finish(&error) && !failure_) failure_ = error;
+  writer_.reset();
+  return placeFile();
+}
+
+SessionRecorder::Outcome SessionRecorder::placeFile() {
+  Outcome outcome;
+  outcome.frames = encoded_;
+  outcome.dropped = dropped_;
+  outcome.seconds = static_cast<double>(nextIndex_) / setup_.format.framesPerSecond;
+  if (failure_) outcome.error = *failure_;
+  std::error_code ec;
+  if (encoded_ == 0) {
+    std::filesystem::remove(partial_, ec);
+    if (outcome.error.empty()) outcome.error = "no frame was recorded";
+    return outcome;
+  }
+  for (int n = 1;; ++n) {
+    const auto file = setup_.numbered
+                          ? setup_.destination / platform::format("Umbrascope_%04d.mp4", {n})
+                          : setup_.destination;
+    const auto placed = platform::moveIntoPlace(
+        partial_, file,
+        setup_.numbered ? platform::ExistingFile::Keep : platform::ExistingFile::Replace);
+    if (placed) {
+      outcome.file = file;
+      return outcome;
+    }
+    if (!placed.nameTaken) {
+      std::filesystem::remove(partial_, ec);
+      outcome.error = placed.error;
+      return outcome;
+    }
+  }
+}
