@@ -106,6 +106,8 @@ void CaptureMovieFileOutput::stopRecording() {
   if (const auto moved = moveIntoPlace(partial, pathOfFileUrl(fileUrl), ExistingFile::Keep);
       !moved) {
     error = moved.error;
+    std::error_code ec;
+    std::filesystem::remove(partial, ec);
   }
   notifyFinished(std::move(delegate), fileUrl, std::move(error));
 }

@@ -110,6 +110,10 @@ WriteResult moveIntoPlace(const std::filesystem::path& temporary, const std::fil
     // A hard link takes the name only if it is free, atomically; rename would replace.
     if (::link(temporary.c_str(), file.c_str()) != 0) {
       result.nameTaken = errno == EEXIST;
+      if (result.nameTaken) {
+        result.error = "cannot create " + file.string() + ": " + std::strerror(errno);
+        return result;
+      }
       return failed("cannot create");
     }
     ::unlink(temporary.c_str());

@@ -34,7 +34,8 @@ WriteResult writeFileAtomically(const std::filesystem::path& file, std::string_v
 // Nothing, with the reason, when it cannot be made.
 std::optional<std::filesystem::path> temporaryFileBeside(const std::filesystem::path& file,
                                                          std::string* error);
-// Gives a finished temporary file its name, as writeFileAtomically does.
+// Gives a finished temporary file its name, as writeFileAtomically does. The temporary file is
+// removed when it cannot be moved, except when the name is taken: the caller may try another.
 WriteResult moveIntoPlace(const std::filesystem::path& temporary, const std::filesystem::path& file,
                           ExistingFile existing);
 

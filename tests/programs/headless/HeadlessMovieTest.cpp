@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+#include <string>
+#include <vector>
+
+#include "backends/video/SoundDecoding.h"
+#include "support/MovieProbe.h"
+#include "support/TemporaryFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::decibels;
+
+// The run: the demo's start, then the user looks at the ghost, which speaks a word.
+constexpr double kSeconds = 27;
+constexpr int kSampleRate = 48000;
+
+std::vector<nlohmann::json> eventsOf(const fs::path& out) {
+  std::vector<nlohmann::json> events;
+  std::ifstream in(out / "events.jsonl");
+  for (std::string line; std::getline(in, line);) events.push_back(nlohmann::json::parse(line));
+  return events;
+}
+
+int runProgram(const std::string& arguments) {
+  return std::system((std::string(UMBRASCOPE_PROGRAM) + " --headless --seed 2 --seconds " +
+                      std::to_string(kSeconds) + " " + arguments + " >/dev/null")
+                         .c_str());
+}
+
+void writeScenario(const fs::path& file, const std::vector<double>& snapshots) {
+  std::ofstream(file) << nlohmann::json{{"actions", {{{"t", 7}, {"lookAtGhost", true}}}},
+                                        {"snapshots", snapshots}};
+}
+
+testing_support::RgbPicture snapshotScaled(const fs::path& png, int width, int height) {
+  cv::Mat picture = cv::imread(png.string(), cv::IMREAD_COLOR);
+  cv::Mat scaled;
+  cv::resize(picture, scaled, cv::Size(width, height), 0, 0, cv::INTER_AREA);
+  cv::cvtColor(scaled, scaled, cv::COLOR_BGR2RGB);
+  return {width, height, std::vector<std::uint8_t>(scaled.data, scaled.data + scaled.total() * 3)};
+}
+
+// What a viewer of the movie gets: the picture at the run's frame rate for the run's length,
+// the ghost's voice well above the soft melody, and the written word where the snapshot of
+// that moment shows it.
+TEST(HeadlessMovieTest, TheMovieOfARunShowsAndSoundsWhatTheRunDid) {
+  testing_support::TemporaryFolder folder;
+  const fs::path scenario = folder.path() / "look.json";
+  // A first run without a movie tells when the word comes; the same seed brings it again.
+  writeScenario(scenario, {});
+  ASSERT_EQ(runProgram("--scenario " + scenario.string() + " --out " +
+                       (folder.path() / "first").string()),
+            0);
+  double word = -1;
+  for (const auto& event : eventsOf(folder.path() / "first")) {
+    if (event["event"] == "word") word = event["t"];
+  }
+  ASSERT_GT(word, 0) << "no word in the run";
+  ASSERT_LT(word + 4, kSeconds);
+
+  writeScenario(scenario, {word + 4});
+  const fs::path out = folder.path() / "recorded";
+  const fs::path movie = folder.path() / "run.mp4";
+  ASSERT_EQ(
+      runProgram("--scenario " + scenario.string() + " --out " + out.string() +
+                 " --snapshot-every 1000 --video " + movie.string() + " --video-size 320x568"),
+      0);
+
+  const auto info = testing_support::probeMovie(movie);
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->videoCodec, "h264");
+  EXPECT_EQ(info->audioCodec, "aac");
+  EXPECT_DOUBLE_EQ(info->framesPerSecond, 30);
+  EXPECT_NEAR(info->duration, kSeconds, 1.0 / 30);
+
+  std::string error;
+  const auto sound = video::decodeSoundFile(movie, kSampleRate, &error);
+  ASSERT_TRUE(sound) << error;
+  const auto sample = [](double t) { return static_cast<std::size_t>(t * kSampleRate); };
+  std::vector<std::pair<double, double>> speeches;
+  for (const auto& event : eventsOf(out)) {
+    if (event["event"] == "speech") speeches.emplace_back(event["t"], event["duration"]);
+  }
+  ASSERT_FALSE(speeches.empty());
+  // The two seconds before the first utterance hold only the melody.
+  const double quiet = speeches.front().first - 2;
+  const double melody = decibels(*sound, sample(quiet), sample(quiet + 2));
+  EXPECT_GT(melody, -60) << "the melody is not heard";
+  for (const auto& [start, duration] : speeches) {
+    EXPECT_GE(decibels(*sound, sample(start), sample(start + duration)), melody + 10)
+        << "the utterance at " << start;
+  }
+
+  const auto frame = testing_support::frameAt(movie, word + 4, 80, 142);
+  ASSERT_TRUE(frame);
+  const auto snapshot = snapshotScaled(out / "snapshots" / "00000.png", 80, 142);
+  EXPECT_LT(testing_support::meanDifference(*frame, snapshot), 6);
+}
+
+}  // namespace

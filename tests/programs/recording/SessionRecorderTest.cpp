@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+#include "backends/video/SoundDecoding.h"
+#include "platform/media/PlayedSounds.h"
+#include "programs/recording/SessionRecorder.h"
+#include "support/MovieProbe.h"
+#include "support/SimulatedTime.h"
+#include "support/TemporaryFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A picture of its own pixels, as each drawn frame is.
+video::VideoFrame picture(std::uint8_t grey, int width = 64, int height = 112) {
+  auto pixels = std::make_shared<std::vector<std::uint8_t>>(std::size_t(width) * height * 4, grey);
+  const std::uint8_t* data = pixels->data();
+  return {width, height, std::size_t(width) * 4,
+          std::shared_ptr<const std::uint8_t>(std::move(pixels), data)};
+}
+
+std::shared_ptr<const platform::WavData> loud(double seconds) {
+  platform::WavData wav;
+  wav.sampleRate = 16000;
+  wav.channels = 1;
+  wav.bitsPerSample = 16;
+  wav.data.resize(static_cast<std::size_t>(seconds * 16000) * 2);
+  for (std::size_t i = 0; i < wav.data.size(); i += 2) {
+    const std::int16_t value = (i / 2) % 40 < 20 ? 20000 : -20000;
+    std::memcpy(&wav.data[i], &value, 2);
+  }
+  return std::make_shared<const platform::WavData>(std::move(wav));
+}
+
+class SessionRecorderTest : public testing_support::SimulatedTimeTest {
+ protected:
+  SessionRecorder::Setup setup(bool numbered = true) const {
+    SessionRecorder::Setup made;
+    made.format = {64, 112, 30, 48000};
+    made.destination = numbered ? folder_.path() : folder_.path() / "run.mp4";
+    made.numbered = numbered;
+    return made;
+  }
+
+  testing_support::TemporaryFolder folder_;
+};
+
+// Frames come when the window draws them, not on the movie's beat; the movie still has one
+// picture a frame of the session's time, and what was played while it recorded.
+TEST_F(SessionRecorderTest, RecordsTheSessionsTimeAndSoundIntoNumberedMovies) {
+  runFor(5);
+  std::string error;
+  auto recorder = SessionRecorder::start(setup(), now(), &error);
+  ASSERT_TRUE(recorder) << error;
+  int speaker = 0;
+  for (int i = 0; i < 60; ++i) {
+    recorder->frameShown(picture(static_cast<std::uint8_t>(i * 4)), now());
+    if (i == 30) platform::PlayedSounds::shared().started(&speaker, {loud(0.5), {}, now(), 1, 0});
+    runFor(i % 2 == 0 ? 0.02 : 0.05);  // an uneven beat
+  }
+  const auto outcome = recorder->stop(now());
+  platform::PlayedSounds::shared().stopped(&speaker);
+  EXPECT_EQ(outcome.error, "");
+  EXPECT_EQ(outcome.file, folder_.path() / "Umbrascope_0001.mp4");
+  EXPECT_NEAR(outcome.seconds, 2.1, 1.0 / 30);
+  const auto info = testing_support::probeMovie(outcome.file);
+  ASSERT_TRUE(info);
+  EXPECT_NEAR(info->duration, 2.1, 1.0 / 30);
+  std::string decodeError;
+  const auto sound = video::decodeSoundFile(outcome.file, 48000, &decodeError);
+  ASSERT_TRUE(sound) << decodeError;
+  // Silence, then the sound from the 31st frame's time (1.05 s) for half a second.
+  EXPECT_LT(testing_support::decibels(*sound, 4800, 40000), -60);
+  EXPECT_GT(testing_support::decibels(*sound, 52000, 70000), -10);
+
+  // A second movie takes the next name; nothing hidden is left beside them.
+  auto second = SessionRecorder::start(setup(), now(), &error);
+  ASSERT_TRUE(second) << error;
+  second->frameShown(picture(9), now());
+  runFor(0.5);
+  const auto secondOutcome = second->stop(now());
+  EXPECT_EQ(secondOutcome.file, folder_.path() / "Umbrascope_0002.mp4") << secondOutcome.error;
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_.path()), fs::directory_iterator()), 2);
+}
+
+// A live session cannot wait for a slow encoder: what finds the queue full is dropped and
+// counted, and memory stays bounded.
+TEST_F(SessionRecorderTest, ALiveSessionDropsAndCountsTheFramesTheEncoderHasNoRoomFor) {
+  auto live = setup(false);
+  live.dropWhenBehind = true;
+  live.waitingFrames = 1;
+  live.format = {320, 568, 30, 48000};
+  std::string error;
+  auto recorder = SessionRecorder::start(live, now(), &error);
+  ASSERT_TRUE(recorder) << error;
+  constexpr int kFrames = 90;
+  for (int i = 0; i < kFrames; ++i) {
+    recorder->frameShown(picture(static_cast<std::uint8_t>(i), 320, 568), now());
+    runFor(1.0 / 30);
+  }
+  const auto outcome = recorder->stop(now());
+  EXPECT_EQ(outcome.frames + outcome.dropped, static_cast<std::size_t>(kFrames));
+  EXPECT_GT(outcome.dropped, 0u);
+  EXPECT_EQ(outcome.file, folder_.path() / "run.mp4");
+  EXPECT_TRUE(testing_support::probeMovie(outcome.file));
+}
+
+TEST_F(SessionRecorderTest, AFolderThatCannotBeWrittenRefusesToStartWithTheReason) {
+  std::ofstream(folder_.path() / "file") << "not a folder";
+  auto refused = setup();
+  refused.destination = folder_.path() / "file" / "Videos";
+  std::string error;
+  EXPECT_FALSE(SessionRecorder::start(refused, now(), &error));
+  EXPECT_NE(error.find("Videos"), std::string::npos) << error;
+}
+
+}  // namespace
