@@ -1,7 +1,9 @@
 #include "backends/qt/DesktopWindow.h"
 
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -19,6 +21,8 @@ constexpr double kPreferredScale = 1.4;
 constexpr double kSmallestScale = 0.75;
 // What a window manager's title bar and borders take beyond the window's own size.
 constexpr int kFrameAllowance = 48;
+// Long enough to read a file's path.
+constexpr double kNoticeSeconds = 6;
 
 QSize phoneSize(double scale) {
   return {static_cast<int>(std::lround(platform::kScreenSize.width * scale)),
@@ -64,14 +68,94 @@ platform::Point DesktopWindow::toScreen(const QPointF& p) const {
 }
 
 void DesktopWindow::paintEvent(QPaintEvent*) {
+  const double now = platform::Clock::now();
+  const QRectF r = screenRect();
+  drawFrame(r);
   QPainter painter(this);
   painter.fillRect(rect(), Qt::black);
-  const QRectF r = screenRect();
-  painter.translate(r.topLeft());
-  painter.scale(r.width() / platform::kScreenSize.width, r.width() / platform::kScreenSize.width);
+  painter.drawImage(r, frame_);
+  drawRecordingMark(painter, r, now);
+  drawNotice(painter, r, now);
+  if (recording_.frameShown) {
+    recording_.frameShown(videoFrame(std::make_shared<const QImage>(frame_)), now);
+  }
+}
+
+void DesktopWindow::drawFrame(const QRectF& target) {
+  const double ratio = devicePixelRatioF();
+  const QSize pixels((target.size() * ratio).toSize());
+  if (frame_.size() != pixels) {
+    frame_ = QImage(pixels, QImage::Format_RGB32);
+    frame_.setDevicePixelRatio(ratio);
+  }
+  // A picture still held by the recorder is left to it: painting works on a copy then.
+  frame_.fill(Qt::black);
+  QPainter painter(&frame_);
+  const double scale = target.width() / platform::kScreenSize.width;
+  painter.scale(scale, scale);
   painter.setClipRect(QRectF(0, 0, platform::kScreenSize.width, platform::kScreenSize.height));
   QtCanvas canvas(painter);
   window_->draw(canvas, platform::Clock::now());
+}
+
+void DesktopWindow::drawRecordingMark(QPainter& painter, const QRectF& screen, double time) const {
+  const auto since = recording_.since ? recording_.since() : std::nullopt;
+  if (!since) return;
+  const int seconds = static_cast<int>(std::max(0.0, time - *since));
+  const QString text = QStringLiteral("REC %1:%2")
+                           .arg(seconds / 60, 2, 10, QLatin1Char('0'))
+                           .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+  const double scale = screen.width() / platform::kScreenSize.width;
+  QFont font = painter.font();
+  font.setPixelSize(std::max(9, static_cast<int>(11 * scale)));
+  font.setBold(true);
+  painter.setFont(font);
+  // Inside the viewfinder's lower corner, clear of its bracket.
+  const QRectF pill(screen.left() + 26 * scale, screen.top() + 366 * scale, 86 * scale, 20 * scale);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(QColor(0, 0, 0, 170));
+  painter.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
+  // The dot blinks once a second, as a camera's does.
+  if (static_cast<int>(time * 2) % 2 == 0) {
+    painter.setBrush(QColor(235, 40, 40));
+    painter.drawEllipse(QPointF(pill.left() + 11 * scale, pill.center().y()), 5 * scale, 5 * scale);
+  }
+  painter.setPen(Qt::white);
+  painter.drawText(pill.adjusted(20 * scale, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, text);
+}
+
+void DesktopWindow::showNotice(const QString& text) {
+  notice_ = text;
+  noticeUntil_ = platform::Clock::now() + kNoticeSeconds;
+  update();
+}
+
+void DesktopWindow::drawNotice(QPainter& painter, const QRectF& screen, double time) const {
+  if (notice_.isEmpty() || time > noticeUntil_) return;
+  const double scale = screen.width() / platform::kScreenSize.width;
+  QFont font = painter.font();
+  font.setPixelSize(std::max(9, static_cast<int>(10 * scale)));
+  font.setBold(false);
+  painter.setFont(font);
+  const QRectF box(screen.left() + 8 * scale, screen.top() + 8 * scale, screen.width() - 16 * scale,
+                   44 * scale);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(QColor(0, 0, 0, 200));
+  painter.drawRoundedRect(box, 6 * scale, 6 * scale);
+  painter.setPen(Qt::white);
+  painter.drawText(box.adjusted(8 * scale, 4 * scale, -8 * scale, -4 * scale),
+                   Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWrapAnywhere, notice_);
+}
+
+void DesktopWindow::contextMenuEvent(QContextMenuEvent* event) {
+  if (!recording_.toggle) return;
+  QMenu menu(this);
+  const bool recording = recording_.since && recording_.since();
+  QAction* record = menu.addAction(recording ? tr("Stop recording") : tr("Record a video"));
+  record->setShortcut(QKeySequence(Qt::Key_R));
+  if (menu.exec(event->globalPos()) == record) recording_.toggle();
 }
 
 void DesktopWindow::mousePressEvent(QMouseEvent* event) {
@@ -94,6 +178,11 @@ void DesktopWindow::mouseReleaseEvent(QMouseEvent* event) {
 
 void DesktopWindow::keyPressEvent(QKeyEvent* event) {
   if (keyHandler_ && keyHandler_(event->key())) return;
+  if (event->key() == Qt::Key_R && recording_.toggle) {
+    recording_.toggle();
+    update();
+    return;
+  }
   if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Backspace) {
     window_->goBack();
     return;

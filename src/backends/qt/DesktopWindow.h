@@ -1,10 +1,14 @@
 #pragma once
 
+#include <QImage>
+#include <QString>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
+#include "backends/qt/WindowRecording.h"
 #include "backends/video/VideoFrame.h"
 #include "platform/ui/Window.h"
 
@@ -24,6 +28,10 @@ class DesktopWindow : public QWidget {
 
   // Keys the app understands beyond the built-in ones (Escape and Backspace go back).
   void setKeyHandler(std::function<bool(int key)> handler) { keyHandler_ = std::move(handler); }
+
+  void setRecording(WindowRecording recording) { recording_ = std::move(recording); }
+  // A line shown over the picture for a few seconds (a saved movie, a failure).
+  void showNotice(const QString& text);
   // The whole screen as it is drawn now, at `scale` pixels per point.
   QImage grab(double scale) const;
 
@@ -33,15 +41,25 @@ class DesktopWindow : public QWidget {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   // Where the screen sits in the widget, and its scale.
   QRectF screenRect() const;
   platform::Point toScreen(const QPointF& widgetPoint) const;
 
+  // The app's screen drawn once a frame at the window's pixels, shown, then handed on.
+  void drawFrame(const QRectF& target);
+  void drawRecordingMark(QPainter& painter, const QRectF& screen, double time) const;
+  void drawNotice(QPainter& painter, const QRectF& screen, double time) const;
+
   std::shared_ptr<platform::Window> window_;
   std::function<bool(int)> keyHandler_;
+  WindowRecording recording_;
   QTimer repaint_;
+  QImage frame_;
+  QString notice_;
+  double noticeUntil_ = 0;
 };
 
 // Renders the app's screen into an image (for snapshots and tests).

@@ -1,6 +1,8 @@
 #include "backends/qt/QtDesktop.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QStandardPaths>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -70,6 +72,8 @@ struct QtDesktop::Toolkit {
   QtRunLoopBridge bridge;
   std::unique_ptr<platform::ScopedPlatform> platform;
   std::unique_ptr<QtDeviceSensors> sensors;
+  WindowRecording recording;
+  DesktopWindow* shown = nullptr;  // while run() runs
 };
 
 QtDesktop::QtDesktop(int& argc, char** argv, std::shared_ptr<platform::RealExecutor> executor,
@@ -91,12 +95,30 @@ int QtDesktop::run(const std::shared_ptr<platform::Window>& window,
                    const std::function<void()>& launch) {
   DesktopWindow shown(window);
   shown.setKeyHandler(turnByKey);
+  shown.setRecording(toolkit_->recording);
+  toolkit_->shown = &shown;
   // Dragging the picture pans the view the way a finger drags a photo sphere.
   window->setBackgroundDragHandler(
       [](float dx, float dy) { turnVirtualDevice(-dx * 0.25, dy * 0.004); });
   shown.show();
   launch();
-  return QApplication::exec();
+  const int code = QApplication::exec();
+  toolkit_->shown = nullptr;
+  return code;
+}
+
+void QtDesktop::setRecording(WindowRecording recording) {
+  toolkit_->recording = std::move(recording);
+}
+
+void QtDesktop::notify(const std::string& text) {
+  if (toolkit_->shown) toolkit_->shown->showNotice(QString::fromStdString(text));
+}
+
+std::filesystem::path QtDesktop::videosFolder() {
+  QString videos = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
+  if (videos.isEmpty()) videos = QDir::home().filePath(QStringLiteral("Videos"));
+  return std::filesystem::path(videos.toStdString()) / "Umbrascope";
 }
 
 }  // namespace qtbackend

@@ -3,8 +3,10 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "backends/devices/CaptureDeviceChoice.h"
+#include "backends/qt/WindowRecording.h"
 
 namespace platform {
 class RealExecutor;
@@ -30,6 +32,12 @@ class QtDesktop {
   // Shows the window, calls `launch`, and runs the event loop until the window closes; answers
   // the exit code.
   int run(const std::shared_ptr<platform::Window>& window, const std::function<void()>& launch);
+  // How the window records the session; set before run().
+  void setRecording(WindowRecording recording);
+  // A line shown over the picture for a few seconds, while the window is open.
+  void notify(const std::string& text);
+  // The user's videos folder (XDG), with a folder of the app's own in it.
+  static std::filesystem::path videosFolder();
 
  private:
   struct Toolkit;

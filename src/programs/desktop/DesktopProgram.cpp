@@ -5,6 +5,7 @@
 #include "kr/capture/KR_Frame.h"
 #include "platform/exec/RealExecutor.h"
 #include "platform/system/Bundle.h"
+#include "programs/desktop/DesktopRecording.h"
 
 namespace desktop {
 
@@ -14,10 +15,22 @@ int runProgram(const LaunchOptions& options, int argc, char** argv) {
   platform::Bundle::configure(platform::Bundle::defaultResourceDir(), options.language);
   qtbackend::QtDesktop toolkit(argc, argv, executor, options.configDir,
                                {options.camera, options.microphone});
+  DesktopRecording recording(qtbackend::QtDesktop::videosFolder(),
+                             [&toolkit](const std::string& text) { toolkit.notify(text); });
+  toolkit.setRecording({[&recording](const video::VideoFrame& frame, double time) {
+                          recording.frameShown(frame, time);
+                        },
+                        [&recording] { recording.toggle(); },
+                        [&recording] { return recording.since(); }});
   int rc = 0;
   {
     SVApplication app;
-    rc = toolkit.run(app.window(), [&app] { app.launch(); });
+    rc = toolkit.run(app.window(), [&app, &recording, &options] {
+      app.launch();
+      if (options.record) recording.toggle();
+    });
+    // Closing the window or Ctrl+C ends the movie playable.
+    recording.finish();
   }
   executor->joinBackgroundThreads();
   if (options.frameStats) KR_Frame::displayStat();

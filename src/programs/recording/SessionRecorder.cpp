@@ -112,7 +112,7 @@ void SessionRecorder::encodeQueued() {
     if (written) {
       ++encoded_;
     } else if (!failure_) {
-      failure_ = error;
+      failure_ = namingTheMovie(error);
       queue_.clear();
     }
     changed_.notify_all();
@@ -132,14 +132,25 @@ SessionRecorder::Outcome SessionRecorder::stop(double endTime) {
     // The sound runs to the end of the last frame, or to the stop if frames stopped coming.
     const double shownUntil =
         startTime_ + static_cast<double>(nextIndex_) / setup_.format.framesPerSecond;
-    if (!addSoundUpTo(std::min(endTime, shownUntil), &error)) failure_ = error;
+    if (!addSoundUpTo(std::min(endTime, shownUntil), &error)) failure_ = namingTheMovie(error);
   }
   for (const auto& problem : sound_->takeProblems()) {
     if (!failure_) failure_ = problem;
   }
-  if (!writer_->finish(&error) && !failure_) failure_ = error;
+  if (!writer_->finish(&error) && !failure_) failure_ = namingTheMovie(error);
   writer_.reset();
   return placeFile();
+}
+
+std::string SessionRecorder::namingTheMovie(std::string error) const {
+  // The user knows the movie by its name, not by the hidden one it has while it is written.
+  const std::string hidden = partial_.string();
+  const std::string shown = setup_.destination.string();
+  for (auto at = error.find(hidden); at != std::string::npos; at = error.find(hidden, at)) {
+    error.replace(at, hidden.size(), shown);
+    at += shown.size();
+  }
+  return error;
 }
 
 SessionRecorder::Outcome SessionRecorder::placeFile() {

@@ -69,6 +69,7 @@ class SessionRecorder {
   void encodeQueued();
   bool addSoundUpTo(double time, std::string* error);
   Outcome placeFile();
+  std::string namingTheMovie(std::string error) const;
 
   const Setup setup_;
   const double startTime_;

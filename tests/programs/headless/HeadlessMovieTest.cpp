@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -28,10 +29,19 @@ std::vector<nlohmann::json> eventsOf(const fs::path& out) {
   return events;
 }
 
-int runProgram(const std::string& arguments) {
-  return std::system((std::string(UMBRASCOPE_PROGRAM) + " --headless --seed 2 --seconds " +
-                      std::to_string(kSeconds) + " " + arguments + " >/dev/null")
-                         .c_str());
+// The program's exit status; its messages go to `log` when one is given.
+int runProgram(const std::string& arguments, const std::string& before = "",
+               const fs::path& log = "/dev/null") {
+  const int status =
+      std::system((before + std::string(UMBRASCOPE_PROGRAM) + " --headless --seed 2 --seconds " +
+                   std::to_string(kSeconds) + " " + arguments + " >" + log.string() + " 2>&1")
+                      .c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string textOf(const fs::path& file) {
+  std::ifstream in(file);
+  return {std::istreambuf_iterator<char>(in), {}};
 }
 
 void writeScenario(const fs::path& file, const std::vector<double>& snapshots) {
@@ -102,6 +112,36 @@ TEST(HeadlessMovieTest, TheMovieOfARunShowsAndSoundsWhatTheRunDid) {
   ASSERT_TRUE(frame);
   const auto snapshot = snapshotScaled(out / "snapshots" / "00000.png", 80, 142);
   EXPECT_LT(testing_support::meanDifference(*frame, snapshot), 6);
+}
+
+// A folder the movie cannot go into stops the run before it starts; a disk that fills up while
+// recording ends the movie, the run goes on and says what it lost, and what was recorded plays.
+TEST(HeadlessMovieTest, AMovieThatCannotBeWrittenIsSaidAndNeverStopsTheRun) {
+  testing_support::TemporaryFolder folder;
+  std::ofstream(folder.path() / "file") << "not a folder";
+  const fs::path log = folder.path() / "log.txt";
+  EXPECT_EQ(runProgram("--out " + (folder.path() / "a").string() + " --video " +
+                           (folder.path() / "file" / "run.mp4").string(),
+                       "", log),
+            1);
+  EXPECT_NE(textOf(log).find("--video: "), std::string::npos) << textOf(log);
+  EXPECT_FALSE(fs::exists(folder.path() / "a" / "events.jsonl"));
+
+  // Files may grow to 1000 kB: the movie outgrows it, the events and the speech do not. The limit's
+  // signal is ignored, as a full disk sends none.
+  const fs::path movie = folder.path() / "full.mp4";
+  EXPECT_EQ(runProgram("--out " + (folder.path() / "b").string() +
+                           " --snapshot-every 1000 --video " + movie.string(),
+                       "trap '' XFSZ; ulimit -f 1000; ", log),
+            1);
+  const std::string said = textOf(log);
+  EXPECT_NE(said.find("output lost: 1 video (first: cannot write " + movie.string()),
+            std::string::npos)
+      << said;
+  EXPECT_NE(said.find("played 27.0 virtual seconds"), std::string::npos) << said;
+  const auto info = testing_support::probeMovie(movie);
+  ASSERT_TRUE(info);
+  EXPECT_GT(info->framesDecoded, 30);
 }
 
 }  // namespace
