@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <sstream>
 #include <vector>
 
 #include "backends/video/MovieWriter.h"
@@ -102,7 +103,9 @@ TEST(MovieWriterTest, TheSameFramesAndSoundGiveTheSameBytes) {
     ASSERT_TRUE(writer) << error;
     ASSERT_TRUE(writeMovie(*writer, 1.0, &error)) << error;
     std::ifstream in(file, std::ios::binary);
-    written.assign(std::istreambuf_iterator<char>(in), {});
+    std::ostringstream read;
+    read << in.rdbuf();
+    written = read.str();
     std::filesystem::remove(file);
   }
   EXPECT_FALSE(bytes[0].empty());

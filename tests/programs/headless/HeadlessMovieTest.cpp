@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <nlohmann/json.hpp>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
@@ -41,7 +42,9 @@ int runProgram(const std::string& arguments, const std::string& before = "",
 
 std::string textOf(const fs::path& file) {
   std::ifstream in(file);
-  return {std::istreambuf_iterator<char>(in), {}};
+  std::ostringstream read;
+  read << in.rdbuf();
+  return read.str();
 }
 
 void writeScenario(const fs::path& file, const std::vector<double>& snapshots) {
