@@ -71,6 +71,7 @@ void DesktopWindow::paintEvent(QPaintEvent*) {
   const double now = platform::Clock::now();
   const QRectF r = screenRect();
   drawFrame(r);
+  ++framesShown_;
   QPainter painter(this);
   painter.fillRect(rect(), Qt::black);
   painter.drawImage(r, frame_);

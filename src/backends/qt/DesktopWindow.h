@@ -32,6 +32,8 @@ class DesktopWindow : public QWidget {
   void setRecording(WindowRecording recording) { recording_ = std::move(recording); }
   // A line shown over the picture for a few seconds (a saved movie, a failure).
   void showNotice(const QString& text);
+  // Frames drawn so far.
+  std::size_t framesShown() const { return framesShown_; }
   // The whole screen as it is drawn now, at `scale` pixels per point.
   QImage grab(double scale) const;
 
@@ -60,6 +62,7 @@ class DesktopWindow : public QWidget {
   QImage frame_;
   QString notice_;
   double noticeUntil_ = 0;
+  std::size_t framesShown_ = 0;
 };
 
 // Renders the app's screen into an image (for snapshots and tests).

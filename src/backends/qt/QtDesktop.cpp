@@ -13,6 +13,7 @@
 #include "backends/qt/QtPlatform.h"
 #include "backends/qt/QtRunLoopBridge.h"
 #include "backends/qt/QuitOnSignal.h"
+#include "platform/exec/Clock.h"
 #include "platform/exec/RealExecutor.h"
 #include "platform/sensors/VirtualDevice.h"
 #include "platform/ui/Window.h"
@@ -102,7 +103,10 @@ int QtDesktop::run(const std::shared_ptr<platform::Window>& window,
       [](float dx, float dy) { turnVirtualDevice(-dx * 0.25, dy * 0.004); });
   shown.show();
   launch();
+  const double start = platform::Clock::now();
   const int code = QApplication::exec();
+  secondsShown_ = platform::Clock::now() - start;
+  framesShown_ = shown.framesShown();
   toolkit_->shown = nullptr;
   return code;
 }

@@ -36,12 +36,17 @@ class QtDesktop {
   void setRecording(WindowRecording recording);
   // A line shown over the picture for a few seconds, while the window is open.
   void notify(const std::string& text);
+  // Frames the window showed, and over how many seconds, in the last run().
+  std::size_t framesShown() const { return framesShown_; }
+  double secondsShown() const { return secondsShown_; }
   // The user's videos folder (XDG), with a folder of the app's own in it.
   static std::filesystem::path videosFolder();
 
  private:
   struct Toolkit;
   std::unique_ptr<Toolkit> toolkit_;
+  std::size_t framesShown_ = 0;
+  double secondsShown_ = 0;
 };
 
 }  // namespace qtbackend

@@ -1,5 +1,7 @@
 #include "programs/desktop/DesktopProgram.h"
 
+#include <cstdio>
+
 #include "app/SVApplication.h"
 #include "backends/qt/QtDesktop.h"
 #include "kr/capture/KR_Frame.h"
@@ -33,7 +35,13 @@ int runProgram(const LaunchOptions& options, int argc, char** argv) {
     recording.finish();
   }
   executor->joinBackgroundThreads();
-  if (options.frameStats) KR_Frame::displayStat();
+  if (options.frameStats) {
+    KR_Frame::displayStat();
+    const double seconds = toolkit.secondsShown();
+    std::printf("umbrascope: the window showed %zu frames in %.1f s (%.1f a second)\n",
+                toolkit.framesShown(), seconds,
+                seconds > 0 ? static_cast<double>(toolkit.framesShown()) / seconds : 0.0);
+  }
   return rc;
 }
 

@@ -187,6 +187,12 @@ bool HeadlessRunner::run(RunSummary* summary) {
     std::fprintf(stderr, "umbrascope: %s\n", problem->c_str());
     return false;
   }
+  if (!options_.video.empty()) {
+    if (const auto problem = RunMovie::refusal(options_, drawing_.frame)) {
+      std::fprintf(stderr, "umbrascope: %s\n", problem->c_str());
+      return false;
+    }
+  }
   const OutputFolder folder{out, speechOut, config, options_.overwrite || options_.outDir.empty()};
   if (const auto problem = folder.prepare()) {
     std::fprintf(stderr, "umbrascope: %s\n", problem->c_str());

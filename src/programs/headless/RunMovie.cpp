@@ -18,17 +18,21 @@ std::string describe(const SessionRecorder::Outcome& outcome) {
 
 }  // namespace
 
+std::optional<std::string> RunMovie::refusal(const LaunchOptions& options, const DrawFrame& draw) {
+  if (!draw) return "--video: this program cannot draw the window";
+  std::error_code ec;
+  if (std::filesystem::exists(options.video, ec) && !options.overwrite) {
+    return "--video: " + options.video.string() + " exists (add --overwrite to replace it)";
+  }
+  return std::nullopt;
+}
+
 std::unique_ptr<RunMovie> RunMovie::start(const LaunchOptions& options, DrawFrame draw,
                                           double startTime, std::string* error) {
   const auto refuse = [&](const std::string& why) {
     if (error) *error = "--video: " + why;
     return nullptr;
   };
-  if (!draw) return refuse("this program cannot draw the window");
-  std::error_code ec;
-  if (std::filesystem::exists(options.video, ec) && !options.overwrite) {
-    return refuse(options.video.string() + " exists (add --overwrite to replace it)");
-  }
   SessionRecorder::Setup setup;
   setup.format = {options.videoWidth, options.videoHeight, kFramesPerSecond, 48000};
   setup.destination = options.video;

@@ -18,6 +18,8 @@ class RunMovie {
  public:
   using DrawFrame = decltype(Drawing::frame);
 
+  // Why the options' movie cannot be made, checked before the run touches anything.
+  static std::optional<std::string> refusal(const LaunchOptions& options, const DrawFrame& draw);
   // Nothing, with the reason naming the option, when the movie cannot be started.
   static std::unique_ptr<RunMovie> start(const LaunchOptions& options, DrawFrame draw,
                                          double startTime, std::string* error);

@@ -3,10 +3,10 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <nlohmann/json.hpp>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -145,6 +145,13 @@ TEST(HeadlessMovieTest, AMovieThatCannotBeWrittenIsSaidAndNeverStopsTheRun) {
   const auto info = testing_support::probeMovie(movie);
   ASSERT_TRUE(info);
   EXPECT_GT(info->framesDecoded, 30);
+
+  // A movie of an earlier run is replaced only when asked, and the refusal comes first.
+  EXPECT_EQ(
+      runProgram("--out " + (folder.path() / "c").string() + " --video " + movie.string(), "", log),
+      1);
+  EXPECT_NE(textOf(log).find("full.mp4 exists (add --overwrite"), std::string::npos) << textOf(log);
+  EXPECT_FALSE(fs::exists(folder.path() / "c"));
 }
 
 }  // namespace
