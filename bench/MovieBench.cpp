@@ -22,8 +22,8 @@ void BM_HeadlessMinuteMovie(benchmark::State& state) {
       const std::string file = (out / "run.mp4").string();
       if (movie) {
         execl(UMBRASCOPE_PROGRAM, UMBRASCOPE_PROGRAM, "--headless", "--seed", "1", "--seconds",
-              "60", "--snapshot-every", "1000", "--out", folder.c_str(), "--overwrite",
-              "--video", file.c_str(), static_cast<char*>(nullptr));
+              "60", "--snapshot-every", "1000", "--out", folder.c_str(), "--overwrite", "--video",
+              file.c_str(), static_cast<char*>(nullptr));
       } else {
         execl(UMBRASCOPE_PROGRAM, UMBRASCOPE_PROGRAM, "--headless", "--seed", "1", "--seconds",
               "60", "--snapshot-every", "1000", "--out", folder.c_str(), "--overwrite",
