@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "backends/video/FfmpegObjects.h"
+
 extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/opt.h>
 #include <libswscale/swscale.h>
@@ -22,25 +22,6 @@ constexpr int kKeyFrameSeconds = 2;
 constexpr int kEncoderThreads = 2;
 constexpr std::int64_t kSoundBitRate = 96000;
 
-std::string describe(int code) {
-  char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(code, text, sizeof text);
-  return text;
-}
-
-struct CodecFree {
-  void operator()(AVCodecContext* codec) const { avcodec_free_context(&codec); }
-};
-struct FrameFree {
-  void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
-struct PacketFree {
-  void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-using Codec = std::unique_ptr<AVCodecContext, CodecFree>;
-using Frame = std::unique_ptr<AVFrame, FrameFree>;
-using Packet = std::unique_ptr<AVPacket, PacketFree>;
-
 bool fail(std::string* error, const std::string& why) {
   if (error) *error = why;
   return false;
@@ -49,6 +30,11 @@ bool fail(std::string* error, const std::string& why) {
 }  // namespace
 
 struct MovieWriter::Encoding {
+  std::optional<std::string> openContainer(bool preview);
+  std::optional<std::string> openVideo(bool preview);
+  std::optional<std::string> openSound();
+  std::optional<std::string> openFile(bool preview);
+
   ~Encoding() {
     sws_freeContext(scaler);
     if (container) {
@@ -112,6 +98,93 @@ MovieWriter::MovieWriter(std::unique_ptr<Encoding> encoding) : encoding_(std::mo
 
 MovieWriter::~MovieWriter() = default;
 
+std::optional<std::string> MovieWriter::Encoding::openContainer(bool preview) {
+  const int code =
+      avformat_alloc_output_context2(&container, nullptr, preview ? "webp" : "mp4", file.c_str());
+  if (code < 0) return "FFmpeg cannot write " + file.string() + ": " + describe(code);
+  container->flags |= AVFMT_FLAG_BITEXACT;
+  return std::nullopt;
+}
+
+std::optional<std::string> MovieWriter::Encoding::openVideo(bool preview) {
+  const char* name = preview ? "libwebp_anim" : "libx264";
+  const AVCodec* encoder = avcodec_find_encoder_by_name(name);
+  if (!encoder) return std::string("this FFmpeg has no ") + name + " encoder";
+  videoCodec.reset(avcodec_alloc_context3(encoder));
+  AVCodecContext* v = videoCodec.get();
+  v->width = format.width;
+  v->height = format.height;
+  v->time_base = {1, format.framesPerSecond};
+  v->framerate = {format.framesPerSecond, 1};
+  v->pix_fmt = AV_PIX_FMT_YUV420P;
+  v->gop_size = format.framesPerSecond * kKeyFrameSeconds;
+  // No frames out of order: the picture starts with the sound, in a fragmented file too.
+  v->max_b_frames = 0;
+  v->thread_count = kEncoderThreads;
+  v->flags |= AV_CODEC_FLAG_BITEXACT;
+  if (container->oformat->flags & AVFMT_GLOBALHEADER) v->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  if (!preview) {
+    av_opt_set(v->priv_data, "preset", "veryfast", 0);
+    av_opt_set(v->priv_data, "crf", "23", 0);
+  }
+  if (const int code = avcodec_open2(v, encoder, nullptr); code < 0) {
+    return std::string("cannot start the ") + name + " encoder: " + describe(code);
+  }
+  videoStream = avformat_new_stream(container, nullptr);
+  if (!videoStream) return "out of memory";
+  avcodec_parameters_from_context(videoStream->codecpar, v);
+  videoStream->time_base = v->time_base;
+  videoStream->avg_frame_rate = v->framerate;
+  picture->format = v->pix_fmt;
+  picture->width = v->width;
+  picture->height = v->height;
+  if (av_frame_get_buffer(picture.get(), 0) < 0) return "out of memory";
+  return std::nullopt;
+}
+
+std::optional<std::string> MovieWriter::Encoding::openSound() {
+  const AVCodec* aac = avcodec_find_encoder(AV_CODEC_ID_AAC);
+  if (!aac) return "this FFmpeg has no AAC encoder";
+  audioCodec.reset(avcodec_alloc_context3(aac));
+  AVCodecContext* a = audioCodec.get();
+  a->sample_fmt = AV_SAMPLE_FMT_FLTP;
+  a->sample_rate = format.sampleRate;
+  a->ch_layout = AV_CHANNEL_LAYOUT_MONO;
+  a->bit_rate = kSoundBitRate;
+  a->time_base = {1, format.sampleRate};
+  a->flags |= AV_CODEC_FLAG_BITEXACT;
+  if (container->oformat->flags & AVFMT_GLOBALHEADER) a->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  if (const int code = avcodec_open2(a, aac, nullptr); code < 0) {
+    return "cannot start the AAC encoder: " + describe(code);
+  }
+  audioStream = avformat_new_stream(container, nullptr);
+  if (!audioStream) return "out of memory";
+  avcodec_parameters_from_context(audioStream->codecpar, a);
+  audioStream->time_base = a->time_base;
+  sound->format = a->sample_fmt;
+  sound->sample_rate = a->sample_rate;
+  av_channel_layout_copy(&sound->ch_layout, &a->ch_layout);
+  sound->nb_samples = a->frame_size;
+  if (av_frame_get_buffer(sound.get(), 0) < 0) return "out of memory";
+  return std::nullopt;
+}
+
+std::optional<std::string> MovieWriter::Encoding::openFile(bool preview) {
+  if (const int code = avio_open(&container->pb, file.c_str(), AVIO_FLAG_WRITE); code < 0) {
+    return "cannot write " + file.string() + ": " + describe(code);
+  }
+  AVDictionary* options = nullptr;
+  if (preview) {
+    av_dict_set(&options, "loop", "0", 0);
+  } else {
+    av_dict_set(&options, "movflags", "frag_keyframe+empty_moov+default_base_moof", 0);
+  }
+  const int code = avformat_write_header(container, &options);
+  av_dict_free(&options);
+  if (code < 0) return "cannot write " + file.string() + ": " + describe(code);
+  return std::nullopt;
+}
+
 std::unique_ptr<MovieWriter> MovieWriter::open(const std::filesystem::path& file,
                                                const MovieFormat& format, std::string* error) {
   // FFmpeg's notes go to the terminal otherwise; failures come back as messages.
@@ -122,117 +195,18 @@ std::unique_ptr<MovieWriter> MovieWriter::open(const std::filesystem::path& file
   // 4:2:0 pictures have even sides.
   e->format.width &= ~1;
   e->format.height &= ~1;
-  if (e->format.width <= 0 || e->format.height <= 0 || format.framesPerSecond <= 0) {
-    fail(error, "a movie needs a size and a frame rate");
-    return nullptr;
-  }
   const bool preview = file.extension() == ".webp";
-  if (!e->picture || !e->sound || !e->packet) {
-    fail(error, "out of memory");
-    return nullptr;
+  std::optional<std::string> problem;
+  if (e->format.width <= 0 || e->format.height <= 0 || format.framesPerSecond <= 0) {
+    problem = "a movie needs a size and a frame rate";
+  } else if (!e->picture || !e->sound || !e->packet) {
+    problem = "out of memory";
+  } else if (!(problem = e->openContainer(preview)) && !(problem = e->openVideo(preview)) &&
+             (preview || !(problem = e->openSound()))) {
+    problem = e->openFile(preview);
   }
-  int code = avformat_alloc_output_context2(&e->container, nullptr, preview ? "webp" : "mp4",
-                                            file.c_str());
-  if (code < 0) {
-    fail(error, "FFmpeg cannot write " + file.string() + ": " + describe(code));
-    return nullptr;
-  }
-  e->container->flags |= AVFMT_FLAG_BITEXACT;
-  const bool globalHeader = (e->container->oformat->flags & AVFMT_GLOBALHEADER) != 0;
-
-  const char* videoEncoder = preview ? "libwebp_anim" : "libx264";
-  const AVCodec* videoCodec = avcodec_find_encoder_by_name(videoEncoder);
-  if (!videoCodec) {
-    fail(error, std::string("this FFmpeg has no ") + videoEncoder + " encoder");
-    return nullptr;
-  }
-  e->videoCodec.reset(avcodec_alloc_context3(videoCodec));
-  AVCodecContext* v = e->videoCodec.get();
-  v->width = e->format.width;
-  v->height = e->format.height;
-  v->time_base = {1, format.framesPerSecond};
-  v->framerate = {format.framesPerSecond, 1};
-  v->pix_fmt = AV_PIX_FMT_YUV420P;
-  v->gop_size = format.framesPerSecond * kKeyFrameSeconds;
-  // No frames out of order: the picture starts with the sound, in a fragmented file too.
-  v->max_b_frames = 0;
-  v->thread_count = kEncoderThreads;
-  v->flags |= AV_CODEC_FLAG_BITEXACT;
-  if (globalHeader) v->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-  if (!preview) {
-    av_opt_set(v->priv_data, "preset", "veryfast", 0);
-    av_opt_set(v->priv_data, "crf", "23", 0);
-  }
-  if ((code = avcodec_open2(v, videoCodec, nullptr)) < 0) {
-    fail(error, std::string("cannot start the ") + videoEncoder + " encoder: " + describe(code));
-    return nullptr;
-  }
-  e->videoStream = avformat_new_stream(e->container, nullptr);
-  if (!e->videoStream) {
-    fail(error, "out of memory");
-    return nullptr;
-  }
-  avcodec_parameters_from_context(e->videoStream->codecpar, v);
-  e->videoStream->time_base = v->time_base;
-  e->videoStream->avg_frame_rate = v->framerate;
-  e->picture->format = v->pix_fmt;
-  e->picture->width = v->width;
-  e->picture->height = v->height;
-  if (av_frame_get_buffer(e->picture.get(), 0) < 0) {
-    fail(error, "out of memory");
-    return nullptr;
-  }
-
-  if (!preview) {
-    const AVCodec* aac = avcodec_find_encoder(AV_CODEC_ID_AAC);
-    if (!aac) {
-      fail(error, "this FFmpeg has no AAC encoder");
-      return nullptr;
-    }
-    e->audioCodec.reset(avcodec_alloc_context3(aac));
-    AVCodecContext* a = e->audioCodec.get();
-    a->sample_fmt = AV_SAMPLE_FMT_FLTP;
-    a->sample_rate = format.sampleRate;
-    a->ch_layout = AV_CHANNEL_LAYOUT_MONO;
-    a->bit_rate = kSoundBitRate;
-    a->time_base = {1, format.sampleRate};
-    a->flags |= AV_CODEC_FLAG_BITEXACT;
-    if (globalHeader) a->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    if ((code = avcodec_open2(a, aac, nullptr)) < 0) {
-      fail(error, "cannot start the AAC encoder: " + describe(code));
-      return nullptr;
-    }
-    e->audioStream = avformat_new_stream(e->container, nullptr);
-    if (!e->audioStream) {
-      fail(error, "out of memory");
-      return nullptr;
-    }
-    avcodec_parameters_from_context(e->audioStream->codecpar, a);
-    e->audioStream->time_base = a->time_base;
-    e->sound->format = a->sample_fmt;
-    e->sound->sample_rate = a->sample_rate;
-    av_channel_layout_copy(&e->sound->ch_layout, &a->ch_layout);
-    e->sound->nb_samples = a->frame_size;
-    if (av_frame_get_buffer(e->sound.get(), 0) < 0) {
-      fail(error, "out of memory");
-      return nullptr;
-    }
-  }
-
-  if ((code = avio_open(&e->container->pb, file.c_str(), AVIO_FLAG_WRITE)) < 0) {
-    fail(error, "cannot write " + file.string() + ": " + describe(code));
-    return nullptr;
-  }
-  AVDictionary* options = nullptr;
-  if (preview) {
-    av_dict_set(&options, "loop", "0", 0);
-  } else {
-    av_dict_set(&options, "movflags", "frag_keyframe+empty_moov+default_base_moof", 0);
-  }
-  code = avformat_write_header(e->container, &options);
-  av_dict_free(&options);
-  if (code < 0) {
-    fail(error, "cannot write " + file.string() + ": " + describe(code));
+  if (problem) {
+    fail(error, *problem);
     return nullptr;
   }
   return std::unique_ptr<MovieWriter>(new MovieWriter(std::move(e)));

@@ -2,38 +2,14 @@
 
 #include <memory>
 
+#include "backends/video/FfmpegObjects.h"
+
 extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
-#include <libswresample/swresample.h>
 }
 
 namespace video {
 namespace {
-
-std::string describe(int code) {
-  char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(code, text, sizeof text);
-  return text;
-}
-
-struct InputClose {
-  void operator()(AVFormatContext* input) const { avformat_close_input(&input); }
-};
-struct CodecFree {
-  void operator()(AVCodecContext* codec) const { avcodec_free_context(&codec); }
-};
-struct ResamplerFree {
-  void operator()(SwrContext* resampler) const { swr_free(&resampler); }
-};
-struct FrameFree {
-  void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
-struct PacketFree {
-  void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-using Resampler = std::unique_ptr<SwrContext, ResamplerFree>;
 
 // Converts `count` input samples (nullptr: what the resampler still holds) and appends them.
 bool convert(SwrContext* resampler, const std::uint8_t** input, int count,
@@ -77,21 +53,21 @@ std::optional<std::vector<float>> decodeSoundFile(const std::filesystem::path& f
   if (const int code = avformat_open_input(&opened, file.c_str(), nullptr, nullptr); code < 0) {
     return refuse(describe(code));
   }
-  std::unique_ptr<AVFormatContext, InputClose> input(opened);
+  Input input(opened);
   if (const int code = avformat_find_stream_info(input.get(), nullptr); code < 0) {
     return refuse(describe(code));
   }
   const AVCodec* decoder = nullptr;
   const int stream = av_find_best_stream(input.get(), AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
   if (stream < 0 || !decoder) return refuse("no sound in it");
-  std::unique_ptr<AVCodecContext, CodecFree> codec(avcodec_alloc_context3(decoder));
+  Codec codec(avcodec_alloc_context3(decoder));
   if (!codec || avcodec_parameters_to_context(codec.get(), input->streams[stream]->codecpar) < 0 ||
       avcodec_open2(codec.get(), decoder, nullptr) < 0) {
     return refuse("no decoder for it");
   }
   Resampler resampler;
-  std::unique_ptr<AVFrame, FrameFree> frame(av_frame_alloc());
-  std::unique_ptr<AVPacket, PacketFree> packet(av_packet_alloc());
+  Frame frame(av_frame_alloc());
+  Packet packet(av_packet_alloc());
   std::vector<float> samples;
   const auto drain = [&]() -> bool {
     while (avcodec_receive_frame(codec.get(), frame.get()) >= 0) {
