@@ -1,0 +1,113 @@
+// One whole frame of the desktop window's observer, the parts timed apart (per frame, in the
+// counters): the app's work on virtual time for a frame ("app": the camera frame through the
+// chain, the instruments' timers and animations), the screens' view tree painted into the
+// window's back buffer ("paint") and the back buffer drawn into the window ("present"). Sizes:
+// the default window on a 1366x768 screen at 1x and 2x device pixel ratio, and maximised on a
+// 1280x1024 screen. BM_FrameChain in the same run gives the chain alone.
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+
+#include "app/SVApplication.h"
+#include "backends/devices/CaptureDeviceChoice.h"
+#include "backends/qt/DesktopWindow.h"
+#include "backends/qt/QtCanvas.h"
+#include "platform/exec/Random.h"
+#include "platform/exec/SimulatedExecutor.h"
+#include "platform/sensors/VirtualDevice.h"
+#include "platform/ui/ViewController.h"
+#include "support/FakePlatform.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double millisecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Qt's drawing needs an application object; one, without a display, for the whole run.
+void needToolkit() {
+  static int argc = 1;
+  static char name[] = "umbrascope_bench";
+  static char* argv[] = {name, nullptr};
+  static QGuiApplication* application = [] {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    return new QGuiApplication(argc, argv);
+  }();
+  (void)application;
+}
+
+void BM_ShownFrame(benchmark::State& state) {
+  needToolkit();
+  const QSize window(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  const double ratio = static_cast<double>(state.range(2));
+  auto executor = std::make_shared<platform::SimulatedExecutor>();
+  platform::ScopedExecutor installedExecutor(executor);
+  auto machine = std::make_shared<testing_support::FakePlatform>();
+  machine->camera = devices::cameraFor("virtual");
+  platform::ScopedPlatform installedPlatform(machine);
+  platform::VirtualDevice::shared().setGravity(0, -1, 0);
+  platform::VirtualDevice::shared().setHeading(0);
+  platform::Random::seed(3);
+  SVApplication app;
+  app.launch();
+  executor->runFor(12);  // past the splash, a ghost born
+
+  // Where the desktop window puts the phone's screen, and its back buffer.
+  const double scale = std::min(window.width() / platform::kScreenSize.width,
+                                window.height() / platform::kScreenSize.height);
+  const QRectF screen((window.width() - platform::kScreenSize.width * scale) / 2,
+                      (window.height() - platform::kScreenSize.height * scale) / 2,
+                      platform::kScreenSize.width * scale, platform::kScreenSize.height * scale);
+  QImage back((screen.size() * ratio).toSize(), QImage::Format_RGB32);
+  back.setDevicePixelRatio(ratio);
+  QImage shown(window * ratio, QImage::Format_RGB32);
+  shown.setDevicePixelRatio(ratio);
+
+  double app_ms = 0;
+  double paint_ms = 0;
+  double present_ms = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    executor->runFor(1.0 / 30);
+    app_ms += millisecondsSince(start);
+
+    const auto painting = Clock::now();
+    back.fill(Qt::black);
+    {
+      QPainter painter(&back);
+      painter.scale(scale, scale);
+      painter.setClipRect(QRectF(0, 0, platform::kScreenSize.width, platform::kScreenSize.height));
+      qtbackend::QtCanvas canvas(painter);
+      app.window()->draw(canvas, executor->now());
+    }
+    paint_ms += millisecondsSince(painting);
+
+    const auto presenting = Clock::now();
+    {
+      QPainter painter(&shown);
+      painter.fillRect(QRectF(QPointF(0, 0), QSizeF(window)), Qt::black);
+      painter.drawImage(screen, back);
+    }
+    present_ms += millisecondsSince(presenting);
+  }
+  const auto frames = static_cast<double>(state.iterations());
+  state.counters["app_ms"] = app_ms / frames;
+  state.counters["paint_ms"] = paint_ms / frames;
+  state.counters["present_ms"] = present_ms / frames;
+}
+// The default window (383x680 on a 1366x768 screen) at 1x and 2x; maximised at 1280x1005.
+BENCHMARK(BM_ShownFrame)
+    ->Args({383, 680, 1})
+    ->Args({383, 680, 2})
+    ->Args({1280, 1005, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3);
+
+}  // namespace
