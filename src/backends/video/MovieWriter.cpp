@@ -126,6 +126,7 @@ std::optional<std::string> MovieWriter::Encoding::openVideo(bool preview) {
   if (!preview) {
     av_opt_set(v->priv_data, "preset", "veryfast", 0);
     av_opt_set(v->priv_data, "crf", "23", 0);
+    if (format.live) av_opt_set(v->priv_data, "tune", "zerolatency", 0);
   }
   if (const int code = avcodec_open2(v, encoder, nullptr); code < 0) {
     return std::string("cannot start the ") + name + " encoder: " + describe(code);

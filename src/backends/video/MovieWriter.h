@@ -16,6 +16,9 @@ struct MovieFormat {
   int height = 1136;
   int framesPerSecond = 30;
   int sampleRate = 48000;
+  // A live session's movie: the encoder holds no frames back to plan ahead, for less memory
+  // and delay, at some cost in speed.
+  bool live = false;
 };
 
 // Encodes a movie with FFmpeg's libraries: H.264 and AAC in an MP4 file, or, for a name

@@ -1,5 +1,7 @@
 #include "programs/desktop/DesktopProgram.h"
 
+#include <malloc.h>
+
 #include <cstdio>
 
 #include "app/SVApplication.h"
@@ -10,8 +12,16 @@
 #include "programs/desktop/DesktopRecording.h"
 
 namespace desktop {
+namespace {
+
+constexpr int kLargeAllocation = 256 * 1024;
+
+}  // namespace
 
 int runProgram(const LaunchOptions& options, int argc, char** argv) {
+  // Window-sized pictures (a frame drawn for a movie, freed by the encoder's thread) go back to
+  // the system when freed, rather than into heaps that only grow over a long session.
+  mallopt(M_MMAP_THRESHOLD, kLargeAllocation);
   auto executor = std::make_shared<platform::RealExecutor>();
   platform::Executor::install(executor);
   platform::Bundle::configure(platform::Bundle::defaultResourceDir(), options.language);

@@ -37,7 +37,7 @@ void DesktopRecording::frameShown(const video::VideoFrame& frame, double time) {
   if (!since_ || frame.empty()) return;
   if (!recorder_) {
     SessionRecorder::Setup setup;
-    setup.format = {frame.width, frame.height, kFramesPerSecond, kSampleRate};
+    setup.format = {frame.width, frame.height, kFramesPerSecond, kSampleRate, true};
     setup.destination = folder_;
     setup.numbered = true;
     setup.dropWhenBehind = true;
