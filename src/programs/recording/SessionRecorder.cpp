@@ -103,10 +103,12 @@ void SessionRecorder::encodeQueued() {
     const Queued next = queue_.front();
     lock.unlock();
     std::string error;
-    const bool written = writer_->addFrame(next.frame, next.index, &error) &&
-                         addSoundUpTo(startTime_ + static_cast<double>(next.index + 1) /
-                                                       setup_.format.framesPerSecond,
-                                      &error);
+    // The sound goes up to the frame's own time, which the clock has passed: what plays from
+    // then on may not have started yet.
+    const bool written =
+        writer_->addFrame(next.frame, next.index, &error) &&
+        addSoundUpTo(startTime_ + static_cast<double>(next.index) / setup_.format.framesPerSecond,
+                     &error);
     lock.lock();
     queue_.pop_front();
     if (written) {
