@@ -63,14 +63,18 @@ void DesktopRecording::stop(double time) {
     tell("The video was not saved: " + outcome.error, true);
     return;
   }
+  if (!outcome.error.empty()) {
+    tell(platform::format("Recording stopped after %.1f s: %s. What was written before is in %s",
+                          {outcome.seconds, outcome.error, outcome.file.string()}),
+         true);
+    return;
+  }
   std::string text =
       platform::format("Video saved: %s (%.1f s", {outcome.file.string(), outcome.seconds});
   if (outcome.dropped > 0) {
     text += platform::format(", %zu frames dropped: the encoder fell behind", {outcome.dropped});
   }
-  text += ")";
-  if (!outcome.error.empty()) text += "; recording stopped early: " + outcome.error;
-  tell(text, !outcome.error.empty());
+  tell(text + ")", false);
 }
 
 void DesktopRecording::tell(const std::string& text, bool problem) {

@@ -10,10 +10,12 @@ constexpr int kFramesPerSecond = 30;
 
 std::string describe(const SessionRecorder::Outcome& outcome) {
   if (outcome.file.empty()) return "no movie (" + outcome.error + ")";
-  std::string text = platform::format("%s (%.1f s, %zu frames)",
-                                      {outcome.file.string(), outcome.seconds, outcome.frames});
-  if (!outcome.error.empty()) text += ", cut short: " + outcome.error;
-  return text;
+  if (!outcome.error.empty()) {
+    return platform::format("%s, cut short after %.1f s (what was written before plays): %s",
+                            {outcome.file.string(), outcome.seconds, outcome.error});
+  }
+  return platform::format("%s (%.1f s, %zu frames)",
+                          {outcome.file.string(), outcome.seconds, outcome.frames});
 }
 
 }  // namespace
