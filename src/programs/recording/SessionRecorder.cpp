@@ -1,6 +1,7 @@
 #include "programs/recording/SessionRecorder.h"
 
 #include <cmath>
+#include <limits>
 
 #include "platform/media/PlayedSounds.h"
 #include "platform/system/FileWriting.h"
@@ -52,30 +53,27 @@ SessionRecorder::SessionRecorder(const Setup& setup, double startTime,
 }
 
 SessionRecorder::~SessionRecorder() {
-  if (encoder_.joinable())
-    stop(startTime_ + static_cast<double>(nextIndex_) / setup_.format.framesPerSecond);
+  if (encoder_.joinable()) stop(std::numeric_limits<double>::infinity());
 }
 
 void SessionRecorder::frameShown(const video::VideoFrame& frame, double time) {
-  const int rate = setup_.format.framesPerSecond;
+  // The movie frame showing at `time`: the picture takes it, the previous one holds until then.
+  const auto due = static_cast<std::int64_t>(
+      std::floor((time - startTime_) * setup_.format.framesPerSecond + kTimeSlack));
   std::unique_lock lock(mutex_);
-  while (!failure_ && !closing_ &&
-         startTime_ + static_cast<double>(nextIndex_) / rate <= time + kTimeSlack) {
-    const std::int64_t index = nextIndex_++;
-    if (queue_.size() >= setup_.waitingFrames) {
-      if (setup_.dropWhenBehind) {
-        ++dropped_;
-        continue;
-      }
-      changed_.wait(lock, [this] { return queue_.size() < setup_.waitingFrames || failure_; });
-      if (failure_) break;
+  // A second picture within one movie frame is not shown in the movie.
+  if (failure_ || closing_ || due < nextIndex_) return;
+  nextIndex_ = due + 1;
+  if (queue_.size() >= setup_.waitingFrames) {
+    if (setup_.dropWhenBehind) {
+      ++dropped_;
+      return;
     }
-    // A picture that stays on screen for several movie frames is kept once: the movie holds
-    // it until the next.
-    if (!queue_.empty() && queue_.back().frame.pixels == frame.pixels) continue;
-    queue_.push_back({frame, index});
-    changed_.notify_all();
+    changed_.wait(lock, [this] { return queue_.size() < setup_.waitingFrames || failure_; });
+    if (failure_) return;
   }
+  queue_.push_back({frame, due});
+  changed_.notify_all();
 }
 
 std::optional<std::string> SessionRecorder::failure() const {

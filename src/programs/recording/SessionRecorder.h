@@ -50,7 +50,8 @@ class SessionRecorder {
   SessionRecorder(const SessionRecorder&) = delete;
   SessionRecorder& operator=(const SessionRecorder&) = delete;
 
-  // The picture the window shows from `time` on: it fills every movie frame up to `time`.
+  // The picture the window shows from `time` on, in the movie from the frame showing then; the
+  // previous picture holds until it.
   void frameShown(const video::VideoFrame& frame, double time);
   // Why recording failed (the disk is full ...): the owner stops it then. Any thread.
   std::optional<std::string> failure() const;
@@ -76,11 +77,11 @@ class SessionRecorder {
   const std::filesystem::path partial_;
   const std::shared_ptr<video::SoundMix> sound_;
   std::unique_ptr<video::MovieWriter> writer_;  // used only by the encoder's thread until stop
-  std::int64_t nextIndex_ = 0;                  // the drawing thread's: next frame to fill
   std::size_t soundWritten_ = 0;                // the encoder's: samples given so far
 
-  mutable std::mutex mutex_;  // guards the four below
+  mutable std::mutex mutex_;  // guards what follows, to the thread
   std::condition_variable changed_;
+  std::int64_t nextIndex_ = 0;  // the first movie frame no picture has taken yet
   std::deque<Queued> queue_;
   std::size_t encoded_ = 0;
   std::size_t dropped_ = 0;
