@@ -155,7 +155,7 @@ void DesktopWindow::contextMenuEvent(QContextMenuEvent* event) {
   QMenu menu(this);
   const bool recording = recording_.since && recording_.since();
   QAction* record = menu.addAction(recording ? tr("Stop recording") : tr("Record a video"));
-  record->setShortcut(QKeySequence(Qt::Key_R));
+  record->setShortcut(QKeySequence(Qt::Key_V));
   if (menu.exec(event->globalPos()) == record) recording_.toggle();
 }
 
@@ -179,7 +179,7 @@ void DesktopWindow::mouseReleaseEvent(QMouseEvent* event) {
 
 void DesktopWindow::keyPressEvent(QKeyEvent* event) {
   if (keyHandler_ && keyHandler_(event->key())) return;
-  if (event->key() == Qt::Key_R && recording_.toggle) {
+  if (event->key() == Qt::Key_V && recording_.toggle) {
     recording_.toggle();
     update();
     return;

@@ -26,7 +26,7 @@ void DesktopRecording::toggle() {
     return;
   }
   since_ = platform::Clock::now();
-  tell("Recording into " + folder_.string() + " (R stops)", false);
+  tell("Recording into " + folder_.string() + " (V stops)", false);
 }
 
 void DesktopRecording::finish() {

@@ -52,7 +52,7 @@ const char* LaunchOptions::usage() {
          "  --video FILE          headless: record the run as a movie (.mp4: H.264 and AAC;\n"
          "                        .webp: an animated preview without sound)\n"
          "  --video-size WxH      headless: the movie's picture size (default 640x1136)\n"
-         "  --record              window: record the session from the start (R toggles)\n"
+         "  --record              window: record the session from the start (V toggles)\n"
          "  --version             show the version and exit\n"
          "  --help                show this text and exit\n";
 }
