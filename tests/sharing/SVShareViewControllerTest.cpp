@@ -173,7 +173,7 @@ TEST_F(ShareScreenTest, SaveWritesACompletePngIntoThePicturesFolder) {
   screen->lblSave->setText("Not shared");  // an earlier sheet's result
   screen->eventSave(tapTarget());
   runFor(0);
-  EXPECT_EQ(screen->lblSave->text(), "Saved");
+  EXPECT_EQ(screen->lblSave->text(), "Saved in " + picturesDir().string());
   const auto saved = picturesDir() / "Umbrascope_0001.png";
   ASSERT_TRUE(fs::exists(saved));
   const cv::Mat read = cv::imread(saved.string(), cv::IMREAD_UNCHANGED);
@@ -314,7 +314,7 @@ TEST_F(ShareScreenTest, LikeButtonOpensTheFollowUsSheetWithTheThreeActivities) {
   EXPECT_EQ(openedURLs, std::vector<std::string>{"http://weibo.com/u/7301234567"});
   EXPECT_TRUE(log.containsSystemLine("net.umbrascope.app.likeOnWeibo"));
   EXPECT_TRUE(log.containsSystemLine("It didn't work"));
-  EXPECT_EQ(screen->lblSave->text(), "Not shared");
+  EXPECT_EQ(screen->lblSave->text(), "Not followed on Weibo");
 }
 
 }  // namespace

@@ -49,7 +49,25 @@ const char* LaunchOptions::usage() {
          "  --scenario FILE       headless: play this scenario (JSON) instead of the demo\n"
          "  --speech-out DIR      headless: write each utterance there (default OUT/speech)\n"
          "  --version             show the version and exit\n"
-         "  --help                show this text and exit\n";
+         "  --help                show this text and exit\n"
+         "\n"
+         "Keys in the window (each control's tooltip names its key):\n"
+         "  Tab, Shift+Tab      move the focus between the controls of the screen\n"
+         "  Space, Return       press the control in focus (in an alert, Return takes its "
+         "default)\n"
+         "  Escape, Backspace   go back, or cancel an alert\n"
+         "  F1                  show or hide the keyboard help\n"
+         "  P                   take a picture\n"
+         "  A                   ask the spirits\n"
+         "  G                   open the settings\n"
+         "  R                   record (a question on the spiritism screen)\n"
+         "  S                   save the picture (share screen)\n"
+         "  H                   share the picture (share screen)\n"
+         "  L                   follow us (share screen)\n"
+         "  Left, Right         move the slider in focus, or turn the device\n"
+         "  Up, Down            tilt the device\n"
+         "  F11                 full screen\n"
+         "  Ctrl+Q              quit\n";
 }
 
 LaunchOptions::Result LaunchOptions::parse(const std::vector<std::string>& args) {
