@@ -247,10 +247,19 @@ TEST_F(ShareScreenTest, PostsWithoutAPictureOrComposer) {
   composer->complete(platform::Composer::Result::Cancelled);
   EXPECT_TRUE(log.containsSystemLine("SLComposeViewControllerResultCancelled"));
 
+  // Without an account there is no composer: each network's button says how to add one.
   composer = nullptr;
   composerAvailable = false;
-  screen->eventShareFacebook(tapTarget());
-  EXPECT_FALSE(composer);
+  const std::pair<void (SVShareViewController::*)(platform::Control&), const char*> buttons[] = {
+      {&SVShareViewController::eventShareFacebook, "No Facebook account"},
+      {&SVShareViewController::eventShareTwitter, "No Twitter account"},
+      {&SVShareViewController::eventShareSinaWeibo, "No Weibo account"}};
+  for (const auto& [press, said] : buttons) {
+    ((*screen).*press)(tapTarget());
+    EXPECT_FALSE(composer);
+    EXPECT_FALSE(screen->lblSave->isHidden());
+    EXPECT_EQ(screen->lblSave->text(), said);
+  }
 }
 
 TEST_F(ShareScreenTest, LikePanelListsTheNetworksWithAccountsAndSlidesInAndOut) {

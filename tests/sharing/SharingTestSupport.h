@@ -121,6 +121,7 @@ class SharingTest : public testing_support::SimulatedTimeTest {
         {"share_close", "Close"},
         {"share_camera_where", "Saved in %@"},
         {"share_like_fail", "Not followed on %@"},
+        {"share_no_account", "No %@ account"},
         {"alert_error", "Error"},
         {"alert_ok", "OK"},
         {"like_twitter_title", "Follow on Twitter"}};
