@@ -13,6 +13,7 @@
 #include "backends/qt/QtShareWidgets.h"
 #include "platform/exec/RunLoop.h"
 #include "platform/sharing/AccountStore.h"
+#include "platform/sharing/SocialNetwork.h"
 #include "platform/sharing/SocialPost.h"
 #include "platform/system/Bundle.h"
 #include "platform/system/Format.h"
@@ -40,10 +41,13 @@ void QtComposer::present(bool) {
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->setWindowModality(Qt::WindowModal);
   dialog->setStyleSheet(share_widgets::styleSheet());
-  dialog->setWindowTitle(QString::fromStdString(serviceType()));
+  // "Post on Facebook", in the user's language, above the account it posts with.
+  const std::string title = platform::Bundle::main().localizedText(
+      serviceType() == platform::social::kSinaWeibo ? "share_weibo_name"
+                                                    : "share_" + serviceType() + "_name");
+  dialog->setWindowTitle(QString::fromStdString(title));
   auto* layout = new QVBoxLayout(dialog);
-  auto* caption =
-      new QLabel(QString::fromStdString(serviceType() + " — " + account_.username), dialog);
+  auto* caption = new QLabel(QString::fromStdString(title + " — " + account_.username), dialog);
   caption->setObjectName("caption");
   layout->addWidget(caption);
   if (!images().empty()) {
@@ -101,9 +105,8 @@ void QtComposer::present(bool) {
                       if (shown) shown->accept();
                       return;
                     }
-                    failure->setText(QString::fromStdString(
-                        platform::format(platform::Bundle::main().localizedText("share_post_fail"),
-                                         {self->serviceType(), why})));
+                    failure->setText(QString::fromStdString(platform::format(
+                        platform::Bundle::main().localizedText("share_post_fail"), {why})));
                     failure->show();
                     post->setEnabled(true);
                     cancel->setEnabled(true);
