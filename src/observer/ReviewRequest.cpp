@@ -62,11 +62,13 @@ void ReviewRequestShowAlert() {
       shown && platform::AlertCenter::shared().isPresenting(*shown)) {
     return;
   }
+  // The English texts are the prompt's own words, kept in the English locale.
+  const auto& bundle = platform::Bundle::main();
   auto alert = std::make_shared<platform::AlertView>(
-      "Enjoying Umbrascope?",
-      "If so, please rate this update with 5 stars on the App Store so we can keep the "
-      "improvements coming.",
-      delegate, "Remind me later", std::vector<std::string>{"Yes, rate it!", "Don't ask again"});
+      bundle.localizedText("review_title"), bundle.localizedText("review_message"), delegate,
+      bundle.localizedText("review_later"),
+      std::vector<std::string>{bundle.localizedText("review_rate"),
+                               bundle.localizedText("review_never")});
   delegate->shown = alert;
   alert->show();
 }

@@ -10,9 +10,7 @@ namespace {
 
 using platform::Rect;
 
-std::string text(const std::string& key, const std::string& fallback) {
-  return platform::Bundle::main().localizedInfoValue(key).value_or(fallback);
-}
+std::string text(const std::string& key) { return platform::Bundle::main().localizedText(key); }
 
 void addCaption(platform::View& root, const Rect& frame, const std::string& value, float size,
                 const platform::Color& color) {
@@ -27,23 +25,21 @@ void addCaption(platform::View& root, const Rect& frame, const std::string& valu
 
 void SVSettingsViewController::loadScene(platform::View& root) {
   namespace theme = platform::theme;
-  setTitle(text("settings_title", "Settings"));
+  setTitle(text("settings_title"));
   root.setBackgroundColor(theme::kBackground);
-  addCaption(root, Rect(24, 80, 272, 24), text("settings_intensity", "EMF intensity"), 16,
-             theme::kText);
+  addCaption(root, Rect(24, 80, 272, 24), text("settings_intensity"), 16, theme::kText);
   slideIntensity = std::make_shared<platform::Slider>(Rect(24, 110, 272, 40));
   slideIntensity->setName("slideIntensity");
   slideIntensity->setRange(0, 2);
+  slideIntensity->setAccessibilityLabel(text("settings_intensity"));
   root.addSubview(slideIntensity);
-  addCaption(root, Rect(24, 180, 272, 24), text("settings_frequency", "Frequency range"), 16,
-             theme::kText);
+  addCaption(root, Rect(24, 180, 272, 24), text("settings_frequency"), 16, theme::kText);
   slideFrequency = std::make_shared<platform::Slider>(Rect(24, 210, 272, 40));
   slideFrequency->setName("slideFrequency");
   slideFrequency->setRange(0, 1);
+  slideFrequency->setAccessibilityLabel(text("settings_frequency"));
   root.addSubview(slideFrequency);
-  addCaption(root, Rect(24, 270, 272, 60),
-             text("settings_hint", "Higher intensity makes the EMF bars more sensitive."), 12,
-             theme::kTextDim);
+  addCaption(root, Rect(24, 270, 272, 60), text("settings_hint"), 12, theme::kTextDim);
   const auto weak = platform::weakSelf(this);
   slideIntensity->addValueChanged([weak](platform::Control& sender) {
     if (auto self = weak.lock()) self->setIntensity(sender);

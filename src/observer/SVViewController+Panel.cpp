@@ -1,4 +1,5 @@
 #include "observer/SVViewController.h"
+#include "platform/system/Bundle.h"
 #include "platform/system/Format.h"
 
 std::string SVViewController::localised(const std::string& key) const {
@@ -18,8 +19,10 @@ void SVViewController::setGhostInformation(const std::shared_ptr<SVGhost>& ghost
 }
 
 void SVViewController::setGhostInformationFreq(const std::shared_ptr<SVGhost>& ghost) {
+  // "%0.4f", with the decimal separator of the app's language.
   lblGInfo3->setText(
-      platform::format("%@%0.4f", {localised("GhostInfo_frequence"), ghost->frequency()}));
+      platform::format("%@%@", {localised("GhostInfo_frequence"),
+                                platform::Bundle::main().localizedDecimal(ghost->frequency(), 4)}));
 }
 
 void SVViewController::hideGhostInformation() {

@@ -3,6 +3,8 @@
 #include "observer/SVInstrumentArt.h"
 #include "observer/SVViewController.h"
 #include "platform/exec/SharedSelf.h"
+#include "platform/system/Bundle.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Theme.h"
 
 // The observer's scene: the live picture fills the upper three quarters of the screen (the
@@ -15,6 +17,8 @@ using platform::Rect;
 namespace theme = platform::theme;
 
 constexpr float kPictureHeight = 427;  // 320 points wide at 3:4
+
+std::string text(const std::string& key) { return platform::Bundle::main().localizedText(key); }
 
 std::shared_ptr<platform::ImageView> addPicture(platform::View& root, const std::string& name,
                                                 const Rect& frame,
@@ -36,11 +40,17 @@ std::shared_ptr<platform::Label> addLabel(platform::View& root, const std::strin
   return label;
 }
 
+// A picture button has no title: its name and key are said by the screen reader, the tooltip
+// and the help.
 std::shared_ptr<platform::Button> addIconButton(platform::View& root, const std::string& name,
-                                                const Rect& frame, SVInstrumentArt::Picture icon) {
+                                                const Rect& frame, SVInstrumentArt::Picture icon,
+                                                const std::string& nameKey,
+                                                const std::string& shortcut) {
   auto button = platform::addNamedSubview<platform::Button>(root, name, frame);
   button->setBackgroundImage(std::move(icon));
   button->setBordered(false);
+  button->setAccessibilityLabel(text(nameKey));
+  button->setShortcut(shortcut);
   return button;
 }
 
@@ -67,7 +77,7 @@ void SVViewController::loadScene(platform::View& root) {
   imgAutoAdjust = addPicture(root, "imgAutoAdjust", Rect(147, 18, 26, 26), art.autoAdjust);
   addLabel(root, "autoAdjustCaption", Rect(120, 46, 80, 14), 9, theme::kWarning,
            platform::TextAlignment::Center)
-      ->setText("AUTO ADJUST");
+      ->setText(text("observer_autoAdjust"));
 
   imgLeftArrow = addPicture(root, "imgLeftArrow", Rect(8, 180, 40, 70), art.leftArrow);
   imgRightArrow = addPicture(root, "imgRightArrow", Rect(272, 180, 40, 70), art.rightArrow);
@@ -78,17 +88,22 @@ void SVViewController::loadScene(platform::View& root) {
   lblGInfo1 = addLabel(root, "lblGInfo1", Rect(64, 302, 170, 24), 17, theme::kAccent,
                        platform::TextAlignment::Left);
   lblGInfo1->setFont(platform::Font{17, true, false});
+  lblGInfo1->setNumberOfLines(1);
   lblGInfo2 = addLabel(root, "lblGInfo2", Rect(64, 326, 190, 22), 13, theme::kText,
                        platform::TextAlignment::Left);
   lblGInfo3 = addLabel(root, "lblGInfo3", Rect(64, 348, 190, 22), 13, theme::kText,
                        platform::TextAlignment::Left);
   lblGInfo3->setFont(platform::Font{13, false, true});
-  butGInfoCom = addIconButton(root, "butGInfoCom", Rect(236, 302, 28, 28), art.infoBadge);
+  butGInfoCom = addIconButton(root, "butGInfoCom", Rect(236, 302, 28, 28), art.infoBadge,
+                              "observer_help_name", "F1");
   hideGhostInformation();
 
-  lblText = addLabel(root, "lblText", Rect(10, 388, 300, 30), 18, theme::kWarning,
+  // Two lines inside the viewfinder's corners, over the picture.
+  lblText = addLabel(root, "lblText", Rect(34, 370, 252, 46), 18, theme::kWarning,
                      platform::TextAlignment::Center);
   lblText->setFont(platform::Font{18, true, false});
+  lblText->setNumberOfLines(2);
+  lblText->setOutlined(true);
 
   // The console under the picture.
   auto console = platform::addNamedSubview<platform::View>(
@@ -100,19 +115,22 @@ void SVViewController::loadScene(platform::View& root) {
       ->setBackgroundColor(theme::kAccentDim);
   addLabel(root, "emfCaption", Rect(12, 549, 70, 14), 10, theme::kTextDim,
            platform::TextAlignment::Left)
-      ->setText("EMF");
+      ->setText(text("observer_emf"));
   const std::array bars{&imgEMF1, &imgEMF2, &imgEMF3, &imgEMF4, &imgEMF5, &imgEMF6};
   for (std::size_t i = 0; i < bars.size(); ++i) {
     *bars[i] = addPicture(root, "imgEMF" + std::to_string(i + 1),
                           Rect(14 + 12.0f * static_cast<float>(i), 507, 9, 40), art.emfBar);
   }
 
-  butCamera = addIconButton(root, "butCamera", Rect(128, 458, 64, 64), art.cameraButton);
+  butCamera = addIconButton(root, "butCamera", Rect(128, 458, 64, 64), art.cameraButton,
+                            "observer_camera_name", "P");
   addLabel(root, "cameraCaption", Rect(110, 524, 100, 16), 11, theme::kTextDim,
            platform::TextAlignment::Center)
-      ->setText("CAPTURE");
-  butSpiritism = addIconButton(root, "butSpiritism", Rect(206, 466, 48, 48), art.spiritismButton);
-  butSettings = addIconButton(root, "butSettings", Rect(262, 466, 48, 48), art.settingsButton);
+      ->setText(text("observer_capture"));
+  butSpiritism = addIconButton(root, "butSpiritism", Rect(206, 466, 48, 48), art.spiritismButton,
+                               "observer_spiritism_name", "A");
+  butSettings = addIconButton(root, "butSettings", Rect(262, 466, 48, 48), art.settingsButton,
+                              "observer_settings_name", "G");
 
   const auto weak = platform::weakSelf(this);
   butCamera->addTouchUpInside([weak](platform::Control& sender) {
@@ -123,5 +141,10 @@ void SVViewController::loadScene(platform::View& root) {
   });
   butSpiritism->addTouchUpInside([weak](platform::Control&) {
     if (auto screen = weak.lock()) screen->performSegue("cam2spirit");
+  });
+  butGInfoCom->addTouchUpInside([weak](platform::Control&) {
+    auto screen = weak.lock();
+    if (screen && screen->navigationController())
+      screen->navigationController()->setHelpShown(true);
   });
 }

@@ -31,10 +31,12 @@ namespace theme = platform::theme;
 
 std::shared_ptr<platform::Button> makeButton(const Rect& frame, const std::string& name,
                                              const std::string& title,
-                                             std::shared_ptr<const platform::Image> picture) {
+                                             std::shared_ptr<const platform::Image> picture,
+                                             const std::string& accessibleName = "") {
   auto button = std::make_shared<platform::Button>(frame);
   button->setName(name);
   button->setTitle(title);
+  button->setAccessibilityLabel(accessibleName);
   if (picture) {
     button->setBackgroundImage(std::move(picture));
     button->setBordered(false);
@@ -66,7 +68,10 @@ void SVShareViewController::loadScene(platform::View& root) {
   imgPreviewCapture->setBackgroundColor(platform::Color::black());
   root.addSubview(imgPreviewCapture);
 
-  lblSave = std::make_shared<platform::Label>(Rect(20, 376, 280, 28));
+  // Two lines: a saved picture's message names its folder.
+  lblSave = std::make_shared<platform::Label>(Rect(16, 368, 288, 38));
+  lblSave->setNumberOfLines(2);
+  lblSave->setMinimumScaleFactor(0.6f);
   lblSave->setName("lblSave");
   lblSave->setText(localized("share_camera"));
   lblSave->setAlignment(platform::TextAlignment::Center);
@@ -77,6 +82,7 @@ void SVShareViewController::loadScene(platform::View& root) {
 
   auto share =
       makeButton(Rect(110, 418, 120, 40), "shareButton", localized("share_button_title"), nullptr);
+  share->setShortcut("H");
   share->addTouchUpInside(bind(&SVShareViewController::shareIt));
   root.addSubview(share);
   shareButton = share;
@@ -90,18 +96,21 @@ void SVShareViewController::loadScene(platform::View& root) {
   backImage = back;
 
   butFacebook =
-      makeButton(Rect(20, 24, 52, 52), "butFacebook", "", SVImageNamed("Icon_Facebook_phone7_60"));
+      makeButton(Rect(20, 24, 52, 52), "butFacebook", "", SVImageNamed("Icon_Facebook_phone7_60"),
+                 localized("share_facebook_name"));
   butFacebook->addTouchUpInside(bind(&SVShareViewController::eventShareFacebook));
   back->addSubview(butFacebook);
-  butTwitter =
-      makeButton(Rect(88, 24, 52, 52), "butTwitter", "", SVImageNamed("Icon_Twitter_phone7_60"));
+  butTwitter = makeButton(Rect(88, 24, 52, 52), "butTwitter", "",
+                          SVImageNamed("Icon_Twitter_phone7_60"), localized("share_twitter_name"));
   butTwitter->addTouchUpInside(bind(&SVShareViewController::eventShareTwitter));
   back->addSubview(butTwitter);
   auto butSinaWeibo =
-      makeButton(Rect(156, 24, 52, 52), "butSinaWeibo", "", SVImageNamed("Icon_Weibo_phone7_60"));
+      makeButton(Rect(156, 24, 52, 52), "butSinaWeibo", "", SVImageNamed("Icon_Weibo_phone7_60"),
+                 localized("share_weibo_name"));
   butSinaWeibo->addTouchUpInside(bind(&SVShareViewController::eventShareSinaWeibo));
   back->addSubview(butSinaWeibo);
-  butSave = makeButton(Rect(224, 30, 80, 40), "butSave", localized("share_save_title"), nullptr);
+  butSave = makeButton(Rect(218, 30, 90, 40), "butSave", localized("share_save_title"), nullptr);
+  butSave->setShortcut("S");
   butSave->addTouchUpInside(bind(&SVShareViewController::eventSave));
   back->addSubview(butSave);
 }
@@ -121,6 +130,8 @@ void SVShareViewController::viewDidLoad() {
   like->setBackgroundImage(SVImageNamed("REF_LIKE_BUTTON"));
   like->setBordered(false);
   like->setTitle("");
+  like->setAccessibilityLabel(localized("share_like_name"));
+  like->setShortcut("L");
   like->addTouchUpInside(bind(&SVShareViewController::pressLike));
   share->superview()->addSubview(like);
   likeButton = like;
@@ -142,6 +153,8 @@ void SVShareViewController::loadLikeInterface() {
   butLikesBackground->addTouchUpInside(bind(&SVShareViewController::hideLikes));
   butLikesBackground->setBackgroundColor(platform::Color::rgb(0, 0, 0, 0.5f));
   butLikesBackground->setAlpha(0);
+  butLikesBackground->setFocusable(false);
+  butLikesBackground->setAccessibilityLabel(localized("share_likes_close_name"));
   container.addSubview(butLikesBackground);
 
   viewLikes = std::make_shared<platform::View>(Rect(0, H, W, 170));
@@ -149,9 +162,9 @@ void SVShareViewController::loadLikeInterface() {
   viewLikes->setBackgroundColor(theme::kDanger);
   container.addSubview(viewLikes);
 
-  // The desktop has no UI toolkit bundle with its own word for it.
+  // The desktop has no UI toolkit bundle with its own word for it: the app's locale has.
   auto cancel = makeButton(Rect(20, 106, viewLikes->frame().width() - 40, 44), "cancelLikes",
-                           "Cancel", nullptr);
+                           localized("share_likes_cancel"), nullptr);
   cancel->addTouchUpInside(bind(&SVShareViewController::hideLikes));
   viewLikes->addSubview(cancel);
 
@@ -307,18 +320,24 @@ std::shared_ptr<const platform::Image> SVShareViewController::imageByCropping(
 }
 
 void SVShareViewController::eventShareFacebook(platform::Control&) {
-  eventShare(platform::Composer::composeViewControllerForServiceType(platform::social::kFacebook,
-                                                                     nullptr));
+  eventShare(composerFor(platform::social::kFacebook, "Facebook"));
 }
 
 void SVShareViewController::eventShareTwitter(platform::Control&) {
-  eventShare(
-      platform::Composer::composeViewControllerForServiceType(platform::social::kTwitter, nullptr));
+  eventShare(composerFor(platform::social::kTwitter, "Twitter"));
 }
 
 void SVShareViewController::eventShareSinaWeibo(platform::Control&) {
-  eventShare(platform::Composer::composeViewControllerForServiceType(platform::social::kSinaWeibo,
-                                                                     nullptr));
+  eventShare(composerFor(platform::social::kSinaWeibo, "Weibo"));
+}
+
+std::shared_ptr<platform::Composer> SVShareViewController::composerFor(const char* serviceType,
+                                                                       const char* network) {
+  auto composer = platform::Composer::composeViewControllerForServiceType(serviceType, nullptr);
+  // Without an account the platform offers no composer: say how to add one, or the button
+  // would seem dead.
+  if (!composer) showStatus(platform::format(localized("share_no_account"), {network}), 4.0);
+  return composer;
 }
 
 void SVShareViewController::eventShare(const std::shared_ptr<platform::Composer>& composer) {
@@ -339,28 +358,26 @@ void SVShareViewController::eventSave(platform::Control&) {
   std::string error;
   auto album = platform::PhotoAlbum::create(&error);
   if (!album) {
-    imageDidFinishSaving(error);
+    imageDidFinishSaving(error, "");
     return;
   }
   const auto weak = platform::weakSelf(this);
   album->saveImage(image ? *image : platform::Image(),
-                   [weak](const std::optional<std::string>& failure) {
-                     if (auto self = weak.lock()) self->imageDidFinishSaving(failure);
+                   [weak, where = album->location()](const std::optional<std::string>& failure) {
+                     if (auto self = weak.lock()) self->imageDidFinishSaving(failure, where);
                    });
 }
 
-void SVShareViewController::imageDidFinishSaving(
-    const std::optional<std::string>& errorDescription) {
+void SVShareViewController::imageDidFinishSaving(const std::optional<std::string>& errorDescription,
+                                                 const std::string& where) {
   if (errorDescription) {
-    std::make_shared<platform::AlertView>("Error", *errorDescription,
-                                          std::weak_ptr<platform::AlertViewDelegate>(), "OK",
-                                          std::vector<std::string>{})
+    std::make_shared<platform::AlertView>(localized("alert_error"), *errorDescription,
+                                          std::weak_ptr<platform::AlertViewDelegate>(),
+                                          localized("alert_ok"), std::vector<std::string>{})
         ->show();
   } else {
-    // The label may still hold an earlier sheet's result; a save says it saved.
-    lblSave->setText(localized("share_camera"));
-    lblSave->setHidden(false);
-    hideStatusLater(2.0);
+    // The label may still hold an earlier sheet's result; a save says it saved, and where.
+    showStatus(platform::format(localized("share_camera_where"), {where}), 2.0);
   }
   platform::Log::system(platform::format("%@", {orNull(errorDescription)}));
 }
@@ -381,10 +398,17 @@ void SVShareViewController::activityDependantMessages(
     platform::Log::system("It didn't work");
     key = platform::format("%@_%@", {key, "fail"});
   }
+  // A follow that failed is no picture left unshared: name the network it failed on.
+  const std::string follow = ".likeOn";
+  const auto at = activityType ? activityType->rfind(follow) : std::string::npos;
+  if (!completed && at != std::string::npos) {
+    showStatus(
+        platform::format(localized("share_like_fail"), {activityType->substr(at + follow.size())}),
+        4.0);
+    return;
+  }
   if (authorized) {
-    lblSave->setText(localized(key));
-    lblSave->setHidden(false);
-    hideStatusLater(4.0);
+    showStatus(localized(key), 4.0);
     return;
   }
   std::make_shared<platform::AlertView>(
@@ -392,6 +416,12 @@ void SVShareViewController::activityDependantMessages(
       std::weak_ptr<platform::AlertViewDelegate>(), localized("share_close"),
       std::vector<std::string>{})
       ->show();
+}
+
+void SVShareViewController::showStatus(const std::string& text, double seconds) {
+  lblSave->setText(text);
+  lblSave->setHidden(false);
+  hideStatusLater(seconds);
 }
 
 // Each message hides the label after its own delay, even if a newer message is showing.

@@ -42,6 +42,8 @@ class SVShareViewController : public platform::ViewController {
   void eventShareTwitter(platform::Control& sender);
   void eventShareSinaWeibo(platform::Control& sender);
   void eventShare(const std::shared_ptr<platform::Composer>& composer);
+  // The platform's composer for a network, or nothing with the status saying why.
+  std::shared_ptr<platform::Composer> composerFor(const char* serviceType, const char* network);
   void eventSave(platform::Control& sender);
   void pressLike(platform::Control& sender);
   void _pressLike(platform::Control& sender);
@@ -49,7 +51,9 @@ class SVShareViewController : public platform::ViewController {
 
   void loadLikeInterface();
   void activityDependantMessages(const std::optional<std::string>& activityType, bool completed);
-  void imageDidFinishSaving(const std::optional<std::string>& errorDescription);
+  // `where`: the album's location, named by the message of a saved picture.
+  void imageDidFinishSaving(const std::optional<std::string>& errorDescription,
+                            const std::string& where);
   static std::shared_ptr<const platform::Image> imageByCropping(const platform::Image& image,
                                                                 const platform::Rect& rect);
   // The rectangle of the screen that the share sheet shares.
@@ -87,6 +91,8 @@ class SVShareViewController : public platform::ViewController {
   std::unique_ptr<SVViewAnimation> likesAnimation_;
   // Runs `action` on this screen if it still exists.
   platform::Control::Action bind(void (SVShareViewController::*action)(platform::Control&));
+  // Shows a result in the status label for `seconds`.
+  void showStatus(const std::string& text, double seconds);
   void hideStatusLater(double seconds);
   // Slides the like panel to `panelY` while the dimming layer fades to `dimming`.
   void animateLikes(float panelY, float dimming);

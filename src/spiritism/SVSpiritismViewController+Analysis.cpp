@@ -4,6 +4,7 @@
 #include "platform/exec/Random.h"
 #include "platform/exec/RunLoop.h"
 #include "platform/system/AppEvents.h"
+#include "platform/system/Bundle.h"
 #include "platform/system/Format.h"
 #include "spiritism/SVAnswerLevel.h"
 #include "spiritism/SVSpiritismViewController.h"
@@ -20,6 +21,10 @@ constexpr double kAnalysisTick = 0.01;
 constexpr double kCursorExponent = 0.4;
 
 constexpr const char* kAnswerVoice = "cmu_us_awb";
+
+std::string localizedText(const std::string& key) {
+  return platform::Bundle::main().localizedText(key);
+}
 constexpr float kAnswerPitch = 70.0f;
 constexpr float kAnswerVariance = 10.0f;
 constexpr float kAnswerSpeed = 2.1f;
@@ -135,21 +140,27 @@ bool SVSpiritismViewController::questionDetected() const {
 }
 
 void SVSpiritismViewController::stopAnalys() {
+  // The answer as the session gives it (and speaks it, in English); the label shows it in the
+  // user's language.
+  std::string answer = "No question detected";
+  std::string shown = localizedText("spiritism_noQuestion");
   if (!questionDetected()) {
-    lblAccurency->setText("No question detected");
+    // Without a microphone nothing could be heard: say so rather than blame the question.
+    if (!captureDeviceInputTypeAudio) shown = localizedText("spiritism_noMicrophone");
   } else {
     const WalkGap where(_yes.back(), _no.back());
-    const std::string answer = where.isYes() ? "YES" : "NO";
+    answer = where.isYes() ? "YES" : "NO";
     fliteEngine->speak(kAnswerVoice, kAnswerPitch, kAnswerVariance, kAnswerSpeed, answer);
-    lblAccurency->setText(platform::format("%@", {answer}));
+    shown = platform::format("%@", {localizedText("spiritism_" + answer)});
     lblPercent->setText(platform::format("%d%%", {where.percent()}));
   }
+  lblAccurency->setText(shown);
   isAnalysing = false;
   if (analysTimer) analysTimer->invalidate();
   analysTimer.reset();
   const auto& percent = lblPercent->text();
   platform::AppEvents::record(
-      "answer", {{"text", lblAccurency->text().value_or("")},
+      "answer", {{"text", answer},
                  {"percent", percent ? nlohmann::json(*percent) : nlohmann::json(nullptr)},
                  {"steps", _yes.size() - 1}});
 }

@@ -1,4 +1,5 @@
 #include "platform/exec/SharedSelf.h"
+#include "platform/system/Bundle.h"
 #include "platform/ui/Theme.h"
 #include "spiritism/SVSpiritismArt.h"
 #include "spiritism/SVSpiritismViewController.h"
@@ -16,6 +17,8 @@ const Color kFrameGold = Color::rgb(0.55f, 0.43f, 0.24f);
 const Color kPanelDark = Color::rgb(0.06f, 0.04f, 0.07f);
 const Color kCandleText = Color::rgb(1.0f, 0.87f, 0.62f);
 const Color kDimText = Color::rgb(0.68f, 0.6f, 0.5f);
+
+std::string text(const std::string& key) { return platform::Bundle::main().localizedText(key); }
 
 std::shared_ptr<platform::Label> addLabel(platform::View& parent, const std::string& name,
                                           const Rect& frame, platform::Font font,
@@ -45,7 +48,7 @@ std::shared_ptr<platform::View> addFramedPanel(platform::View& parent, const std
 
 void SVSpiritismViewController::loadScene(platform::View& root) {
   const auto& art = SVSpiritismArt::shared();
-  setTitle("Spiritism");
+  setTitle(text("spiritism_title"));
   root.setBackgroundColor(platform::theme::kBackground);
   auto board = platform::addNamedSubview<platform::ImageView>(
       root, "board", Rect(0, 0, platform::kScreenSize.width, platform::kScreenSize.height));
@@ -56,18 +59,20 @@ void SVSpiritismViewController::loadScene(platform::View& root) {
   viewResult = addFramedPanel(root, "viewResult", Rect(12, 54, 296, 132), 10);
   viewResult->setHidden(true);
   lblAccurency =
-      addLabel(*viewResult, "lblAccurency", Rect(0, 8, 296, 36), {28, true, false}, kCandleText);
+      addLabel(*viewResult, "lblAccurency", Rect(8, 6, 280, 40), {28, true, false}, kCandleText);
+  // "No question detected" and the missing microphone's hint take two smaller lines.
+  lblAccurency->setMinimumScaleFactor(0.5f);
   lblPercent =
       addLabel(*viewResult, "lblPercent", Rect(0, 44, 296, 20), {14, false, false}, kDimText);
   addLabel(*viewResult, "noCaption", Rect(2, 83, 36, 22), {13, true, false},
            Color::rgb(0.9f, 0.35f, 0.3f))
-      ->setText("NO");
+      ->setText(text("spiritism_scale_no"));
   imgSlide = platform::addNamedSubview<platform::ImageView>(*viewResult, "imgSlide",
                                                             Rect(38, 76, 220, 36));
   imgSlide->setImage(art.slideScale);
   addLabel(*viewResult, "yesCaption", Rect(258, 83, 36, 22), {13, true, false},
            Color::rgb(0.4f, 0.9f, 0.55f))
-      ->setText("YES");
+      ->setText(text("spiritism_scale_yes"));
   imgSlideCursor = platform::addNamedSubview<platform::ImageView>(*viewResult, "imgSlideCursor",
                                                                   Rect(0, 0, 22, 46));
   imgSlideCursor->setImage(art.slideCursor);
@@ -83,12 +88,14 @@ void SVSpiritismViewController::loadScene(platform::View& root) {
   butRec = platform::addNamedSubview<platform::Button>(root, "butRec", recFrame);
   butRec->setBackgroundImage(art.recordButton);
   butRec->setBordered(false);
+  butRec->setAccessibilityLabel(text("spiritism_record_name"));
+  butRec->setShortcut("R");
   viewRecMask = platform::addNamedSubview<platform::View>(root, "viewRecMask", recFrame);
   viewRecMask->setCornerRadius(6);
   viewRecMask->setUserInteractionEnabled(false);
   viewRecMask->setHidden(true);
   addLabel(root, "recCaption", Rect(30, 516, 260, 18), {11, false, false}, kDimText)
-      ->setText("PRESS, THEN ASK YOUR QUESTION ALOUD");
+      ->setText(text("spiritism_prompt"));
 
   const auto weak = platform::weakSelf(this);
   butRec->addTouchUpInside([weak](platform::Control& sender) {

@@ -7,6 +7,7 @@
 #include "platform/exec/SharedSelf.h"
 #include "platform/exec/Threads.h"
 #include "platform/system/AppEvents.h"
+#include "platform/system/Bundle.h"
 #include "platform/system/Log.h"
 #include "platform/ui/NavigationController.h"
 #include "splash/SVInitViewController.h"
@@ -31,6 +32,10 @@ void SVSpiritismViewController::viewDidLoad() {
   graph->setNbGraduation(5);
   _orgineRecFrame = viewRecMask->frame();
   viewResult->setHidden(false);
+  // Said before the first question, so that no one asks into a machine that cannot hear.
+  if (!captureDeviceInputTypeAudio) {
+    lblAccurency->setText(platform::Bundle::main().localizedText("spiritism_noMicrophone"));
+  }
   fliteEngine = std::make_shared<FliteTTS>();
 }
 

@@ -12,9 +12,7 @@ namespace {
 
 using platform::Rect;
 
-std::string text(const std::string& key, const std::string& fallback) {
-  return platform::Bundle::main().localizedInfoValue(key).value_or(fallback);
-}
+std::string text(const std::string& key) { return platform::Bundle::main().localizedText(key); }
 
 std::shared_ptr<platform::Label> makeLabel(platform::View& root, const std::string& name,
                                            const Rect& frame, const std::string& value, float size,
@@ -43,18 +41,15 @@ void SVInitViewController::loadScene(platform::View& root) {
   namespace theme = platform::theme;
   root.setBackgroundColor(theme::kBackground);
   makeLabel(root, "title", Rect(0, 120, 320, 50), "UMBRASCOPE", 34, theme::kAccent);
-  makeLabel(root, "subtitle", Rect(0, 168, 320, 24),
-            text("splash_subtitle", "spectral field detector"), 14, theme::kTextDim);
+  makeLabel(root, "subtitle", Rect(0, 168, 320, 24), text("splash_subtitle"), 14, theme::kTextDim);
   progress1 = makeBar(root, "progress1", Rect(40, 300, 240, 8));
-  lbl1 = makeLabel(root, "lbl1", Rect(20, 312, 280, 20),
-                   text("splash_step1", "EMF sensors calibrated"), 12, theme::kText);
+  lbl1 = makeLabel(root, "lbl1", Rect(20, 312, 280, 20), text("splash_step1"), 12, theme::kText);
   progress2 = makeBar(root, "progress2", Rect(40, 350, 240, 8));
-  lbl2 = makeLabel(root, "lbl2", Rect(20, 362, 280, 20),
-                   text("splash_step2", "Spectral frequencies tuned"), 12, theme::kText);
+  lbl2 = makeLabel(root, "lbl2", Rect(20, 362, 280, 20), text("splash_step2"), 12, theme::kText);
   progress3 = makeBar(root, "progress3", Rect(40, 400, 240, 8));
-  lbl3 = makeLabel(root, "lbl3", Rect(20, 412, 280, 20), text("splash_step3", "The veil is open"),
-                   12, theme::kText);
+  lbl3 = makeLabel(root, "lbl3", Rect(20, 412, 280, 20), text("splash_step3"), 12, theme::kText);
   progressTot = makeBar(root, "progressTot", Rect(40, 470, 240, 14));
+  progressTot->setAccessibilityLabel(text("splash_progress"));
   lbl1->setHidden(true);
   lbl2->setHidden(true);
   lbl3->setHidden(true);

@@ -41,8 +41,13 @@ class ReviewRequestTest : public testing_support::SimulatedTimeTest {
     platform::Bundle::configure(platform::Bundle::defaultResourceDir(), "en");
     fs::remove_all(resources_);
   }
+  // The app's own locales beside a test's Info.json: the prompt's texts are the English ones.
   void writeInfo(const std::map<std::string, std::string>& info) {
     fs::create_directories(resources_);
+    if (!fs::exists(resources_ / "locales")) {
+      fs::create_directory_symlink(fs::path(UMBRASCOPE_TEST_RESOURCES) / "locales",
+                                   resources_ / "locales");
+    }
     std::string json = "{";
     for (const auto& [key, value] : info) {
       json += (json.size() > 1 ? ", \"" : "\"") + key + "\": \"" + value + "\"";

@@ -173,7 +173,7 @@ TEST_F(ShareScreenTest, SaveWritesACompletePngIntoThePicturesFolder) {
   screen->lblSave->setText("Not shared");  // an earlier sheet's result
   screen->eventSave(tapTarget());
   runFor(0);
-  EXPECT_EQ(screen->lblSave->text(), "Saved");
+  EXPECT_EQ(screen->lblSave->text(), "Saved in " + picturesDir().string());
   const auto saved = picturesDir() / "Umbrascope_0001.png";
   ASSERT_TRUE(fs::exists(saved));
   const cv::Mat read = cv::imread(saved.string(), cv::IMREAD_UNCHANGED);
@@ -247,10 +247,19 @@ TEST_F(ShareScreenTest, PostsWithoutAPictureOrComposer) {
   composer->complete(platform::Composer::Result::Cancelled);
   EXPECT_TRUE(log.containsSystemLine("SLComposeViewControllerResultCancelled"));
 
+  // Without an account there is no composer: each network's button says how to add one.
   composer = nullptr;
   composerAvailable = false;
-  screen->eventShareFacebook(tapTarget());
-  EXPECT_FALSE(composer);
+  const std::pair<void (SVShareViewController::*)(platform::Control&), const char*> buttons[] = {
+      {&SVShareViewController::eventShareFacebook, "No Facebook account"},
+      {&SVShareViewController::eventShareTwitter, "No Twitter account"},
+      {&SVShareViewController::eventShareSinaWeibo, "No Weibo account"}};
+  for (const auto& [press, said] : buttons) {
+    ((*screen).*press)(tapTarget());
+    EXPECT_FALSE(composer);
+    EXPECT_FALSE(screen->lblSave->isHidden());
+    EXPECT_EQ(screen->lblSave->text(), said);
+  }
 }
 
 TEST_F(ShareScreenTest, LikePanelListsTheNetworksWithAccountsAndSlidesInAndOut) {
@@ -314,7 +323,7 @@ TEST_F(ShareScreenTest, LikeButtonOpensTheFollowUsSheetWithTheThreeActivities) {
   EXPECT_EQ(openedURLs, std::vector<std::string>{"http://weibo.com/u/7301234567"});
   EXPECT_TRUE(log.containsSystemLine("net.umbrascope.app.likeOnWeibo"));
   EXPECT_TRUE(log.containsSystemLine("It didn't work"));
-  EXPECT_EQ(screen->lblSave->text(), "Not shared");
+  EXPECT_EQ(screen->lblSave->text(), "Not followed on Weibo");
 }
 
 }  // namespace

@@ -119,6 +119,11 @@ class SharingTest : public testing_support::SimulatedTimeTest {
         {"share_camera_fail_not_authorized", "Pictures folder locked, not saved"},
         {"share_attention", "Attention"},
         {"share_close", "Close"},
+        {"share_camera_where", "Saved in %@"},
+        {"share_like_fail", "Not followed on %@"},
+        {"share_no_account", "No %@ account"},
+        {"alert_error", "Error"},
+        {"alert_ok", "OK"},
         {"like_twitter_title", "Follow on Twitter"}};
     for (const auto& [key, value] : texts) info[key] = value;
     std::ofstream(dir_ / "res" / "locales" / "en" / "InfoPlist.json") << info.dump();

@@ -7,6 +7,7 @@
 #include "platform/capture/CaptureDevice.h"
 #include "platform/exec/Random.h"
 #include "speech/FliteTTS.h"
+#include "spiritism/LoudnessMicrophone.h"
 #include "spiritism/SVAnswerLevel.h"
 #include "spiritism/SVSpiritismViewController.h"
 #include "support/FakePlatform.h"
@@ -42,11 +43,13 @@ TEST(SVAnswerLevelTest, LevelIsTheClampedSpanOverTenThousandAndTheMaskItsComplem
   }
 }
 
-// The screen on its own, without a microphone: buffers are handed to addBuffer directly.
+// The screen on its own, with a silent microphone: buffers are handed to addBuffer directly.
 class SVAnswerAnalysisTest : public testing_support::SimulatedTimeTest {
  protected:
   SVAnswerAnalysisTest() {
     fake->onSpeech = [this](const speech::SpeechRequest& r) { speech.push_back(r); };
+    fake->microphone =
+        std::make_shared<testing_support::LoudnessMicrophone>([](double) { return 0; });
     screen->view();
   }
 
@@ -171,6 +174,22 @@ TEST_F(SVAnswerAnalysisTest, QuietRecordingsAndTooShortHistoriesDetectNoQuestion
     EXPECT_EQ(answers()[0]["percent"], nullptr) << c.name;
   }
   EXPECT_TRUE(speech.empty());
+}
+
+// A machine without a microphone: the screen says so before the first question, and again
+// when a recording heard nothing; the answer is still the session's own.
+TEST_F(SVAnswerAnalysisTest, WithoutAMicrophoneTheScreenSaysSo) {
+  fake->microphone.reset();
+  auto deaf = std::make_shared<SVSpiritismViewController>();
+  deaf->view();
+  const std::string hint = "No microphone: plug one in, then ask again";
+  EXPECT_EQ(deaf->lblAccurency->text(), hint);
+  deaf->butRec->tap();
+  deaf->stopCapture();
+  runFor(0.1);
+  EXPECT_EQ(deaf->lblAccurency->text(), hint);
+  ASSERT_EQ(answers().size(), 1u);
+  EXPECT_EQ(answers()[0]["text"], "No question detected");
 }
 
 }  // namespace

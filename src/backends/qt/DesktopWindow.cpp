@@ -1,17 +1,23 @@
 #include "backends/qt/DesktopWindow.h"
 
+#include <QAccessible>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QToolTip>
 #include <algorithm>
 #include <cmath>
 
+#include "backends/qt/QtAccessibleWindow.h"
 #include "backends/qt/QtCanvas.h"
 #include "platform/exec/Clock.h"
+#include "platform/system/Bundle.h"
+#include "platform/ui/Control.h"
 
 namespace qtbackend {
 namespace {
@@ -41,7 +47,8 @@ QSize DesktopWindow::firstSize(const QSize& available) {
 
 DesktopWindow::DesktopWindow(std::shared_ptr<platform::Window> window)
     : window_(std::move(window)) {
-  setWindowTitle(QStringLiteral("Umbrascope"));
+  QtAccessibleWindow::install();
+  setWindowTitle(QString::fromStdString(platform::Bundle::main().localizedText("window_title")));
   const QScreen* screen = QGuiApplication::primaryScreen();
   const QSize size = firstSize(screen ? screen->availableGeometry().size() : QSize());
   setMinimumSize(size.boundedTo(phoneSize(kSmallestScale)));
@@ -177,18 +184,80 @@ void DesktopWindow::mouseReleaseEvent(QMouseEvent* event) {
   update();
 }
 
+std::string DesktopWindow::keyName(int key, Qt::KeyboardModifiers modifiers) {
+  if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return {};
+  if (key >= Qt::Key_A && key <= Qt::Key_Z) return std::string(1, static_cast<char>(key));
+  static const std::pair<int, const char*> kNames[] = {
+      {Qt::Key_Tab, "Tab"},      {Qt::Key_Backtab, "Backtab"},     {Qt::Key_Return, "Return"},
+      {Qt::Key_Enter, "Return"}, {Qt::Key_Escape, "Escape"},       {Qt::Key_Space, "Space"},
+      {Qt::Key_F1, "F1"},        {Qt::Key_Backspace, "Backspace"}, {Qt::Key_Left, "Left"},
+      {Qt::Key_Right, "Right"}};
+  for (const auto& [code, name] : kNames) {
+    if (code == key) return name;
+  }
+  return {};
+}
+
+bool DesktopWindow::event(QEvent* event) {
+  // Tab would move Qt's own focus out of the window; the app's window takes it instead.
+  if (event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+      keyPressEvent(key);
+      return true;
+    }
+  }
+  if (event->type() == QEvent::ToolTip) {
+    auto* help = static_cast<QHelpEvent*>(event);
+    auto root = window_->navigation().topViewController()->view();
+    auto control =
+        std::dynamic_pointer_cast<platform::Control>(root->hitTest(toScreen(help->pos())));
+    const std::string tip = control ? control->toolTip() : std::string();
+    if (tip.empty()) {
+      QToolTip::hideText();
+      event->ignore();
+    } else {
+      QToolTip::showText(help->globalPos(), QString::fromStdString(tip), this);
+    }
+    return true;
+  }
+  return QWidget::event(event);
+}
+
 void DesktopWindow::keyPressEvent(QKeyEvent* event) {
-  if (keyHandler_ && keyHandler_(event->key())) return;
-  if (event->key() == Qt::Key_V && recording_.toggle) {
+  if (event->key() == Qt::Key_F11) {
+    setWindowState(windowState() ^ Qt::WindowFullScreen);
+    return;
+  }
+  if (event->key() == Qt::Key_V && event->modifiers() == Qt::NoModifier && recording_.toggle) {
     recording_.toggle();
     update();
     return;
   }
-  if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Backspace) {
-    window_->goBack();
+  if (event->key() == Qt::Key_Q && event->modifiers() == Qt::ControlModifier) {
+    close();
     return;
   }
+  const std::string name = keyName(event->key(), event->modifiers());
+  const auto before = window_->focusedControl();
+  if (!name.empty() && window_->keyPressed(name)) {
+    if (window_->focusedControl() != before) {
+      QAccessibleEvent focus(this, QAccessible::Focus);
+      QAccessible::updateAccessibility(&focus);
+    }
+    update();
+    return;
+  }
+  if (keyHandler_ && keyHandler_(event->key())) return;
   QWidget::keyPressEvent(event);
+}
+
+QRect DesktopWindow::globalRect(const platform::Rect& frame) const {
+  const QRectF r = screenRect();
+  const double s = r.width() / platform::kScreenSize.width;
+  const QRectF local(r.x() + frame.x() * s, r.y() + frame.y() * s, frame.width() * s,
+                     frame.height() * s);
+  return QRect(mapToGlobal(local.topLeft().toPoint()), local.size().toSize());
 }
 
 QImage DesktopWindow::grab(double scale) const {

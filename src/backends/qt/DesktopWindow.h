@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "backends/qt/WindowRecording.h"
 #include "backends/video/VideoFrame.h"
@@ -15,7 +16,9 @@
 namespace qtbackend {
 
 // The phone-shaped desktop window: the app's screen scaled to fit (portrait), mouse presses
-// and drags as touches, and keyboard shortcuts.
+// and drags as touches, keys to the app's window (focus, shortcuts, help), tooltips of its
+// controls, F11 for full screen and Ctrl+Q to quit. Screen readers see the app's controls
+// through QtAccessibleWindow.
 class DesktopWindow : public QWidget {
   Q_OBJECT
 
@@ -26,7 +29,7 @@ class DesktopWindow : public QWidget {
   // point size, or smaller so that it fits with the window manager's frame.
   static QSize firstSize(const QSize& available);
 
-  // Keys the app understands beyond the built-in ones (Escape and Backspace go back).
+  // Keys the app's window leaves unused (the arrows turn the virtual device).
   void setKeyHandler(std::function<bool(int key)> handler) { keyHandler_ = std::move(handler); }
 
   void setRecording(WindowRecording recording) { recording_ = std::move(recording); }
@@ -37,6 +40,13 @@ class DesktopWindow : public QWidget {
   // The whole screen as it is drawn now, at `scale` pixels per point.
   QImage grab(double scale) const;
 
+  platform::Window& appWindow() const { return *window_; }
+  // A rectangle of the app's screen (points) in global pixels.
+  QRect globalRect(const platform::Rect& frame) const;
+  // The name the app's window knows a key by (Qt's, letters in upper case); empty for keys it
+  // does not take, or taken with Ctrl, Alt or Meta.
+  static std::string keyName(int key, Qt::KeyboardModifiers modifiers);
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -44,6 +54,7 @@ class DesktopWindow : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   // Where the screen sits in the widget, and its scale.

@@ -1,6 +1,7 @@
 #include "backends/qt/QtCanvas.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -28,6 +29,13 @@ QImage wrap(const cv::Mat& pixels) {
   const auto format =
       pixels.channels() == 4 ? QImage::Format_RGBA8888_Premultiplied : QImage::Format_Grayscale8;
   return QImage(pixels.data, pixels.cols, pixels.rows, static_cast<qsizetype>(pixels.step), format);
+}
+
+QFont toQFont(const platform::Font& font) {
+  QFont qfont(font.monospace ? QStringLiteral("DejaVu Sans Mono") : QStringLiteral("DejaVu Sans"));
+  qfont.setPixelSize(std::max(1, static_cast<int>(font.size + 0.5f)));
+  qfont.setBold(font.bold);
+  return qfont;
 }
 
 }  // namespace
@@ -115,11 +123,8 @@ void QtCanvas::drawImage(const platform::Image& image, const platform::Rect& rec
 void QtCanvas::drawText(const std::string& text, const platform::Rect& rect,
                         const platform::Font& font, const platform::Color& color,
                         platform::TextAlignment alignment) {
-  QFont qfont(font.monospace ? QStringLiteral("DejaVu Sans Mono") : QStringLiteral("DejaVu Sans"));
-  qfont.setPixelSize(std::max(1, static_cast<int>(font.size + 0.5f)));
-  qfont.setBold(font.bold);
   painter_.save();
-  painter_.setFont(qfont);
+  painter_.setFont(toQFont(font));
   painter_.setPen(toQColor(color));
   int flags = Qt::AlignVCenter | Qt::TextWordWrap;
   switch (alignment) {
@@ -135,6 +140,17 @@ void QtCanvas::drawText(const std::string& text, const platform::Rect& rect,
   }
   painter_.drawText(toQRect(rect), flags, QString::fromStdString(text));
   painter_.restore();
+}
+
+platform::Size QtCanvas::measureText(const std::string& text, const platform::Font& font,
+                                     float wrapWidth) const {
+  const QFontMetricsF metrics(toQFont(font));
+  // Far more room than any screen: only the wrapping width limits the text.
+  constexpr qreal kUnbounded = 1e5;
+  const QRectF room(0, 0, wrapWidth > 0 ? wrapWidth : kUnbounded, kUnbounded);
+  const QRectF used = metrics.boundingRect(room, wrapWidth > 0 ? Qt::TextWordWrap : 0,
+                                           QString::fromStdString(text));
+  return {static_cast<float>(used.width()), static_cast<float>(used.height())};
 }
 
 }  // namespace qtbackend

@@ -34,6 +34,8 @@ class QtCanvas : public platform::Canvas {
   void drawImage(const platform::Image& image, const platform::Rect& rect) override;
   void drawText(const std::string& text, const platform::Rect& rect, const platform::Font& font,
                 const platform::Color& color, platform::TextAlignment alignment) override;
+  platform::Size measureText(const std::string& text, const platform::Font& font,
+                             float wrapWidth) const override;
 
  private:
   QPainter& painter_;

@@ -2,6 +2,7 @@
 
 #include "backends/devices/OpenCvCamera.h"
 #include "backends/qt/QtMicrophone.h"
+#include "platform/system/Log.h"
 
 namespace qtbackend {
 namespace {
@@ -12,17 +13,20 @@ std::shared_ptr<platform::CaptureDevice> webcamOrVirtualRoom() {
   return devices::cameraFor("virtual");
 }
 
-std::shared_ptr<platform::CaptureDevice> microphoneOrSilence() {
+// Without a microphone the spiritism screen is told there is none (and says so), rather than
+// being handed a silence that makes every question go unheard without a reason.
+std::shared_ptr<platform::CaptureDevice> microphoneIfAny() {
   if (auto microphone = QtMicrophone::defaultMicrophone()) return microphone;
-  return devices::microphoneFor("silence");
+  platform::Log::system("WARNING: no microphone, the spiritism screen cannot hear questions");
+  return nullptr;
 }
 
 }  // namespace
 
 devices::DefaultDevices desktopCaptureDevices(const devices::CaptureDeviceOptions& options) {
-  return {options.camera.empty() ? webcamOrVirtualRoom() : devices::cameraFor(options.camera),
-          options.microphone.empty() ? microphoneOrSilence()
-                                     : devices::microphoneFor(options.microphone)};
+  return {
+      options.camera.empty() ? webcamOrVirtualRoom() : devices::cameraFor(options.camera),
+      options.microphone.empty() ? microphoneIfAny() : devices::microphoneFor(options.microphone)};
 }
 
 }  // namespace qtbackend

@@ -19,10 +19,16 @@
 #include "platform/sharing/FolderPhotoAlbum.h"
 #include "platform/sharing/PhotoAlbum.h"
 #include "platform/sharing/SocialNetwork.h"
+#include "platform/system/Bundle.h"
 
 namespace qtbackend {
+namespace {
 
 namespace type = platform::activity_type;
+
+std::string text(const std::string& key) { return platform::Bundle::main().localizedText(key); }
+
+}  // namespace
 
 QtShareSheet::QtShareSheet(platform::ActivityItems items,
                            std::vector<std::shared_ptr<platform::Activity>> activities)
@@ -53,26 +59,27 @@ std::vector<QtShareSheet::Choice> QtShareSheet::choices() {
   };
   const bool hasImage = firstImage() != nullptr;
   if (hasImage)
-    offer(type::kSaveToCameraRoll, "Save to Pictures", [self] { self->saveToPictures(); });
+    offer(type::kSaveToCameraRoll, text("sheet_save"), [self] { self->saveToPictures(); });
   if (hasImage || firstText())
-    offer(type::kCopyToPasteboard, "Copy", [self] { self->copyToClipboard(); });
-  if (hasImage) offer(type::kOpenInViewer, "Open in viewer", [self] { self->openInViewer(); });
+    offer(type::kCopyToPasteboard, text("sheet_copy"), [self] { self->copyToClipboard(); });
+  if (hasImage) offer(type::kOpenInViewer, text("sheet_open"), [self] { self->openInViewer(); });
   if (hasImage || firstText()) {
     const platform::AccountStore store;
     const struct {
       const char* type;
       const char* network;
-      const char* title;
-    } posts[] = {{type::kPostToFacebook, platform::social::kFacebook, "Post to Facebook"},
-                 {type::kPostToTwitter, platform::social::kTwitter, "Post to Twitter"},
-                 {type::kPostToWeibo, platform::social::kSinaWeibo, "Post to Weibo"}};
+      const char* titleKey;
+    } posts[] = {{type::kPostToFacebook, platform::social::kFacebook, "sheet_post_facebook"},
+                 {type::kPostToTwitter, platform::social::kTwitter, "sheet_post_twitter"},
+                 {type::kPostToWeibo, platform::social::kSinaWeibo, "sheet_post_weibo"}};
     for (const auto& p : posts) {
       if (store.accountsWithAccountType(store.accountTypeWithAccountTypeIdentifier(p.network))
               .empty())
         continue;
       const std::string postType = p.type;
       const std::string network = p.network;
-      offer(postType, p.title, [self, postType, network] { self->post(postType, network); });
+      offer(postType, text(p.titleKey),
+            [self, postType, network] { self->post(postType, network); });
     }
   }
   for (const auto& activity : eligibleActivities()) {
@@ -87,7 +94,7 @@ void QtShareSheet::present(bool, std::function<void()> presented) {
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->setWindowModality(Qt::WindowModal);
   dialog->setStyleSheet(share_widgets::styleSheet());
-  dialog->setWindowTitle("Share");
+  dialog->setWindowTitle(QString::fromStdString(text("sheet_title")));
   auto* layout = new QVBoxLayout(dialog);
   auto self = shared_from_this();
   for (auto& choice : choices()) {
@@ -104,7 +111,7 @@ void QtShareSheet::present(bool, std::function<void()> presented) {
     });
     layout->addWidget(button);
   }
-  auto* cancel = new QPushButton("Cancel", dialog);
+  auto* cancel = new QPushButton(QString::fromStdString(text("sheet_cancel")), dialog);
   QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
   layout->addWidget(cancel);
   QObject::connect(dialog, &QDialog::rejected, dialog,
@@ -138,7 +145,8 @@ void QtShareSheet::copyToClipboard() {
 void QtShareSheet::openInViewer() {
   bool opened = false;
   const auto png = platform::FolderPhotoAlbum::encodePNG(*firstImage());
-  // Kept after the program ends: the viewer reads it whenever it gets to it.
+  // Kept after the program ends once a viewer has it: the viewer reads it whenever it gets to
+  // it. A picture no viewer took is removed at once.
   QTemporaryFile file(QDir::tempPath() + "/umbrascope-share-XXXXXX.png");
   file.setAutoRemove(false);
   if (png && file.open()) {
@@ -146,6 +154,7 @@ void QtShareSheet::openInViewer() {
              static_cast<qint64>(png->size());
     file.close();
     opened = opened && QDesktopServices::openUrl(QUrl::fromLocalFile(file.fileName()));
+    if (!opened) file.remove();
   }
   finish(std::string(type::kOpenInViewer), opened);
 }

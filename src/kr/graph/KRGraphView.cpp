@@ -4,7 +4,7 @@
 #include <cmath>
 #include <utility>
 
-#include "platform/system/Format.h"
+#include "platform/system/Bundle.h"
 #include "platform/ui/Label.h"
 
 using platform::Color;
@@ -242,7 +242,8 @@ void KRGraphView::drawXGraduation(double value) {
 
 void KRGraphView::addLabel(const Rect& frame, double value, platform::TextAlignment alignment) {
   auto label = std::make_shared<platform::Label>(frame);
-  label->setText(platform::format("%.2f", {value}));
+  // "%.2f", with the decimal separator of the app's language.
+  label->setText(platform::Bundle::main().localizedDecimal(value, 2));
   label->setAlignment(alignment);
   label->setBackgroundColor(Color::clear());
   label->setTextColor(axisColor_);

@@ -20,6 +20,7 @@ class FolderPhotoAlbum : public PhotoAlbum {
   // Writes a complete PNG (through a temporary file and a rename) and tells the outcome on
   // the main thread.
   void saveImage(const Image& image, Completion completion) override;
+  std::string location() const override { return folder_.string(); }
 
   // The PNG encoding of a picture, colours unpremultiplied; nothing for an empty picture.
   static std::optional<std::string> encodePNG(const Image& image);

@@ -23,6 +23,8 @@ class PhotoAlbum {
   virtual ~PhotoAlbum() = default;
   virtual AuthorizationStatus authorizationStatus() const = 0;
   virtual void saveImage(const Image& image, Completion completion) = 0;
+  // Where saved pictures go, as the user would look for them.
+  virtual std::string location() const = 0;
 };
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/system/Format.h"
 #include "platform/system/Json.h"
 #include "platform/system/Log.h"
 
@@ -138,6 +139,19 @@ std::optional<std::string> Bundle::infoValue(const std::string& key) const {
 
 std::optional<std::string> Bundle::localizedInfoValue(const std::string& key) const {
   return lookUp("InfoPlist.json", key);
+}
+
+std::string Bundle::localizedText(const std::string& key) const {
+  return localizedInfoValue(key).value_or(key);
+}
+
+std::string Bundle::localizedDecimal(double value, int places) const {
+  std::string text = format("%0." + std::to_string(places) + "f", {value});
+  const std::string separator = localizedInfoValue("number_decimal_separator").value_or(".");
+  if (const auto point = text.find('.'); point != std::string::npos) {
+    text.replace(point, 1, separator);
+  }
+  return text;
 }
 
 std::map<std::string, std::string> Bundle::localizedInfoDictionary() const {

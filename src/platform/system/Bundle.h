@@ -48,6 +48,11 @@ class Bundle {
   std::optional<std::string> infoValue(const std::string& key) const;
   std::optional<std::string> localizedInfoValue(const std::string& key) const;
   std::map<std::string, std::string> localizedInfoDictionary() const;
+  // A text for the user: the localised value of `key`, or the key itself when no language has
+  // it, so that a missing text shows as what is missing.
+  std::string localizedText(const std::string& key) const;
+  // `value` with `places` decimals ("%0.4f") and the language's decimal separator.
+  std::string localizedDecimal(double value, int places) const;
   // The text for `key` in string table `table`; when there is none, `value` if it is not
   // empty, otherwise the key itself.
   std::string localizedString(const std::string& key, const std::string& value,

@@ -1,5 +1,7 @@
 #include "platform/system/Format.h"
 
+#include <locale.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -13,11 +15,29 @@ bool isLengthModifier(char c) {
   return c == 'h' || c == 'l' || c == 'q' || c == 'L' || c == 'z' || c == 'j' || c == 't';
 }
 
+// Numbers are written the same whatever locale the process runs in (a window toolkit sets it
+// from the environment): the app's language decides how they are shown, not the machine's.
+class CNumbers {
+ public:
+  CNumbers() : previous_(uselocale(cLocale())) {}
+  ~CNumbers() { uselocale(previous_); }
+  CNumbers(const CNumbers&) = delete;
+  CNumbers& operator=(const CNumbers&) = delete;
+
+ private:
+  static locale_t cLocale() {
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return c;
+  }
+  locale_t previous_;
+};
+
 // printf of one value with a specification built here, never taken from the caller.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
 template <typename T>
 std::string printOne(const std::string& spec, T value) {
+  const CNumbers numbers;
   char small[64];
   const int n = std::snprintf(small, sizeof small, spec.c_str(), value);
   if (n < 0) return {};

@@ -9,6 +9,23 @@ void Button::touchEnded(Point, bool inside) {
   if (inside) tap();
 }
 
+namespace {
+
+// Room kept free at each end of a title.
+constexpr float kTitleInset = 5;
+
+}  // namespace
+
+FittedText Button::fittedTitle(const Canvas& canvas) const {
+  return fitText(canvas, title_, font_, Size{bounds().width() - 2 * kTitleInset, bounds().height()},
+                 1, 0.7f);
+}
+
+std::string Button::accessibleName() const {
+  const std::string own = Control::accessibleName();
+  return own.empty() ? title_ : own;
+}
+
 void Button::draw(Canvas& canvas) const {
   const Rect box = bounds();
   if (background_) {
@@ -19,8 +36,8 @@ void Button::draw(Canvas& canvas) const {
     canvas.strokeRoundedRect(box, 8, 1.5f, theme::kPanelBorder);
   }
   if (!title_.empty()) {
-    canvas.drawText(title_, box, font_, isEnabled() ? theme::kAccent : theme::kTextDim,
-                    TextAlignment::Center);
+    canvas.drawText(title_, box, fittedTitle(canvas).font,
+                    isEnabled() ? theme::kAccent : theme::kTextDim, TextAlignment::Center);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/ui/Control.h"
+#include "platform/ui/TextFitting.h"
 
 namespace platform {
 
@@ -31,6 +32,9 @@ class Button : public Control {
   void touchMoved(Point p) override { setHighlighted(bounds().contains(p)); }
   void touchEnded(Point, bool inside) override;
   void touchCancelled() override { setHighlighted(false); }
+  // The font the title is drawn with: shrunk, as a label's text is, to fit on one line.
+  FittedText fittedTitle(const Canvas& canvas) const;
+  std::string accessibleName() const override;
   void draw(Canvas& canvas) const override;
 
  private:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -46,6 +48,15 @@ class Canvas {
   virtual void drawImage(const Image& image, const Rect& rect) = 0;
   virtual void drawText(const std::string& text, const Rect& rect, const Font& font,
                         const Color& color, TextAlignment alignment) = 0;
+  // The size `text` takes in `font`, wrapped at `wrapWidth` as drawText wraps it (0: on one
+  // line). Canvases that only record answer a rough estimate.
+  virtual Size measureText(const std::string& text, const Font& font, float wrapWidth) const {
+    std::size_t characters = 0;
+    for (unsigned char c : text) characters += (c & 0xC0) != 0x80;
+    const float width = static_cast<float>(characters) * font.size * 0.6f;
+    const float lines = wrapWidth > 0 ? std::max(1.0f, std::ceil(width / wrapWidth)) : 1.0f;
+    return {wrapWidth > 0 ? std::min(width, wrapWidth) : width, lines * font.size * 1.2f};
+  }
 };
 
 }  // namespace platform

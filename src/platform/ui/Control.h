@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/ui/View.h"
@@ -19,6 +20,18 @@ class Control : public View {
   void setEnabled(bool enabled) { enabled_ = enabled; }
 
   bool acceptsTouches() const override { return enabled_; }
+  // Whether Tab stops on it (a full-window dimming layer does not).
+  bool isFocusable() const { return focusable_; }
+  void setFocusable(bool focusable) { focusable_ = focusable; }
+  // The key that presses it (a Qt key name, "P"); shown in its tooltip and the help.
+  const std::string& shortcut() const { return shortcut_; }
+  void setShortcut(std::string key) { shortcut_ = std::move(key); }
+  // Its name, then its shortcut in brackets; empty for a control with no name.
+  std::string toolTip() const {
+    const std::string name = accessibleName();
+    if (name.empty() || shortcut_.empty()) return name;
+    return name + " (" + shortcut_ + ")";
+  }
 
  protected:
   void sendActions(const std::vector<Action>& actions) {
@@ -30,6 +43,8 @@ class Control : public View {
  private:
   bool highlighted_ = false;
   bool enabled_ = true;
+  bool focusable_ = true;
+  std::string shortcut_;
 };
 
 }  // namespace platform

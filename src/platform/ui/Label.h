@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/ui/TextFitting.h"
 #include "platform/ui/View.h"
 
 namespace platform {
@@ -21,6 +22,19 @@ class Label : public View {
   TextAlignment alignment() const { return alignment_; }
   void setAlignment(TextAlignment alignment) { alignment_ = alignment; }
 
+  // Lines the text may take: 0 as many as the bounds hold. A text that does not fit shrinks,
+  // down to minimumScaleFactor of its font's size, before it is cut.
+  int numberOfLines() const { return lines_; }
+  void setNumberOfLines(int lines) { lines_ = lines; }
+  float minimumScaleFactor() const { return minimumScale_; }
+  void setMinimumScaleFactor(float scale) { minimumScale_ = scale; }
+  // A dark outline round the letters, for text drawn over the picture, whose brightness
+  // changes under it: the text keeps its contrast against the outline on any background.
+  void setOutlined(bool outlined) { outlined_ = outlined; }
+  // The font `text` is drawn with in this label.
+  FittedText fitted(const Canvas& canvas, const std::string& text) const;
+
+  std::string accessibleName() const override;
   void draw(Canvas& canvas) const override;
 
  private:
@@ -28,6 +42,9 @@ class Label : public View {
   Font font_;
   Color textColor_ = Color::whiteColor();
   TextAlignment alignment_ = TextAlignment::Left;
+  int lines_ = 0;
+  float minimumScale_ = 0.7f;
+  bool outlined_ = false;
 };
 
 }  // namespace platform

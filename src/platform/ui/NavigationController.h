@@ -31,6 +31,10 @@ class NavigationController {
   bool isBarTranslucent() const { return translucent_; }
   void setBarTranslucent(bool translucent) { translucent_ = translucent; }
 
+  // Whether the keyboard's help is shown over the screens (F1, or a screen's help button).
+  bool isHelpShown() const { return helpShown_; }
+  void setHelpShown(bool shown) { helpShown_ = shown; }
+
   // Shows the root screen (its first appearance).
   void start();
 
@@ -49,6 +53,7 @@ class NavigationController {
   Observer observer_;
   double lastTransition_ = -1;
   bool lastWasPush_ = true;
+  bool helpShown_ = false;
 };
 
 }  // namespace platform

@@ -67,6 +67,11 @@ class View : public std::enable_shared_from_this<View> {
   float presentedRotation(double t) const;
   float presentedScale(double t) const;
 
+  // What a screen reader calls the view, in the user's language; empty for a view it passes
+  // over. Subclasses with a text of their own answer it when no label was set.
+  virtual std::string accessibleName() const { return accessibilityLabel_; }
+  void setAccessibilityLabel(std::string label) { accessibilityLabel_ = std::move(label); }
+
   // Draws the view's own content (not its background or subviews) in its bounds.
   virtual void draw(Canvas& canvas) const;
 
@@ -90,6 +95,7 @@ class View : public std::enable_shared_from_this<View> {
   bool clips_ = false;
   bool interaction_ = true;
   std::string name_;
+  std::string accessibilityLabel_;
   std::vector<std::shared_ptr<View>> subviews_;
   View* superview_ = nullptr;
   unsigned displayRequests_ = 0;

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+#include "platform/system/Bundle.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/HelpOverlay.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/TextFitting.h"
 #include "platform/ui/Theme.h"
 #include "platform/ui/ViewRenderer.h"
 
@@ -14,6 +19,18 @@ Point inView(const View& view, Point p) {
 }
 
 double easeOut(double x) { return 1 - (1 - x) * (1 - x); }
+
+// Texts the window draws itself shrink to fit as labels do.
+void drawFitted(Canvas& canvas, const std::string& text, const Rect& box, Font font,
+                const Color& color, TextAlignment alignment, int lines) {
+  const auto fitted = fitText(canvas, text, font, box.size, lines, 0.7f);
+  canvas.drawText(text, box, fitted.font, color, alignment);
+}
+
+// The button an alert takes for Return: the one drawn bold, its cancel button, else its first.
+constexpr int kDefaultAlertButton = 0;
+// A slider moves by this share of its range per arrow key.
+constexpr float kSliderStep = 0.05f;
 
 }  // namespace
 
@@ -39,10 +56,21 @@ void Window::draw(Canvas& canvas, double time) const {
     drawViewTree(*top->view(), canvas, time);
   }
   if (!navigation_->isNavigationBarHidden()) drawBar(canvas);
+  drawFocus(canvas);
+  if (isShowingHelp()) HelpOverlay::draw(canvas, HelpOverlay::lines(*top->view()));
   if (auto alert = AlertCenter::shared().topAlert()) drawAlert(canvas, *alert);
 }
 
-bool Window::barShowsBack() const {
+void Window::drawFocus(Canvas& canvas) const {
+  const auto focused = focusedControl();
+  if (!focused) return;
+  const Rect frame = frameOnScreen(*focused);
+  const Rect ring(frame.x() - 3, frame.y() - 3, frame.width() + 6, frame.height() + 6);
+  canvas.strokeRoundedRect(ring, 8, 3, Color::black());
+  canvas.strokeRoundedRect(ring, 8, 2, theme::kWarning);
+}
+
+bool Window::showsBackButton() const {
   return !navigation_->isNavigationBarHidden() && navigation_->viewControllers().size() > 1;
 }
 
@@ -51,12 +79,13 @@ void Window::drawBar(Canvas& canvas) const {
   canvas.fillRect(Rect(0, 0, kScreenSize.width, kBarHeight), black ? theme::kBar : theme::kPanel);
   canvas.fillRect(Rect(0, kBarHeight - 1, kScreenSize.width, 1), theme::kAccentDim);
   const auto& top = navigation_->topViewController();
-  canvas.drawText(top->title(), Rect(90, 0, kScreenSize.width - 180, kBarHeight), Font{17, true},
-                  theme::kText, TextAlignment::Center);
-  if (barShowsBack()) {
+  drawFitted(canvas, top->title(), Rect(96, 0, kScreenSize.width - 192, kBarHeight), Font{17, true},
+             theme::kText, TextAlignment::Center, 1);
+  if (showsBackButton()) {
     const Rect back = backButtonRect();
     if (backPressed_) canvas.fillRoundedRect(back, 6, theme::kAccentDim);
-    canvas.drawText("\u2039 Back", back, Font{16, false}, theme::kAccent, TextAlignment::Left);
+    drawFitted(canvas, Bundle::main().localizedText("nav_back"), back, Font{16, false},
+               theme::kAccent, TextAlignment::Left, 1);
   }
 }
 
@@ -93,19 +122,24 @@ void Window::drawAlert(Canvas& canvas, const AlertView& alert) const {
   canvas.fillRoundedRect(layout.panel, 12, Color::rgb(0.08f, 0.1f, 0.1f, 0.97f));
   canvas.strokeRoundedRect(layout.panel, 12, 1.5f, theme::kPanelBorder);
   if (alert.title()) {
-    canvas.drawText(*alert.title(), layout.title, Font{17, true}, theme::kText,
-                    TextAlignment::Center);
+    drawFitted(canvas, *alert.title(), layout.title, Font{17, true}, theme::kText,
+               TextAlignment::Center, 1);
   }
   if (alert.message()) {
-    canvas.drawText(*alert.message(), layout.message, Font{13, false}, theme::kTextDim,
-                    TextAlignment::Center);
+    drawFitted(canvas, *alert.message(), layout.message, Font{13, false}, theme::kTextDim,
+               TextAlignment::Center, 0);
   }
+  const int focused = focusedAlert_.lock().get() == &alert ? alertButton_ : -1;
   for (std::size_t i = 0; i < layout.buttons.size(); ++i) {
     const Rect& b = layout.buttons[i];
     canvas.fillRect(Rect(b.x(), b.y(), b.width(), 1), theme::kAccentDim);
+    if (focused == static_cast<int>(i)) {
+      canvas.strokeRoundedRect(Rect(b.x() + 4, b.y() + 3, b.width() - 8, b.height() - 6), 6, 2,
+                               theme::kWarning);
+    }
     const bool cancel = alert.hasCancelButton() && i == 0;
-    canvas.drawText(alert.buttonTitles()[i], b, Font{16, cancel}, theme::kAccent,
-                    TextAlignment::Center);
+    drawFitted(canvas, alert.buttonTitles()[i], Rect(b.x() + 8, b.y(), b.width() - 16, b.height()),
+               Font{16, cancel}, theme::kAccent, TextAlignment::Center, 1);
   }
 }
 
@@ -123,7 +157,11 @@ void Window::touchBegan(Point p) {
     }
     return;  // an alert is modal
   }
-  if (barShowsBack() && backButtonRect().contains(p)) {
+  if (isShowingHelp()) {
+    navigation_->setHelpShown(false);  // a touch anywhere closes the help
+    return;
+  }
+  if (showsBackButton() && backButtonRect().contains(p)) {
     backPressed_ = true;
     return;
   }
@@ -157,6 +195,85 @@ void Window::touchEnded(Point p) {
   auto view = std::move(touched_);
   const Point local = inView(*view, p);
   view->touchEnded(local, view->bounds().contains(local));
+}
+
+std::shared_ptr<Control> Window::focusedControl() const {
+  return focus_.current(*navigation_->topViewController()->view());
+}
+
+int Window::alertFocus() const {
+  auto alert = AlertCenter::shared().topAlert();
+  if (!alert) return -1;
+  return focusedAlert_.lock() == alert ? alertButton_ : kDefaultAlertButton;
+}
+
+bool Window::keyPressed(const std::string& key) {
+  if (auto alert = AlertCenter::shared().topAlert()) return alertKey(*alert, key);
+  if (isShowingHelp()) {
+    // The help is modal too: it only closes.
+    if (key == "F1" || key == "Escape") navigation_->setHelpShown(false);
+    return true;
+  }
+  if (key == "F1") {
+    navigation_->setHelpShown(true);
+    return true;
+  }
+  return screenKey(key);
+}
+
+bool Window::alertKey(AlertView& alert, const std::string& key) {
+  const int count = static_cast<int>(alert.buttonTitles().size());
+  if (count == 0) return false;
+  int current = alertFocus();
+  if (key == "Tab" || key == "Backtab") {
+    // Tab follows the buttons as they are drawn: the cancel button comes last.
+    std::vector<int> order;
+    for (int i = alert.hasCancelButton() ? 1 : 0; i < count; ++i) order.push_back(i);
+    if (alert.hasCancelButton()) order.push_back(0);
+    const auto at = std::find(order.begin(), order.end(), current) - order.begin();
+    const auto next = (at + (key == "Tab" ? 1 : count - 1)) % count;
+    focusedAlert_ = alert.weak_from_this();
+    alertButton_ = order[static_cast<std::size_t>(next)];
+    return true;
+  }
+  if (key == "Escape") {
+    current = kDefaultAlertButton;
+  } else if (key != "Return" && key != "Space") {
+    return true;  // modal: nothing behind it hears the keyboard
+  }
+  focusedAlert_.reset();
+  alert.dismissWithButtonIndex(current);
+  return true;
+}
+
+bool Window::screenKey(const std::string& key) {
+  auto screen = navigation_->topViewController()->view();
+  if (key == "Tab" || key == "Backtab") {
+    focus_.move(*screen, key == "Tab");
+    return focusedControl() != nullptr;
+  }
+  const auto focused = focusedControl();
+  if (key == "Return" || key == "Space") {
+    auto button = std::dynamic_pointer_cast<Button>(focused);
+    if (!button) return false;
+    button->tap();
+    return true;
+  }
+  if (auto slider = std::dynamic_pointer_cast<Slider>(focused);
+      slider && (key == "Left" || key == "Right")) {
+    const float step = (slider->maximumValue() - slider->minimumValue()) * kSliderStep;
+    slider->slideTo(slider->value() + (key == "Right" ? step : -step));
+    return true;
+  }
+  if (key == "Escape" || key == "Backspace") return goBack();
+  for (const auto& control : FocusRing::stops(*screen)) {
+    auto button = std::dynamic_pointer_cast<Button>(control);
+    if (button && button->shortcut() == key) {
+      button->tap();
+      return true;
+    }
+  }
+  return false;
 }
 
 bool Window::goBack() {

@@ -7,13 +7,15 @@
 
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/FocusRing.h"
 #include "platform/ui/NavigationController.h"
 
 namespace platform {
 
 // The phone's screen: the top screen of the navigation stack (sliding in after a push or
-// pop), the navigation bar with its back button when shown, and the top alert. Backends draw
-// it on a canvas of kScreenSize points and feed it touches in the same points.
+// pop), the navigation bar with its back button when shown, the top alert and the keyboard's
+// help. Backends draw it on a canvas of kScreenSize points and feed it touches in the same
+// points and keys by Qt's names ("Tab", "Backtab", "Return", "Escape", "Space", "F1", "P"...).
 class Window {
  public:
   static constexpr float kBarHeight = 44;
@@ -29,6 +31,23 @@ class Window {
   void touchEnded(Point p);
   // The back step of the navigation bar; false when there is nowhere to go back to.
   bool goBack();
+  // A key pressed (letters in upper case); false when it did nothing here.
+  bool keyPressed(const std::string& key);
+  std::shared_ptr<Control> focusedControl() const;
+  bool isShowingHelp() const { return navigation_->isHelpShown(); }
+  // The alert button the keyboard is on (the default one until Tab moves it); -1 with no alert.
+  int alertFocus() const;
+  bool showsBackButton() const;
+  static Rect backButtonRect() { return Rect(4, 6, 90, 32); }
+
+  struct AlertLayout {
+    Rect panel;
+    Rect title;
+    Rect message;
+    std::vector<Rect> buttons;  // by button index
+  };
+  static AlertLayout layoutAlert(const AlertView& alert);
+
   // Told of drags that start on no control (dx, dy in points since the last move): the desktop
   // turns and tilts the virtual device with them.
   void setBackgroundDragHandler(std::function<void(float dx, float dy)> handler) {
@@ -36,23 +55,21 @@ class Window {
   }
 
  private:
-  struct AlertLayout {
-    Rect panel;
-    Rect title;
-    Rect message;
-    std::vector<Rect> buttons;
-  };
-  static AlertLayout layoutAlert(const AlertView& alert);
+  bool alertKey(AlertView& alert, const std::string& key);
+  bool screenKey(const std::string& key);
   void drawBar(Canvas& canvas) const;
   void drawAlert(Canvas& canvas, const AlertView& alert) const;
-  Rect backButtonRect() const { return Rect(4, 6, 90, 32); }
-  bool barShowsBack() const;
+  void drawFocus(Canvas& canvas) const;
 
   std::shared_ptr<NavigationController> navigation_;
   std::shared_ptr<View> touched_;
   bool backPressed_ = false;
   std::function<void(float, float)> dragHandler_;
   std::optional<Point> dragFrom_;
+  FocusRing focus_;
+  // The alert the keyboard was last on, and its button there.
+  std::weak_ptr<AlertView> focusedAlert_;
+  int alertButton_ = 0;
 };
 
 }  // namespace platform

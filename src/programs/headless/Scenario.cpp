@@ -24,7 +24,11 @@ constexpr std::pair<Scenario::ActionKind, const char*> kActions[] = {
     {Scenario::ActionKind::Record, "record"},
     {Scenario::ActionKind::Share, "share"},
     {Scenario::ActionKind::Alert, "alert"},
-    {Scenario::ActionKind::LookAtGhost, "lookAtGhost"}};
+    {Scenario::ActionKind::LookAtGhost, "lookAtGhost"},
+    {Scenario::ActionKind::Key, "key"}};
+
+constexpr const char* kKeyNames[] = {"Tab",       "Backtab", "Return", "Escape", "Space",
+                                     "Backspace", "F1",      "Left",   "Right"};
 
 std::optional<Scenario::ActionKind> actionNamed(const std::string& key) {
   for (const auto& [kind, name] : kActions) {
@@ -174,6 +178,14 @@ Scenario::Action parseAction(const json& action, const std::string& where,
     case Scenario::ActionKind::Share:
       parsed.target = text(value, field);
       break;
+    case Scenario::ActionKind::Key:
+      parsed.target = text(value, field);
+      if (!Scenario::isKeyName(parsed.target)) {
+        refuse(field + ": unknown key '" + parsed.target +
+               "' (expected Tab, Backtab, Return, Escape, Space, Backspace, F1, Left, Right or "
+               "a letter A to Z)");
+      }
+      break;
     case Scenario::ActionKind::Alert:
       // Read wide first: a narrowing read would wrap 2^32 round to button 0.
       if (!value.is_number_integer() || value.get<std::int64_t>() < 0 ||
@@ -270,6 +282,11 @@ const char* Scenario::actionName(ActionKind kind) {
     if (listed == kind) return name;
   }
   return "";
+}
+
+bool Scenario::isKeyName(const std::string& key) {
+  if (key.size() == 1 && key[0] >= 'A' && key[0] <= 'Z') return true;
+  return std::find(std::begin(kKeyNames), std::end(kKeyNames), key) != std::end(kKeyNames);
 }
 
 const char* Scenario::faultName(FaultKind kind) {

@@ -22,11 +22,11 @@ struct Scenario {
     std::optional<double> heading;               // degrees
     std::optional<std::vector<double>> gravity;  // x, y, z in g
   };
-  enum class ActionKind { Tap, Segue, Back, Record, Share, Alert, LookAtGhost };
+  enum class ActionKind { Tap, Segue, Back, Record, Share, Alert, LookAtGhost, Key };
   struct Action {
     double t = 0;
     ActionKind kind = ActionKind::Back;
-    std::string target;         // outlet, segue, or the activity a share sheet chooses
+    std::string target;         // outlet, segue, key, or the activity a share sheet chooses
     int index = 0;              // alert button
     std::filesystem::path wav;  // microphone file of a recording
   };
@@ -48,6 +48,8 @@ struct Scenario {
   // The key an action is written with, and the name of a fault.
   static const char* actionName(ActionKind kind);
   static const char* faultName(FaultKind kind);
+  // Whether a key action may name `key`: Qt's names of the keys the app's window takes.
+  static bool isKeyName(const std::string& key);
 
   // Looks round the room, follows a ghost for a while, takes and saves a picture, asks one
   // question on the spiritism screen and comes back.

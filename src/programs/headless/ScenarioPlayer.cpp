@@ -131,6 +131,11 @@ void ScenarioPlayer::perform(const Scenario::Action& action) {
       }
       break;
     }
+    case Scenario::ActionKind::Key:
+      if (!app_.window()->keyPressed(action.target)) {
+        failure = "the key '" + action.target + "' does nothing on the screen shown";
+      }
+      break;
     case Scenario::ActionKind::LookAtGhost:
       if (pan_) pan_->invalidate();
       turnTowardsGhost();

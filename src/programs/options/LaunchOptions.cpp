@@ -54,7 +54,27 @@ const char* LaunchOptions::usage() {
          "  --video-size WxH      headless: the movie's picture size (default 640x1136)\n"
          "  --record              window: record the session from the start (V toggles)\n"
          "  --version             show the version and exit\n"
-         "  --help                show this text and exit\n";
+         "  --help                show this text and exit\n"
+         "\n"
+         "Keys in the window (each control's tooltip names its key):\n"
+         "  Tab, Shift+Tab      move the focus between the controls of the screen\n"
+         "  Space, Return       press the control in focus (in an alert, Return takes its "
+         "default)\n"
+         "  Escape, Backspace   go back, or cancel an alert\n"
+         "  F1                  show or hide the keyboard help\n"
+         "  P                   take a picture\n"
+         "  A                   ask the spirits\n"
+         "  G                   open the settings\n"
+         "  R                   record (a question on the spiritism screen)\n"
+         "  S                   save the picture (share screen)\n"
+         "  H                   share the picture (share screen)\n"
+         "  L                   follow us (share screen)\n"
+         "  Left, Right         move the slider in focus, or turn the device\n"
+         "  Up, Down            tilt the device\n"
+         "  V                   record a video of the session, or stop it (also in the\n"
+         "                      window's right-click menu)\n"
+         "  F11                 full screen\n"
+         "  Ctrl+Q              quit\n";
 }
 
 LaunchOptions::Result LaunchOptions::parse(const std::vector<std::string>& args) {

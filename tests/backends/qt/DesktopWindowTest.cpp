@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 #include "app/SVApplication.h"
@@ -61,6 +62,35 @@ TEST_F(DesktopWindowTest, LaunchesThroughTheSplashAndAClickOpensSettings) {
   const QImage shot = window.grab(2.0);
   EXPECT_EQ(shot.size(), QSize(640, 1136));
   EXPECT_GT(litPixels(shot), 500);
+  QApplication::processEvents();
+  window.close();
+}
+
+// Real key events reach the app's window: Tab stays in it (Qt would move its own focus), a
+// letter presses its button, Escape goes back; F11 and Ctrl+Q stay the desktop's.
+TEST_F(DesktopWindowTest, KeysReachTheAppsWindow) {
+  platform::Random::seed(1);
+  SVApplication app;
+  qtbackend::DesktopWindow window(app.window());
+  window.show();
+  app.launch();
+  runUntil(7);
+  const auto press = [&window](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QKeyEvent event(QEvent::KeyPress, key, modifiers);
+    QApplication::sendEvent(&window, &event);
+  };
+  const auto top = [&app] { return app.navigation().topViewController()->screenName(); };
+  press(Qt::Key_Tab);
+  ASSERT_TRUE(app.window()->focusedControl());
+  EXPECT_EQ(app.window()->focusedControl()->name(), "butCamera");
+  press(Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(app.window()->focusedControl()->name(), "butSettings");
+  press(Qt::Key_G);
+  EXPECT_EQ(top(), "settings");
+  press(Qt::Key_Escape);
+  EXPECT_EQ(top(), "observer");
+  press(Qt::Key_G, Qt::ControlModifier);  // not the app's
+  EXPECT_EQ(top(), "observer");
   QApplication::processEvents();
   window.close();
 }

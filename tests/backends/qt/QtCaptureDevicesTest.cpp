@@ -28,13 +28,18 @@ class QtCaptureDevicesTest : public ::testing::Test {
   }
 };
 
-TEST_F(QtCaptureDevicesTest, MachineWithoutCameraOrMicrophoneGetsTheVirtualRoomAndSilence) {
+// Without a microphone the spiritism screen gets none, so that it can say so; the start says
+// it too.
+TEST_F(QtCaptureDevicesTest, MachineWithoutCameraOrMicrophoneGetsTheVirtualRoomAndNoMicrophone) {
   if (!QMediaDevices::defaultAudioInput().isNull()) GTEST_SKIP() << "a microphone exists";
   if (std::filesystem::exists("/dev/video0")) GTEST_SKIP() << "a camera exists";
   EXPECT_EQ(qtbackend::QtMicrophone::defaultMicrophone(), nullptr);
+  testing::internal::CaptureStderr();
   const auto chosen = qtbackend::desktopCaptureDevices({});
+  const std::string said = testing::internal::GetCapturedStderr();
   EXPECT_EQ(nameOf(chosen, MediaType::Video), "Virtual room camera");
-  EXPECT_EQ(nameOf(chosen, MediaType::Audio), "Silence");
+  EXPECT_EQ(nameOf(chosen, MediaType::Audio), "(none)");
+  EXPECT_NE(said.find("WARNING: no microphone"), std::string::npos) << said;
 }
 
 TEST_F(QtCaptureDevicesTest, ChoicesOnTheCommandLineWin) {

@@ -52,6 +52,21 @@ TEST_F(BundleTest, LocalisedLookupsFallBackToEnglishThenToNone) {
   EXPECT_EQ(fr.localizedString("1", "", "../Info"), "1");
 }
 
+// Texts for the user show a missing key as itself; numbers take the language's separator,
+// whatever locale the process runs in.
+TEST_F(BundleTest, TextsAndNumbersForTheUser) {
+  write("locales/fr/InfoPlist.json",
+        R"({"type_ghost": "Fantôme", "number_decimal_separator": ","})");
+  Bundle en(dir_, "en");
+  Bundle fr(dir_, "fr");
+  EXPECT_EQ(fr.localizedText("type_ghost"), "Fantôme");
+  EXPECT_EQ(fr.localizedText("GhostInfo_age"), "Age: ");
+  EXPECT_EQ(fr.localizedText("no_such_text"), "no_such_text");
+  EXPECT_EQ(en.localizedDecimal(0.35979, 4), "0.3598");
+  EXPECT_EQ(fr.localizedDecimal(0.35979, 4), "0,3598");
+  EXPECT_EQ(fr.localizedDecimal(-1.0, 2), "-1,00");
+}
+
 TEST_F(BundleTest, BrokenTableIsReportedOnceAndReadsAsEmpty) {
   platform::LogCapture log;
   Bundle fr(dir_, "fr");

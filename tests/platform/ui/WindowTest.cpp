@@ -138,6 +138,84 @@ TEST_F(WindowTest, AlertIsModalAndReportsTheChosenButton) {
   EXPECT_EQ(platform::AlertCenter::shared().topAlert(), nullptr);
 }
 
+TEST_F(WindowTest, TabWalksTheShownControlsInReadingOrderAndKeysPressThem) {
+  navigation->setNavigationBarHidden(true, false);
+  auto& screen = *top().view();
+  // Above the screen's own button and slider, on the right: first in reading order.
+  auto upper = platform::addNamedSubview<platform::Button>(screen, "upper", Rect(200, 60, 80, 30));
+  upper->setShortcut("U");
+  upper->addTouchUpInside([this](platform::Control&) { trace.push_back("upper tapped"); });
+  platform::addNamedSubview<platform::Button>(screen, "hidden", Rect(0, 0, 40, 40))
+      ->setHidden(true);
+  trace.clear();
+
+  EXPECT_EQ(window->focusedControl(), nullptr);
+  EXPECT_FALSE(window->keyPressed("Return"));  // nothing in focus yet
+  const std::vector<std::shared_ptr<platform::Control>> order{upper, top().button, top().slider};
+  for (const auto& expected : order) {
+    EXPECT_TRUE(window->keyPressed("Tab"));
+    EXPECT_EQ(window->focusedControl(), expected);
+  }
+  window->keyPressed("Tab");
+  EXPECT_EQ(window->focusedControl(), upper);  // round again
+  window->keyPressed("Backtab");
+  EXPECT_EQ(window->focusedControl(), top().slider);
+  const float before = top().slider->value();
+  EXPECT_TRUE(window->keyPressed("Right"));
+  EXPECT_GT(top().slider->value(), before);
+  window->keyPressed("Backtab");
+  EXPECT_TRUE(window->keyPressed("Return"));
+  EXPECT_TRUE(window->keyPressed("Space"));
+  EXPECT_TRUE(window->keyPressed("U"));
+  EXPECT_FALSE(window->keyPressed("Q"));  // no control has it
+  EXPECT_EQ(trace, (std::vector<std::string>{"a slid", "a tapped", "a tapped", "upper tapped"}));
+
+  // The help is modal: while it shows, keys do nothing but close it.
+  EXPECT_TRUE(window->keyPressed("F1"));
+  EXPECT_TRUE(window->isShowingHelp());
+  window->keyPressed("U");
+  EXPECT_EQ(trace.size(), 4u);
+  window->keyPressed("Escape");
+  EXPECT_FALSE(window->isShowingHelp());
+}
+
+TEST_F(WindowTest, EscapeGoesBackAndAFocusDoesNotOutliveItsScreen) {
+  window->keyPressed("Tab");
+  ASSERT_NE(window->focusedControl(), nullptr);
+  top().performSegue("a2b");
+  EXPECT_EQ(window->focusedControl(), nullptr);
+  EXPECT_TRUE(window->keyPressed("Escape"));
+  EXPECT_EQ(navigation->viewControllers().size(), 1u);
+  EXPECT_FALSE(window->keyPressed("Escape"));  // the root has nowhere to go back to
+}
+
+TEST_F(WindowTest, KeysAnswerAnAlertReturnTakingItsDefault) {
+  struct Delegate : platform::AlertViewDelegate {
+    void alertViewDidDismiss(platform::AlertView&, int index) override { chosen = index; }
+    int chosen = -1;
+  };
+  // Buttons on screen: "One" (1), "Two" (2), then "Cancel" (0), the default.
+  const struct {
+    std::vector<std::string> keys;
+    int chosen;
+  } cases[] = {{{"Return"}, 0},
+               {{"Tab", "Return"}, 1},
+               {{"Tab", "Tab", "Space"}, 2},
+               {{"Backtab", "Return"}, 2},
+               {{"Tab", "Escape"}, 0}};
+  for (const auto& c : cases) {
+    auto delegate = std::make_shared<Delegate>();
+    std::make_shared<platform::AlertView>("Title", "Message", delegate, "Cancel",
+                                          std::vector<std::string>{"One", "Two"})
+        ->show();
+    trace.clear();
+    for (const auto& key : c.keys) EXPECT_TRUE(window->keyPressed(key));
+    EXPECT_EQ(delegate->chosen, c.chosen) << testing::PrintToString(c.keys);
+    EXPECT_EQ(platform::AlertCenter::shared().topAlert(), nullptr);
+    EXPECT_TRUE(trace.empty());  // nothing behind the alert heard a key
+  }
+}
+
 TEST(ProgressViewTest, ValueIsKeptBetweenZeroAndOne) {
   platform::ProgressView bar;
   bar.setProgress(1.02f);

@@ -60,6 +60,44 @@ TEST_F(HeadlessRunnerTest, PlaysTheSplashIntoTheObserverOnVirtualTimeReproducibl
   EXPECT_NE(first, run("c", 2, 20));
 }
 
+// The keyboard example: Tab and Return take a picture, S saves it, Escape goes back, A opens
+// the spiritism screen where Tab and Space ask the question, G opens the settings.
+TEST_F(HeadlessRunnerTest, KeysAloneGoThroughEveryScreen) {
+  LaunchOptions options;
+  options.headless = true;
+  options.seconds = 45;
+  options.outDir = root_ / "keys";
+  options.scenarioFile = fs::path(UMBRASCOPE_SOURCE_DIR) / "examples" / "keyboard-only.json";
+  options.microphone = fs::path(UMBRASCOPE_TEST_RESOURCES) / "sounds" / "question.wav";
+  platform::Random::seed(5);
+  headless::HeadlessRunner runner(options);
+  ASSERT_TRUE(runner.run(nullptr));
+
+  std::vector<std::string> screens;
+  std::string answer;
+  int keys = 0;
+  std::ifstream in(options.outDir / "events.jsonl");
+  for (std::string line; std::getline(in, line);) {
+    const auto event = nlohmann::json::parse(line);
+    if (event["event"] == "screen") {
+      screens.push_back(event["action"].get<std::string>() + " " +
+                        event["name"].get<std::string>());
+    } else if (event["event"] == "action") {
+      EXPECT_EQ(event["kind"], "key");
+      EXPECT_TRUE(event["ok"].get<bool>()) << line;
+      ++keys;
+    } else if (event["event"] == "answer") {
+      answer = event["text"];
+    }
+  }
+  EXPECT_EQ(screens, (std::vector<std::string>{"push splash", "push observer", "push share",
+                                               "pop share", "push spiritism", "pop spiritism",
+                                               "push settings", "pop settings"}));
+  EXPECT_EQ(keys, 14);
+  EXPECT_TRUE(answer == "YES" || answer == "NO") << answer;
+  EXPECT_TRUE(fs::exists(options.outDir / "pictures" / "Umbrascope_0001.png"));
+}
+
 // What a run says on stderr when it refuses to start.
 std::string refusalOf(const LaunchOptions& options) {
   headless::HeadlessRunner runner(options);

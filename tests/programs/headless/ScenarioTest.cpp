@@ -40,7 +40,7 @@ TEST_F(ScenarioTest, ReadsSensorsActionsAndSnapshots) {
     "actions": [{"t": 10, "tap": "butCamera"}, {"t": 12, "segue": "cam2spirit"},
                 {"t": 13, "record": "question.wav"}, {"t": 20, "alert": 1},
                 {"t": 21, "lookAtGhost": true}, {"t": 22, "share": "com.example.follow"},
-                {"t": 30, "back": true}],
+                {"t": 30, "back": true}, {"t": 31, "key": "Backtab"}],
     "snapshots": [1, 2.5]
   })");
   ASSERT_TRUE(std::holds_alternative<Scenario>(result)) << std::get<std::string>(result);
@@ -51,7 +51,9 @@ TEST_F(ScenarioTest, ReadsSensorsActionsAndSnapshots) {
   ASSERT_EQ(s.samples.size(), 2u);
   EXPECT_EQ(s.samples[0].heading, 180);
   EXPECT_FALSE(s.samples[1].heading);
-  ASSERT_EQ(s.actions.size(), 7u);
+  ASSERT_EQ(s.actions.size(), 8u);
+  EXPECT_EQ(s.actions[7].kind, Scenario::ActionKind::Key);
+  EXPECT_EQ(s.actions[7].target, "Backtab");
   EXPECT_EQ(s.actions[5].kind, Scenario::ActionKind::Share);
   EXPECT_EQ(s.actions[5].target, "com.example.follow");
   EXPECT_EQ(s.actions[0].kind, Scenario::ActionKind::Tap);
@@ -90,7 +92,13 @@ TEST_F(ScenarioTest, MalformedScenariosAreRefusedNamingTheField) {
        "unknown field 'action' (expected sensors, actions, snapshots, faults)"},
       {R"({"actions": [{"t": 1, "dance": true}]})",
        "actions[0]: unknown action 'dance' (expected one of tap, segue, back, record, share, "
-       "alert, lookAtGhost)"},
+       "alert, lookAtGhost, key)"},
+      {R"({"actions": [{"t": 1, "key": "Ctrl+Q"}]})",
+       "actions[0].key: unknown key 'Ctrl+Q' (expected Tab, Backtab, Return, Escape, Space, "
+       "Backspace, F1, Left, Right or a letter A to Z)"},
+      {R"({"actions": [{"t": 1, "key": "p"}]})",
+       "actions[0].key: unknown key 'p' (expected Tab, Backtab, Return, Escape, Space, "
+       "Backspace, F1, Left, Right or a letter A to Z)"},
       {R"({"actions": [{"t": 1, "tap": "butNothing"}]})",
        "actions[0].tap: unknown outlet 'butNothing'"},
       {R"({"actions": [{"t": 1, "segue": "cam2moon"}]})",

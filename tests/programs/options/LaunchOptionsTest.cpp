@@ -105,12 +105,23 @@ TEST(LaunchOptionsTest, IsoDates) {
   EXPECT_EQ(parseIsoDate("2026-12-13T24:00:00"), std::nullopt);
 }
 
-// The manual page's OPTIONS say what --help says: the same options, each with the same words.
-TEST(LaunchOptionsTest, ManualPageListsTheOptionsOfTheUsage) {
+// The manual page's OPTIONS and KEYS say what --help says: the same options and keys, each with
+// the same words.
+TEST(LaunchOptionsTest, ManualPageListsTheOptionsAndKeysOfTheUsage) {
   std::map<std::string, std::string> usage;
+  std::map<std::string, std::string> usageKeys;
   std::istringstream usageLines(LaunchOptions::usage());
   std::string last;
+  bool inKeys = false;
   for (std::string line; std::getline(usageLines, line);) {
+    if (line.rfind("Keys in the window", 0) == 0) inKeys = true;
+    if (inKeys) {
+      // "  NAME  text": a key's name may hold single spaces, two end it.
+      if (line.rfind("  ", 0) != 0) continue;
+      const auto gap = line.find("  ", 2);
+      usageKeys[line.substr(2, gap - 2)] = line.substr(line.find_first_not_of(' ', gap));
+      continue;
+    }
     if (line.rfind("       ", 0) == 0 && !last.empty()) {  // a description's next line
       usage[last] += " " + line.substr(line.find_first_not_of(' '));
       continue;
@@ -122,6 +133,7 @@ TEST(LaunchOptionsTest, ManualPageListsTheOptionsOfTheUsage) {
   }
 
   std::map<std::string, std::string> manual;
+  std::map<std::string, std::string> manualKeys;
   std::ifstream page(std::filesystem::path(UMBRASCOPE_SOURCE_DIR) / "packaging" /
                      "umbrascope.1.in");
   ASSERT_TRUE(page);
@@ -131,19 +143,25 @@ TEST(LaunchOptionsTest, ManualPageListsTheOptionsOfTheUsage) {
     }
     return line;
   };
-  bool inOptions = false;
+  std::string section;
   for (std::string line; std::getline(page, line);) {
-    if (line.rfind(".SH", 0) == 0) inOptions = line == ".SH OPTIONS";
-    if (!inOptions || line != ".TP") continue;
+    if (line.rfind(".SH", 0) == 0) section = line;
+    if (line != ".TP") continue;
     std::string tag;
     std::string text;
     std::getline(page, tag);
     std::getline(page, text);
     tag = plain(tag);
     const auto start = tag.find(' ') + 1;
-    manual[tag.substr(start, tag.find(' ', start) - start)] = plain(text);
+    if (section == ".SH OPTIONS") {
+      manual[tag.substr(start, tag.find(' ', start) - start)] = plain(text);
+    } else if (section == ".SH KEYS") {
+      manualKeys[tag.substr(start)] = plain(text);
+    }
   }
   EXPECT_EQ(manual, usage);
+  EXPECT_EQ(manualKeys, usageKeys);
+  EXPECT_FALSE(usageKeys.empty());
 }
 
 }  // namespace

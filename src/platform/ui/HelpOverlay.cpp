@@ -1,0 +1,55 @@
+#include "platform/ui/HelpOverlay.h"
+
+#include "platform/system/Bundle.h"
+#include "platform/system/Format.h"
+#include "platform/ui/FocusRing.h"
+#include "platform/ui/TextFitting.h"
+#include "platform/ui/Theme.h"
+#include "platform/ui/ViewController.h"
+
+namespace platform {
+namespace {
+
+constexpr float kLineHeight = 30;
+constexpr float kMargin = 16;
+
+}  // namespace
+
+const std::vector<std::string>& HelpOverlay::commonLineKeys() {
+  static const std::vector<std::string> keys{"help_focus",  "help_press", "help_back",
+                                             "help_arrows", "help_help",  "help_fullscreen",
+                                             "help_quit"};
+  return keys;
+}
+
+std::vector<std::string> HelpOverlay::lines(View& screen) {
+  const Bundle& bundle = Bundle::main();
+  std::vector<std::string> result;
+  for (const auto& key : commonLineKeys()) result.push_back(bundle.localizedText(key));
+  for (const auto& control : FocusRing::stops(screen)) {
+    if (control->shortcut().empty()) continue;
+    result.push_back(format(bundle.localizedText("help_shortcut"),
+                            {control->shortcut(), control->accessibleName()}));
+  }
+  return result;
+}
+
+void HelpOverlay::draw(Canvas& canvas, const std::vector<std::string>& lines) {
+  canvas.fillRect(Rect(0, 0, kScreenSize.width, kScreenSize.height), Color::rgb(0, 0, 0, 0.7f));
+  const float height = kMargin * 2 + 36 + kLineHeight * static_cast<float>(lines.size());
+  const Rect panel(12, (kScreenSize.height - height) / 2, kScreenSize.width - 24, height);
+  canvas.fillRoundedRect(panel, 12, Color::rgb(0.08f, 0.1f, 0.1f, 0.97f));
+  canvas.strokeRoundedRect(panel, 12, 1.5f, theme::kPanelBorder);
+  const Rect title(panel.x() + kMargin, panel.y() + kMargin, panel.width() - 2 * kMargin, 28);
+  canvas.drawText(Bundle::main().localizedText("help_title"), title, Font{17, true}, theme::kAccent,
+                  TextAlignment::Center);
+  float y = title.y() + 36;
+  for (const auto& line : lines) {
+    const Rect box(title.x(), y, title.width(), kLineHeight);
+    const auto fitted = fitText(canvas, line, Font{12, false}, box.size, 2, 0.8f);
+    canvas.drawText(line, box, fitted.font, theme::kText, TextAlignment::Left);
+    y += kLineHeight;
+  }
+}
+
+}  // namespace platform
