@@ -17,6 +17,7 @@
 #include "backends/qt/QtCanvas.h"
 #include "platform/exec/Clock.h"
 #include "platform/system/Bundle.h"
+#include "platform/system/Format.h"
 #include "platform/ui/Control.h"
 
 namespace qtbackend {
@@ -110,9 +111,9 @@ void DesktopWindow::drawRecordingMark(QPainter& painter, const QRectF& screen, d
   const auto since = recording_.since ? recording_.since() : std::nullopt;
   if (!since) return;
   const int seconds = static_cast<int>(std::max(0.0, time - *since));
-  const QString text = QStringLiteral("REC %1:%2")
-                           .arg(seconds / 60, 2, 10, QLatin1Char('0'))
-                           .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+  const QString text = QString::fromStdString(
+      platform::format(platform::Bundle::main().localizedText("video_mark"),
+                       {platform::format("%02d:%02d", {seconds / 60, seconds % 60})}));
   const double scale = screen.width() / platform::kScreenSize.width;
   QFont font = painter.font();
   font.setPixelSize(std::max(9, static_cast<int>(11 * scale)));
@@ -161,7 +162,8 @@ void DesktopWindow::contextMenuEvent(QContextMenuEvent* event) {
   if (!recording_.toggle) return;
   QMenu menu(this);
   const bool recording = recording_.since && recording_.since();
-  QAction* record = menu.addAction(recording ? tr("Stop recording") : tr("Record a video"));
+  QAction* record = menu.addAction(QString::fromStdString(
+      platform::Bundle::main().localizedText(recording ? "video_stop" : "video_record")));
   record->setShortcut(QKeySequence(Qt::Key_V));
   if (menu.exec(event->globalPos()) == record) recording_.toggle();
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/exec/Clock.h"
+#include "platform/system/Bundle.h"
 #include "platform/system/Format.h"
 
 namespace desktop {
@@ -12,6 +13,8 @@ constexpr int kFramesPerSecond = 30;
 constexpr int kSampleRate = 48000;
 // Frames waiting for the encoder, at most: a few megabytes each at a large window's size.
 constexpr std::size_t kWaitingFrames = 6;
+
+std::string text(const std::string& key) { return platform::Bundle::main().localizedText(key); }
 
 }  // namespace
 
@@ -26,7 +29,7 @@ void DesktopRecording::toggle() {
     return;
   }
   since_ = platform::Clock::now();
-  tell("Recording into " + folder_.string() + " (V stops)", false);
+  tell(platform::format(text("video_recording_into"), {folder_.string()}), false);
 }
 
 void DesktopRecording::finish() {
@@ -46,7 +49,7 @@ void DesktopRecording::frameShown(const video::VideoFrame& frame, double time) {
     recorder_ = SessionRecorder::start(setup, *since_, &error);
     if (!recorder_) {
       since_.reset();
-      tell("Cannot record a video: " + error, true);
+      tell(platform::format(text("video_cannot_record"), {error}), true);
       return;
     }
   }
@@ -60,21 +63,19 @@ void DesktopRecording::stop(double time) {
   const auto outcome = recorder_->stop(time);
   recorder_.reset();
   if (outcome.file.empty()) {
-    tell("The video was not saved: " + outcome.error, true);
+    tell(platform::format(text("video_not_saved"), {outcome.error}), true);
     return;
   }
+  const std::string seconds = platform::Bundle::main().localizedDecimal(outcome.seconds, 1);
   if (!outcome.error.empty()) {
-    tell(platform::format("Recording stopped after %.1f s: %s. What was written before is in %s",
-                          {outcome.seconds, outcome.error, outcome.file.string()}),
+    tell(platform::format(text("video_cut_short"), {seconds, outcome.error, outcome.file.string()}),
          true);
-    return;
+  } else if (outcome.dropped > 0) {
+    tell(platform::format(text("video_dropped"), {outcome.file.string(), seconds, outcome.dropped}),
+         false);
+  } else {
+    tell(platform::format(text("video_saved"), {outcome.file.string(), seconds}), false);
   }
-  std::string text =
-      platform::format("Video saved: %s (%.1f s", {outcome.file.string(), outcome.seconds});
-  if (outcome.dropped > 0) {
-    text += platform::format(", %zu frames dropped: the encoder fell behind", {outcome.dropped});
-  }
-  tell(text + ")", false);
 }
 
 void DesktopRecording::tell(const std::string& text, bool problem) {

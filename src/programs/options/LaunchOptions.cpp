@@ -71,8 +71,7 @@ const char* LaunchOptions::usage() {
          "  L                   follow us (share screen)\n"
          "  Left, Right         move the slider in focus, or turn the device\n"
          "  Up, Down            tilt the device\n"
-         "  V                   record a video of the session, or stop it (also in the\n"
-         "                      window's right-click menu)\n"
+         "  V                   record a video of the session, or stop recording\n"
          "  F11                 full screen\n"
          "  Ctrl+Q              quit\n";
 }
