@@ -98,8 +98,10 @@ TEST_F(SessionRecorderTest, ALiveSessionDropsAndCountsTheFramesTheEncoderHasNoRo
   auto recorder = SessionRecorder::start(live, now(), &error);
   ASSERT_TRUE(recorder) << error;
   constexpr int kFrames = 90;
+  // The window hands pictures over far faster than they can be encoded.
+  const auto shown = picture(128, 320, 568);
   for (int i = 0; i < kFrames; ++i) {
-    recorder->frameShown(picture(static_cast<std::uint8_t>(i), 320, 568), now());
+    recorder->frameShown(shown, now());
     runFor(1.0 / 30);
   }
   const auto outcome = recorder->stop(now());
