@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QTextOption>
 #include <QToolTip>
 #include <algorithm>
 #include <cmath>
@@ -154,8 +155,10 @@ void DesktopWindow::drawNotice(QPainter& painter, const QRectF& screen, double t
   painter.setBrush(QColor(0, 0, 0, 200));
   painter.drawRoundedRect(box, 6 * scale, 6 * scale);
   painter.setPen(Qt::white);
-  painter.drawText(box.adjusted(8 * scale, 4 * scale, -8 * scale, -4 * scale),
-                   Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWrapAnywhere, notice_);
+  // Words stay whole; only a path longer than a line breaks where it must.
+  QTextOption layout(Qt::AlignVCenter | Qt::AlignLeft);
+  layout.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  painter.drawText(box.adjusted(8 * scale, 4 * scale, -8 * scale, -4 * scale), notice_, layout);
 }
 
 void DesktopWindow::contextMenuEvent(QContextMenuEvent* event) {
