@@ -79,7 +79,7 @@ platform::Point DesktopWindow::toScreen(const QPointF& p) const {
 void DesktopWindow::paintEvent(QPaintEvent*) {
   const double now = platform::Clock::now();
   const QRectF r = screenRect();
-  drawFrame(r);
+  drawFrame(r, now);
   ++framesShown_;
   QPainter painter(this);
   painter.fillRect(rect(), Qt::black);
@@ -91,7 +91,7 @@ void DesktopWindow::paintEvent(QPaintEvent*) {
   }
 }
 
-void DesktopWindow::drawFrame(const QRectF& target) {
+void DesktopWindow::drawFrame(const QRectF& target, double time) {
   const double ratio = devicePixelRatioF();
   const QSize pixels((target.size() * ratio).toSize());
   if (frame_.size() != pixels) {
@@ -105,7 +105,7 @@ void DesktopWindow::drawFrame(const QRectF& target) {
   painter.scale(scale, scale);
   painter.setClipRect(QRectF(0, 0, platform::kScreenSize.width, platform::kScreenSize.height));
   QtCanvas canvas(painter);
-  window_->draw(canvas, platform::Clock::now());
+  window_->draw(canvas, time);
 }
 
 void DesktopWindow::drawRecordingMark(QPainter& painter, const QRectF& screen, double time) const {

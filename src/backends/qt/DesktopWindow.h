@@ -62,7 +62,7 @@ class DesktopWindow : public QWidget {
   platform::Point toScreen(const QPointF& widgetPoint) const;
 
   // The app's screen drawn once a frame at the window's pixels, shown, then handed on.
-  void drawFrame(const QRectF& target);
+  void drawFrame(const QRectF& target, double time);
   void drawRecordingMark(QPainter& painter, const QRectF& screen, double time) const;
   void drawNotice(QPainter& painter, const QRectF& screen, double time) const;
 
