@@ -86,7 +86,8 @@ void DesktopWindow::paintEvent(QPaintEvent*) {
   painter.drawImage(r, frame_);
   drawRecordingMark(painter, r, now);
   drawNotice(painter, r, now);
-  if (recording_.frameShown) {
+  // Only a recording takes the frame: otherwise nothing is shared or allocated for it.
+  if (recording_.frameShown && recording_.since && recording_.since()) {
     recording_.frameShown(videoFrame(std::make_shared<const QImage>(frame_)), now);
   }
 }

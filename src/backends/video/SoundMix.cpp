@@ -50,11 +50,31 @@ std::shared_ptr<const std::vector<float>> SoundMix::samplesOf(const platform::Pl
   if (!decoded) {
     std::string error;
     auto samples = decodeSoundFile(sound.file, sampleRate_, &error);
-    if (!samples) problems_.push_back(error);
+    if (!samples) {
+      std::lock_guard lock(mutex_);
+      problems_.push_back(error);
+    }
     decoded = std::make_shared<const std::vector<float>>(samples ? std::move(*samples)
                                                                  : std::vector<float>{});
   }
   return decoded;
+}
+
+void SoundMix::decodeNewPlays() {
+  // Decoding a file takes a while: the players that tell of new plays meanwhile do not wait.
+  // Only render() removes plays, so the indices stay valid while the lock is let go.
+  std::vector<std::pair<std::size_t, platform::PlayedSound>> fresh;
+  {
+    std::lock_guard lock(mutex_);
+    for (std::size_t i = 0; i < plays_.size(); ++i) {
+      if (!plays_[i].samples) fresh.emplace_back(i, plays_[i].sound);
+    }
+  }
+  for (const auto& [index, sound] : fresh) {
+    auto samples = samplesOf(sound);
+    std::lock_guard lock(mutex_);
+    plays_[index].samples = std::move(samples);
+  }
 }
 
 double SoundMix::endOf(const Play& play) const {
@@ -77,10 +97,8 @@ float SoundMix::volumeAt(const Play& play, double time) const {
 
 std::vector<float> SoundMix::render(double start, std::size_t count) {
   std::vector<float> mix(count, 0.0f);
+  decodeNewPlays();
   std::lock_guard lock(mutex_);
-  for (auto& play : plays_) {
-    if (!play.samples) play.samples = samplesOf(play.sound);
-  }
   std::erase_if(plays_, [&](const Play& play) { return endOf(play) < start; });
   const double end = start + static_cast<double>(count) / sampleRate_;
   for (const auto& play : plays_) {

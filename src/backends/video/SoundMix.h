@@ -40,14 +40,16 @@ class SoundMix final : public platform::SoundListener {
   };
 
   std::shared_ptr<const std::vector<float>> samplesOf(const platform::PlayedSound& sound);
+  void decodeNewPlays();
   double endOf(const Play& play) const;
   float volumeAt(const Play& play, double time) const;
 
   const int sampleRate_;
-  std::mutex mutex_;  // guards everything below
+  std::mutex mutex_;  // guards the plays and the problems
   std::vector<Play> plays_;
-  std::map<std::filesystem::path, std::shared_ptr<const std::vector<float>>> files_;
   std::vector<std::string> problems_;
+  // Decoded sound files, used only by render()'s thread.
+  std::map<std::filesystem::path, std::shared_ptr<const std::vector<float>>> files_;
 };
 
 }  // namespace video
