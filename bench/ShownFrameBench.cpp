@@ -12,11 +12,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <opencv2/core.hpp>
 
 #include "app/SVApplication.h"
 #include "backends/devices/CaptureDeviceChoice.h"
-#include "backends/qt/DesktopWindow.h"
-#include "backends/qt/QtCanvas.h"
+#include "backends/qt/ScreenPainter.h"
 #include "platform/exec/Random.h"
 #include "platform/exec/SimulatedExecutor.h"
 #include "platform/sensors/VirtualDevice.h"
@@ -45,6 +45,8 @@ void needToolkit() {
 
 void BM_ShownFrame(benchmark::State& state) {
   needToolkit();
+  // On one core, as BM_FrameChain/.../one_thread.
+  cv::setNumThreads(1);
   const QSize window(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   const double ratio = static_cast<double>(state.range(2));
   auto executor = std::make_shared<platform::SimulatedExecutor>();
@@ -59,16 +61,15 @@ void BM_ShownFrame(benchmark::State& state) {
   app.launch();
   executor->runFor(12);  // past the splash, a ghost born
 
-  // Where the desktop window puts the phone's screen, and its back buffer.
+  // Where the desktop window puts the phone's screen, in whole device pixels.
   const double scale = std::min(window.width() / platform::kScreenSize.width,
                                 window.height() / platform::kScreenSize.height);
-  const QRectF screen((window.width() - platform::kScreenSize.width * scale) / 2,
-                      (window.height() - platform::kScreenSize.height * scale) / 2,
-                      platform::kScreenSize.width * scale, platform::kScreenSize.height * scale);
-  QImage back((screen.size() * ratio).toSize(), QImage::Format_RGB32);
-  back.setDevicePixelRatio(ratio);
+  const QSize screen((QSizeF(platform::kScreenSize.width, platform::kScreenSize.height) *
+                      scale * ratio).toSize());
+  const QPoint place((window.width() * ratio - screen.width()) / 2,
+                     (window.height() * ratio - screen.height()) / 2);
+  qtbackend::ScreenPainter painter(qtbackend::ScreenPainter::GreyPictures::Own);
   QImage shown(window * ratio, QImage::Format_RGB32);
-  shown.setDevicePixelRatio(ratio);
 
   double app_ms = 0;
   double paint_ms = 0;
@@ -79,21 +80,16 @@ void BM_ShownFrame(benchmark::State& state) {
     app_ms += millisecondsSince(start);
 
     const auto painting = Clock::now();
-    back.fill(Qt::black);
-    {
-      QPainter painter(&back);
-      painter.scale(scale, scale);
-      painter.setClipRect(QRectF(0, 0, platform::kScreenSize.width, platform::kScreenSize.height));
-      qtbackend::QtCanvas canvas(painter);
-      app.window()->draw(canvas, executor->now());
-    }
+    const QImage& frame = painter.draw(*app.window(), executor->now(), screen, ratio);
     paint_ms += millisecondsSince(painting);
 
     const auto presenting = Clock::now();
     {
-      QPainter painter(&shown);
-      painter.fillRect(QRectF(QPointF(0, 0), QSizeF(window)), Qt::black);
-      painter.drawImage(screen, back);
+      QPainter present(&shown);
+      present.fillRect(shown.rect(), Qt::black);
+      QImage atOne = frame;
+      atOne.setDevicePixelRatio(1);
+      present.drawImage(place, atOne);
     }
     present_ms += millisecondsSince(presenting);
   }
@@ -101,6 +97,7 @@ void BM_ShownFrame(benchmark::State& state) {
   state.counters["app_ms"] = app_ms / frames;
   state.counters["paint_ms"] = paint_ms / frames;
   state.counters["present_ms"] = present_ms / frames;
+  cv::setNumThreads(cv::getNumberOfCPUs());
 }
 // The default window (383x680 on a 1366x768 screen) at 1x and 2x; maximised at 1280x1005.
 BENCHMARK(BM_ShownFrame)

@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QTextOption>
 #include <QToolTip>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 
@@ -20,6 +21,7 @@
 #include "platform/system/Bundle.h"
 #include "platform/system/Format.h"
 #include "platform/ui/Control.h"
+#include "platform/ui/DrawingFingerprint.h"
 
 namespace qtbackend {
 namespace {
@@ -48,7 +50,7 @@ QSize DesktopWindow::firstSize(const QSize& available) {
 }
 
 DesktopWindow::DesktopWindow(std::shared_ptr<platform::Window> window)
-    : window_(std::move(window)) {
+    : window_(std::move(window)), screen_(ScreenPainter::GreyPictures::Own) {
   QtAccessibleWindow::install();
   setWindowTitle(QString::fromStdString(platform::Bundle::main().localizedText("window_title")));
   const QScreen* screen = QGuiApplication::primaryScreen();
@@ -57,7 +59,7 @@ DesktopWindow::DesktopWindow(std::shared_ptr<platform::Window> window)
   resize(size);
   setMouseTracking(false);
   setFocusPolicy(Qt::StrongFocus);
-  connect(&repaint_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+  connect(&repaint_, &QTimer::timeout, this, &DesktopWindow::frameDue);
   repaint_.start(1000 / kFramesPerSecond);
 }
 
@@ -76,37 +78,55 @@ platform::Point DesktopWindow::toScreen(const QPointF& p) const {
   return {static_cast<float>((p.x() - r.x()) / s), static_cast<float>((p.y() - r.y()) / s)};
 }
 
+std::uint64_t DesktopWindow::lookNow(double time) const {
+  platform::DrawingFingerprint print;
+  window_->draw(print, time);
+  const bool noticeShown = !notice_.isEmpty() && time <= noticeUntil_;
+  return print.value() ^ (noticeShown ? 0x5bd1e995u : 0);
+}
+
+bool DesktopWindow::isRecording() const {
+  return recording_.frameShown && recording_.since && recording_.since();
+}
+
+void DesktopWindow::frameDue() {
+  const double now = platform::Clock::now();
+  const bool exposed = windowHandle() && windowHandle()->isExposed();
+  if (isRecording()) {
+    // The movie goes on whether the window is seen or not.
+    if (exposed) return update();
+    const QImage& frame = drawScreen(now, lookNow(now));
+    recording_.frameShown(videoFrame(std::make_shared<const QImage>(frame)), now);
+    return;
+  }
+  // Minimised, hidden or unchanged: nothing to draw.
+  if (exposed && lookNow(now) != shownLook_) update();
+}
+
+const QImage& DesktopWindow::drawScreen(double time, std::uint64_t look) {
+  const QRectF r = screenRect();
+  const double ratio = devicePixelRatioF();
+  shownLook_ = look;
+  return screen_.draw(*window_, time, (r.size() * ratio).toSize(), ratio);
+}
+
 void DesktopWindow::paintEvent(QPaintEvent*) {
   const double now = platform::Clock::now();
   const QRectF r = screenRect();
-  drawFrame(r, now);
+  const double ratio = devicePixelRatioF();
+  // Shown again as it was (uncovered, say) unless it has changed since.
+  const std::uint64_t look = lookNow(now);
+  const bool same = screen_.picture().size() == (r.size() * ratio).toSize() &&
+                    look == shownLook_ && !isRecording();
+  const QImage& frame = same ? screen_.picture() : drawScreen(now, look);
   ++framesShown_;
   QPainter painter(this);
   painter.fillRect(rect(), Qt::black);
-  painter.drawImage(r, frame_);
+  painter.drawImage(r.topLeft(), frame);
   drawRecordingMark(painter, r, now);
   drawNotice(painter, r, now);
   // Only a recording takes the frame: otherwise nothing is shared or allocated for it.
-  if (recording_.frameShown && recording_.since && recording_.since()) {
-    recording_.frameShown(videoFrame(std::make_shared<const QImage>(frame_)), now);
-  }
-}
-
-void DesktopWindow::drawFrame(const QRectF& target, double time) {
-  const double ratio = devicePixelRatioF();
-  const QSize pixels((target.size() * ratio).toSize());
-  if (frame_.size() != pixels) {
-    frame_ = QImage(pixels, QImage::Format_RGB32);
-    frame_.setDevicePixelRatio(ratio);
-  }
-  // A picture still held by the recorder is left to it: painting works on a copy then.
-  frame_.fill(Qt::black);
-  QPainter painter(&frame_);
-  const double scale = target.width() / platform::kScreenSize.width;
-  painter.scale(scale, scale);
-  painter.setClipRect(QRectF(0, 0, platform::kScreenSize.width, platform::kScreenSize.height));
-  QtCanvas canvas(painter);
-  window_->draw(canvas, time);
+  if (isRecording()) recording_.frameShown(videoFrame(std::make_shared<const QImage>(frame)), now);
 }
 
 void DesktopWindow::drawRecordingMark(QPainter& painter, const QRectF& screen, double time) const {

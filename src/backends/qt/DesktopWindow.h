@@ -4,11 +4,13 @@
 #include <QString>
 #include <QTimer>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "backends/qt/ScreenPainter.h"
 #include "backends/qt/WindowRecording.h"
 #include "backends/video/VideoFrame.h"
 #include "platform/ui/Window.h"
@@ -57,12 +59,17 @@ class DesktopWindow : public QWidget {
   bool event(QEvent* event) override;
 
  private:
+  // Each 1/30 s: asks for a paint when the screen looks different; draws for the recording
+  // when the window is not seen. A minimised, hidden or unchanging window draws nothing.
+  void frameDue();
+  // What the window would show at `time`, as a fingerprint.
+  std::uint64_t lookNow(double time) const;
+  const QImage& drawScreen(double time, std::uint64_t look);
+  bool isRecording() const;
   // Where the screen sits in the widget, and its scale.
   QRectF screenRect() const;
   platform::Point toScreen(const QPointF& widgetPoint) const;
 
-  // The app's screen drawn once a frame at the window's pixels, shown, then handed on.
-  void drawFrame(const QRectF& target, double time);
   void drawRecordingMark(QPainter& painter, const QRectF& screen, double time) const;
   void drawNotice(QPainter& painter, const QRectF& screen, double time) const;
 
@@ -70,7 +77,9 @@ class DesktopWindow : public QWidget {
   std::function<bool(int)> keyHandler_;
   WindowRecording recording_;
   QTimer repaint_;
-  QImage frame_;
+  // The app's screen drawn once a frame at the window's pixels, shown, then handed on.
+  ScreenPainter screen_;
+  std::uint64_t shownLook_ = 0;  // the fingerprint of the screen last drawn
   QString notice_;
   double noticeUntil_ = 0;
   std::size_t framesShown_ = 0;

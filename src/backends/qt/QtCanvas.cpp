@@ -5,7 +5,9 @@
 #include <QImage>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <functional>
 #include <numbers>
+#include <string>
 
 #include "platform/imaging/Image.h"
 
@@ -31,6 +33,37 @@ QImage wrap(const cv::Mat& pixels) {
   return QImage(pixels.data, pixels.cols, pixels.rows, static_cast<qsizetype>(pixels.step), format);
 }
 
+// What the caches keep, by kind.
+constexpr int kPictureDrawing = 0;
+constexpr int kTextDrawing = 1;
+
+int textFlags(platform::TextAlignment alignment) {
+  int flags = Qt::AlignVCenter | Qt::TextWordWrap;
+  switch (alignment) {
+    case platform::TextAlignment::Left:
+      return flags | Qt::AlignLeft;
+    case platform::TextAlignment::Center:
+      return flags | Qt::AlignHCenter;
+    case platform::TextAlignment::Right:
+      return flags | Qt::AlignRight;
+  }
+  return flags;
+}
+
+// A text drawn in a box of `size`: what it says and how it looks.
+std::uint64_t textKey(const std::string& text, const platform::Font& font,
+                      const platform::Color& color, platform::TextAlignment alignment,
+                      const platform::Size& size) {
+  std::string key = text;
+  const float numbers[] = {font.size,  color.red,  color.green, color.blue,
+                           color.alpha, size.width, size.height};
+  key.append(reinterpret_cast<const char*>(numbers), sizeof numbers);
+  key += static_cast<char>(font.bold);
+  key += static_cast<char>(font.monospace);
+  key += static_cast<char>(alignment);
+  return std::hash<std::string>{}(key);
+}
+
 QFont toQFont(const platform::Font& font) {
   QFont qfont(font.monospace ? QStringLiteral("DejaVu Sans Mono") : QStringLiteral("DejaVu Sans"));
   qfont.setPixelSize(std::max(1, static_cast<int>(font.size + 0.5f)));
@@ -40,7 +73,7 @@ QFont toQFont(const platform::Font& font) {
 
 }  // namespace
 
-QtCanvas::QtCanvas(QPainter& painter) : painter_(painter) {
+QtCanvas::QtCanvas(QPainter& painter, FrameCaches* caches) : painter_(painter), caches_(caches) {
   painter_.setRenderHint(QPainter::Antialiasing, true);
   painter_.setRenderHint(QPainter::TextAntialiasing, true);
   painter_.setRenderHint(QPainter::SmoothPixmapTransform, true);
@@ -117,29 +150,33 @@ void QtCanvas::fillPolygon(const std::vector<platform::Point>& points,
 
 void QtCanvas::drawImage(const platform::Image& image, const platform::Rect& rect) {
   if (image.empty()) return;
-  painter_.drawImage(toQRect(rect), wrap(image.pixels()));
+  const QRectF target = toQRect(rect);
+  const QImage picture = wrap(image.pixels());
+  if (caches_) {
+    if (image.isGray() && caches_->greyScaler &&
+        caches_->greyScaler->draw(painter_, picture, target))
+      return;
+    const auto paint = [&](QPainter& painter) { painter.drawImage(target, picture); };
+    if (caches_->pictures.draw(painter_, {image.id(), kPictureDrawing}, target, paint)) return;
+  }
+  painter_.drawImage(target, picture);
 }
 
 void QtCanvas::drawText(const std::string& text, const platform::Rect& rect,
                         const platform::Font& font, const platform::Color& color,
                         platform::TextAlignment alignment) {
-  painter_.save();
-  painter_.setFont(toQFont(font));
-  painter_.setPen(toQColor(color));
-  int flags = Qt::AlignVCenter | Qt::TextWordWrap;
-  switch (alignment) {
-    case platform::TextAlignment::Left:
-      flags |= Qt::AlignLeft;
-      break;
-    case platform::TextAlignment::Center:
-      flags |= Qt::AlignHCenter;
-      break;
-    case platform::TextAlignment::Right:
-      flags |= Qt::AlignRight;
-      break;
-  }
-  painter_.drawText(toQRect(rect), flags, QString::fromStdString(text));
-  painter_.restore();
+  const QRectF box = toQRect(rect);
+  const auto paint = [&](QPainter& painter) {
+    painter.save();
+    painter.setFont(toQFont(font));
+    painter.setPen(toQColor(color));
+    painter.drawText(box, textFlags(alignment), QString::fromStdString(text));
+    painter.restore();
+  };
+  // Words are kept drawn as they were laid out, at the size and colour they were drawn in.
+  if (caches_ && caches_->pictures.draw(painter_, {textKey(text, font, color, alignment, rect.size), kTextDrawing}, box, paint))
+    return;
+  paint(painter_);
 }
 
 platform::Size QtCanvas::measureText(const std::string& text, const platform::Font& font,

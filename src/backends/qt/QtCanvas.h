@@ -1,15 +1,27 @@
 #pragma once
 
 #include <QPainter>
+#include <optional>
 
+#include "backends/qt/GreyPictureScaler.h"
+#include "backends/qt/PictureCache.h"
 #include "platform/ui/Canvas.h"
 
 namespace qtbackend {
 
-// The platform canvas over a QPainter, for the window and for PNG snapshots alike.
+// What a canvas keeps from one frame to the next.
+struct FrameCaches {
+  PictureCache pictures;
+  // Draws grey pictures itself (within a level of the toolkit); where the toolkit's own
+  // pixels are wanted (snapshots, movies), there is none.
+  std::optional<GreyPictureScaler> greyScaler;
+};
+
+// The platform canvas over a QPainter, for the window and for PNG snapshots alike. With
+// caches, pictures and texts drawn the same way frame after frame are copied from the last.
 class QtCanvas : public platform::Canvas {
  public:
-  explicit QtCanvas(QPainter& painter);
+  explicit QtCanvas(QPainter& painter, FrameCaches* caches = nullptr);
 
   void save() override;
   void restore() override;
@@ -39,6 +51,7 @@ class QtCanvas : public platform::Canvas {
 
  private:
   QPainter& painter_;
+  FrameCaches* caches_;
 };
 
 }  // namespace qtbackend

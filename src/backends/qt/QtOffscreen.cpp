@@ -4,7 +4,9 @@
 #include <cstdlib>
 
 #include "backends/qt/DesktopWindow.h"
+#include "platform/ui/Window.h"
 #include "backends/qt/QtViewSnapshot.h"
+#include "backends/qt/ScreenPainter.h"
 #include "backends/qt/SnapshotFiles.h"
 
 namespace qtbackend {
@@ -17,11 +19,15 @@ constexpr double kSnapshotScale = 2.0;
 }  // namespace
 
 struct QtOffscreen::Toolkit {
-  Toolkit(int& argc, char** argv) : application(argc, argv) {}
+  Toolkit(int& argc, char** argv)
+      : application(argc, argv), screen(ScreenPainter::GreyPictures::Toolkits) {}
 
   std::shared_ptr<const QImage> drawn(const platform::Window& window, double time, double scale) {
     if (!last || lastTime != time || lastScale != scale) {
-      last = std::make_shared<const QImage>(renderWindow(window, time, scale));
+      last.reset();  // the last picture is drawn over unless a writer still holds it
+      const QSize pixels(static_cast<int>(platform::kScreenSize.width * scale + 0.5),
+                         static_cast<int>(platform::kScreenSize.height * scale + 0.5));
+      last = std::make_shared<const QImage>(screen.draw(window, time, pixels, 1));
       lastTime = time;
       lastScale = scale;
     }
@@ -29,6 +35,7 @@ struct QtOffscreen::Toolkit {
   }
 
   QGuiApplication application;
+  ScreenPainter screen;
   SnapshotFiles snapshots;
   std::shared_ptr<const QImage> last;
   double lastTime = 0;

@@ -1,5 +1,6 @@
 #include "platform/imaging/Image.h"
 
+#include <atomic>
 #include <cassert>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
@@ -35,6 +36,8 @@ cv::Mat normalise(const cv::Mat& decoded) {
 }  // namespace
 
 Image::Image(cv::Mat pixels, cv::Point origin) : pixels_(std::move(pixels)), origin_(origin) {
+  static std::atomic<std::uint64_t> made{0};
+  id_ = ++made;
   assert(pixels_.empty() || pixels_.type() == CV_8UC1 || pixels_.type() == CV_8UC4);
 }
 

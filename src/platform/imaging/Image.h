@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <opencv2/core.hpp>
 #include <optional>
@@ -32,6 +33,9 @@ class Image {
   cv::Rect extent() const { return {origin_, pixels_.size()}; }
   bool empty() const { return pixels_.empty(); }
   bool isGray() const { return pixels_.channels() == 1; }
+  // Tells pictures apart for those who keep what they made of one (a drawing at a size):
+  // copies share it, every picture constructed with pixels has its own, never reused.
+  std::uint64_t id() const { return id_; }
 
   // The part of the plane in `area`, as RGBA: (0, 0, 0, 0) outside the extent.
   cv::Mat_<cv::Vec4b> toRGBA(cv::Rect area) const;
@@ -41,6 +45,7 @@ class Image {
  private:
   cv::Mat pixels_;
   cv::Point origin_;
+  std::uint64_t id_ = 0;
 };
 
 }  // namespace platform

@@ -1,0 +1,52 @@
+#include "backends/qt/PictureCache.h"
+
+#include <cmath>
+
+namespace qtbackend {
+
+bool PictureCache::draw(QPainter& painter, const Source& source, const QRectF& bounds,
+                        const std::function<void(QPainter&)>& paint) {
+  const QTransform device = painter.deviceTransform();
+  if (device.type() > QTransform::TxScale || device.m11() <= 0 || device.m22() <= 0) return false;
+  const QRectF target = device.mapRect(bounds);
+  if (target.isEmpty()) return false;
+  const double left = std::floor(target.left());
+  const double top = std::floor(target.top());
+  const Key key{source, target.width(), target.height(), target.left() - left,
+                target.top() - top};
+  auto [kept, first] = kept_.try_emplace(key);
+  kept->second.used = true;
+  if (first) return false;
+  QImage& drawn = kept->second.drawn;
+  if (drawn.isNull()) {
+    drawn = QImage(static_cast<int>(std::ceil(target.right()) - left),
+                   static_cast<int>(std::ceil(target.bottom()) - top),
+                   QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    QPainter own(&drawn);
+    own.setRenderHints(painter.renderHints());
+    own.setTransform(
+        QTransform(device.m11(), 0, 0, device.m22(), device.dx() - left, device.dy() - top));
+    paint(own);
+  }
+  // Copied at whole device pixels: the clip set earlier stays where it was.
+  painter.save();
+  const double ratio = painter.device()->devicePixelRatioF();
+  painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
+  painter.drawImage(QPointF(left, top), drawn);
+  painter.restore();
+  return true;
+}
+
+void PictureCache::endFrame() {
+  for (auto it = kept_.begin(); it != kept_.end();) {
+    if (it->second.used) {
+      it->second.used = false;
+      ++it;
+    } else {
+      it = kept_.erase(it);
+    }
+  }
+}
+
+}  // namespace qtbackend

@@ -1,0 +1,34 @@
+#include "backends/qt/ScreenPainter.h"
+
+#include <QPainter>
+#include <algorithm>
+
+#include "platform/ui/Window.h"
+
+namespace qtbackend {
+
+ScreenPainter::ScreenPainter(GreyPictures grey) {
+  if (grey == GreyPictures::Own) caches_.greyScaler.emplace();
+}
+
+const QImage& ScreenPainter::draw(const platform::Window& window, double time, QSize pixels,
+                                  double ratio) {
+  // A picture still held elsewhere (by the recorder, a snapshot's writer) is left to it.
+  if (picture_.size() != pixels || picture_.devicePixelRatio() != ratio ||
+      !picture_.isDetached()) {
+    picture_ = QImage(pixels, QImage::Format_RGB32);
+    picture_.setDevicePixelRatio(ratio);
+  }
+  picture_.fill(Qt::black);
+  QPainter painter(&picture_);
+  const double scale = std::min(pixels.width() / ratio / platform::kScreenSize.width,
+                                pixels.height() / ratio / platform::kScreenSize.height);
+  painter.scale(scale, scale);
+  painter.setClipRect(QRectF(0, 0, platform::kScreenSize.width, platform::kScreenSize.height));
+  QtCanvas canvas(painter, &caches_);
+  window.draw(canvas, time);
+  caches_.pictures.endFrame();
+  return picture_;
+}
+
+}  // namespace qtbackend

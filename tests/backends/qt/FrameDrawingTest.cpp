@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <opencv2/imgproc.hpp>
+#include <random>
+
+#include "app/SVApplication.h"
+#include "backends/devices/CaptureDeviceChoice.h"
+#include "backends/qt/DesktopWindow.h"
+#include "backends/qt/GreyPictureScaler.h"
+#include "backends/qt/PictureCache.h"
+#include "backends/qt/QtCanvas.h"
+#include "backends/qt/QtTestApplication.h"
+#include "backends/qt/ScreenPainter.h"
+#include "platform/exec/Random.h"
+#include "platform/imaging/Image.h"
+#include "platform/sensors/VirtualDevice.h"
+#include "platform/ui/Window.h"
+#include "support/FakePlatform.h"
+#include "support/SimulatedTime.h"
+
+namespace {
+
+// The largest difference of one colour channel between two pictures of the same size.
+int largestDifference(const QImage& a, const QImage& b) {
+  int largest = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    const auto* ra = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+    const auto* rb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+    for (int x = 0; x < a.width(); ++x) {
+      largest = std::max({largest, std::abs(qRed(ra[x]) - qRed(rb[x])),
+                          std::abs(qGreen(ra[x]) - qGreen(rb[x])),
+                          std::abs(qBlue(ra[x]) - qBlue(rb[x]))});
+    }
+  }
+  return largest;
+}
+
+QImage noise(QSize size, QImage::Format format, unsigned seed) {
+  std::mt19937 random(seed);
+  QImage picture(size, format);
+  for (int y = 0; y < size.height(); ++y) {
+    auto* row = picture.scanLine(y);
+    for (qsizetype i = 0; i < picture.bytesPerLine(); ++i) row[i] = static_cast<uchar>(random());
+  }
+  return picture;
+}
+
+// A target that is not plain black, so that a pixel drawn where it should not be shows.
+QImage background(QSize size) {
+  QImage target(size, QImage::Format_RGB32);
+  for (int y = 0; y < size.height(); ++y)
+    for (int x = 0; x < size.width(); ++x) target.setPixel(x, y, qRgb(x % 200, 90, y % 180));
+  return target;
+}
+
+void setUpLikeTheWindow(QPainter& painter, double scale, const QRectF& clip) {
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.scale(scale, scale);
+  if (!clip.isNull()) painter.setClipRect(clip);
+}
+
+class FrameDrawingTest : public testing_support::SimulatedTimeTest {
+ protected:
+  FrameDrawingTest() { testing_support::ensureQtApplication(); }
+};
+
+struct GreyCase {
+  const char* name;
+  double scale;
+  QRectF rect;
+  QRectF clip;  // logical; null: none
+  int tolerance;
+};
+
+// The live picture drawn by our scaler against the toolkit's smooth drawing of it, at window
+// scales, with edges between pixels, clipped, and at a whole-pixel scale, where the toolkit
+// rounds a little differently.
+TEST_F(FrameDrawingTest, GreyPicturesAreDrawnAsTheToolkitDrawsThem) {
+  const QImage grey = noise({360, 480}, QImage::Format_Grayscale8, 7);
+  const GreyCase cases[] = {
+      {"default window", 383.0 / 320, {0, 0, 320, 427}, {0, 0, 320, 568}, 1},
+      {"maximised", 1005.0 / 568, {0, 0, 320, 427}, {0, 0, 320, 568}, 1},
+      {"edges between pixels", 1.3, {3.3, 10.7, 300.2, 400.6}, {}, 1},
+      {"clip around it", 1.25, {10.5, 20.5, 300, 400}, {7, 17, 306, 406}, 1},
+      {"whole pixels", 2.0, {0, 0, 320, 427}, {}, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Sized as the window sizes its picture of the screen.
+    const QSize size(static_cast<int>(std::lround(320 * c.scale)),
+                     static_cast<int>(std::lround(568 * c.scale)));
+    QImage expected = background(size);
+    QImage drawn = expected;
+    {
+      QPainter painter(&expected);
+      setUpLikeTheWindow(painter, c.scale, c.clip);
+      painter.drawImage(c.rect, grey);
+    }
+    {
+      QPainter painter(&drawn);
+      setUpLikeTheWindow(painter, c.scale, c.clip);
+      qtbackend::GreyPictureScaler scaler;
+      ASSERT_TRUE(scaler.draw(painter, grey, c.rect));
+    }
+    EXPECT_LE(largestDifference(expected, drawn), c.tolerance);
+  }
+}
+
+TEST_F(FrameDrawingTest, GreyPicturesTheScalerCannotDrawAreLeftToTheToolkit) {
+  const QImage grey = noise({360, 480}, QImage::Format_Grayscale8, 8);
+  QImage target = background({400, 700});
+  qtbackend::GreyPictureScaler scaler;
+  {
+    QPainter turned(&target);
+    turned.rotate(10);
+    EXPECT_FALSE(scaler.draw(turned, grey, {0, 0, 320, 427}));
+  }
+  {
+    QPainter translucent(&target);
+    translucent.setOpacity(0.5);
+    EXPECT_FALSE(scaler.draw(translucent, grey, {0, 0, 320, 427}));
+  }
+  {
+    QPainter narrowing(&target);
+    EXPECT_FALSE(scaler.draw(narrowing, grey, {0, 0, 200, 427}));
+  }
+  {
+    QPainter clipping(&target);
+    clipping.setClipRect(QRectF(20.2, 30.6, 200, 100.3));
+    EXPECT_FALSE(scaler.draw(clipping, grey, {0, 0, 320, 427}));
+  }
+  QImage straightAlpha = target.convertToFormat(QImage::Format_ARGB32);
+  QPainter other(&straightAlpha);
+  EXPECT_FALSE(scaler.draw(other, grey, {0, 0, 320, 427}));
+}
+
+// A translucent picture and a text drawn through the cache, frame after frame, at a position
+// between pixels and clipped: the same pixels as drawing them directly; faded, within a level
+// (the fading is rounded once more). What a frame did not draw is forgotten; what the painter
+// turns is never kept.
+TEST_F(FrameDrawingTest, KeptDrawingsGiveTheSamePixelsAsDrawingAgain) {
+  // A premultiplied disc with a soft edge.
+  cv::Mat pixels(96, 80, CV_8UC4, cv::Scalar(0, 0, 0, 0));
+  cv::circle(pixels, {40, 48}, 30, cv::Scalar(40, 190, 120, 200), -1, cv::LINE_AA);
+  const platform::Image art(pixels);
+  for (const float opacity : {1.0f, 0.8f}) {
+    SCOPED_TRACE(opacity);
+    const auto drawFrame = [&](QImage& target, qtbackend::FrameCaches* caches, bool withArt) {
+      QPainter painter(&target);
+      setUpLikeTheWindow(painter, 383.0 / 320, {0, 0, 300, 500});
+      qtbackend::QtCanvas canvas(painter, caches);
+      canvas.save();
+      canvas.translate(10.3f, 20.6f);
+      canvas.multiplyOpacity(opacity);
+      if (withArt) canvas.drawImage(art, {0, 0, 40, 48});
+      canvas.drawText("EMF 4.2", {0, 60, 90, 20}, {13, true}, platform::Color::rgb(1, 0.8f, 0.2f),
+                      platform::TextAlignment::Center);
+      canvas.restore();
+      if (caches) caches->pictures.endFrame();
+    };
+    QImage expected = background({383, 680});
+    drawFrame(expected, nullptr, true);
+
+    qtbackend::FrameCaches caches;
+    for (int frame = 0; frame < 3; ++frame) {
+      SCOPED_TRACE(frame);
+      QImage drawn = background({383, 680});
+      drawFrame(drawn, &caches, true);
+      if (opacity == 1) {
+        EXPECT_EQ(drawn, expected);
+      } else {
+        EXPECT_LE(largestDifference(drawn, expected), 1);
+      }
+      EXPECT_EQ(caches.pictures.size(), 2u);
+    }
+    QImage withoutArt = background({383, 680});
+    drawFrame(withoutArt, &caches, false);
+    EXPECT_EQ(caches.pictures.size(), 1u);
+  }
+
+  qtbackend::PictureCache cache;
+  QImage target = background({100, 100});
+  QPainter turned(&target);
+  turned.rotate(30);
+  for (int frame = 0; frame < 2; ++frame) {
+    EXPECT_FALSE(cache.draw(turned, {art.id(), 0}, {0, 0, 40, 48}, [](QPainter&) {}));
+    cache.endFrame();
+  }
+  EXPECT_EQ(cache.size(), 0u);
+}
+
+// The app's observer drawn frame after frame through the screen painter: with the toolkit's
+// own grey pictures (snapshots, movies) exactly as drawn from scratch, with ours (the window)
+// within a level. A picture someone still holds is never drawn over.
+TEST_F(FrameDrawingTest, TheScreenDrawnFrameAfterFrameLooksAsDrawnFromScratch) {
+  auto machine = std::make_shared<testing_support::FakePlatform>();
+  machine->camera = devices::cameraFor("virtual");
+  platform::ScopedPlatform installed(machine);
+  platform::VirtualDevice::shared().setGravity(0, -1, 0);
+  platform::Random::seed(3);
+  SVApplication app;
+  app.launch();
+  runFor(12);
+  qtbackend::ScreenPainter toolkits(qtbackend::ScreenPainter::GreyPictures::Toolkits);
+  qtbackend::ScreenPainter own(qtbackend::ScreenPainter::GreyPictures::Own);
+  const QSize snapshot(640, 1136);
+  const QSize window(383, 680);
+  for (int frame = 0; frame < 4; ++frame) {
+    SCOPED_TRACE(frame);
+    runFor(1.0 / 30);
+    const QImage held = toolkits.picture();
+    const QImage heldCopy = held.copy();
+    EXPECT_EQ(toolkits.draw(*app.window(), now(), snapshot, 1),
+              qtbackend::renderWindow(*app.window(), now(), 2.0));
+    EXPECT_EQ(held, heldCopy);
+    const QImage fromScratch = qtbackend::renderWindow(*app.window(), now(), 383.0 / 320)
+                                   .copy(QRect(QPoint(0, 0), window));
+    EXPECT_LE(largestDifference(own.draw(*app.window(), now(), window, 1), fromScratch), 1);
+  }
+}
+
+}  // namespace
