@@ -69,7 +69,10 @@ QRectF DesktopWindow::screenRect() const {
   const double s = std::min(sx, sy);
   const double w = platform::kScreenSize.width * s;
   const double h = platform::kScreenSize.height * s;
-  return QRectF((width() - w) / 2, (height() - h) / 2, w, h);
+  // Centred at whole device pixels: the drawn screen is then copied, not resampled.
+  const double ratio = devicePixelRatioF();
+  const auto centred = [ratio](double room) { return std::round(room / 2 * ratio) / ratio; };
+  return QRectF(centred(width() - w), centred(height() - h), w, h);
 }
 
 platform::Point DesktopWindow::toScreen(const QPointF& p) const {

@@ -25,8 +25,10 @@ bool clipLeavesWhole(const QPainter& painter, const QTransform& device, const QR
                      const QRectF& whole) {
   if (!painter.hasClipping()) return true;
   const QRectF clip = device.map(painter.clipPath()).boundingRect() & whole;
+  // Points are floats: a pixel's edge may come out a few millionths off.
+  constexpr double kNear = 1e-3;
   const auto onSameEdge = [](double a, double b) {
-    return std::abs(a - b) < 1e-6 && std::abs(a - std::round(a)) < 1e-6;
+    return std::abs(a - b) < kNear && std::abs(a - std::round(a)) < kNear;
   };
   const auto inside = [&](double edge, double clipEdge, double inward) {
     return onSameEdge(edge, clipEdge) || (edge - clipEdge) * inward >= 1;
@@ -190,12 +192,20 @@ void GreyPictureScaler::drawRows(const QImage& grey, const QTransform& toPicture
                     pairs_.data());
     auto* out = reinterpret_cast<std::uint32_t*>(target.scanLine(y)) + area.left();
     const int rowCover = coverage(y, shown.top(), shown.bottom());
-    const bool wholeRow = rowCover == 255 && columnCover_.front() == 255 &&
-                          columnCover_.back() == 255;
+    if (rowCover == 255) {
+      // Only the first and last columns can be partly covered.
+      const int lastColumn = area.width() - 1;
+      const std::uint32_t firstUnder = out[0];
+      const std::uint32_t lastUnder = out[lastColumn];
+      stretchRow(pairs_.data(), leftColumn_.data(), withinEight_.data(), columnWeights_.data(),
+                 area.width(), out);
+      if (columnCover_.front() < 255) out[0] = cover(out[0], firstUnder, columnCover_.front());
+      if (columnCover_.back() < 255)
+        out[lastColumn] = cover(out[lastColumn], lastUnder, columnCover_.back());
+      continue;
+    }
     stretchRow(pairs_.data(), leftColumn_.data(), withinEight_.data(), columnWeights_.data(),
-               area.width(),
-               wholeRow ? out : stretched_.data());
-    if (wholeRow) continue;
+               area.width(), stretched_.data());
     for (int i = 0; i < area.width(); ++i) {
       const int part = (rowCover * columnCover_[i] + 127) / 255;
       out[i] = cover(stretched_[i], out[i], part);

@@ -29,10 +29,13 @@ bool PictureCache::draw(QPainter& painter, const Source& source, const QRectF& b
         QTransform(device.m11(), 0, 0, device.m22(), device.dx() - left, device.dy() - top));
     paint(own);
   }
-  // Copied at whole device pixels: the clip set earlier stays where it was.
+  // Copied at whole device pixels, a plain copy (smoothing would only send it down the
+  // toolkit's slower path); the clip set earlier stays where it was.
   painter.save();
   const double ratio = painter.device()->devicePixelRatioF();
   painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
   painter.drawImage(QPointF(left, top), drawn);
   painter.restore();
   return true;

@@ -24,7 +24,6 @@ const QImage& ScreenPainter::draw(const platform::Window& window, double time, Q
   const double scale = std::min(pixels.width() / ratio / platform::kScreenSize.width,
                                 pixels.height() / ratio / platform::kScreenSize.height);
   painter.scale(scale, scale);
-  painter.setClipRect(QRectF(0, 0, platform::kScreenSize.width, platform::kScreenSize.height));
   QtCanvas canvas(painter, &caches_);
   window.draw(canvas, time);
   caches_.pictures.endFrame();
