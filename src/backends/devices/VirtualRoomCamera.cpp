@@ -68,13 +68,23 @@ std::shared_ptr<platform::CapturePixelBuffer> VirtualRoomCamera::capturePixelBuf
   PlanarRoom& room = planarRoom(pixelFormat);
   const platform::VirtualDevice::Pose pose = device_.pose();
   const double pitch = pitchOf(pose);
-  auto buffer = platform::CapturePixelBuffer::create(pixelFormat, size);
+  auto buffer = frameBuffer(size, pixelFormat);
   cv::Mat luma = buffer->planeMat(0), chroma = buffer->planeMat(1);
   room.luma.render(size, pose.heading, pitch, luma);
   room.chroma.render(size, pose.heading, pitch, chroma);
   // Sensor noise is mostly in the brightness; the colour of a dim room hardly moves.
   lumaNoise_.addTo(luma);
   return buffer;
+}
+
+std::shared_ptr<platform::CapturePixelBuffer> VirtualRoomCamera::frameBuffer(
+    cv::Size size, std::uint32_t pixelFormat) {
+  // Every pixel is drawn anew, so the last buffer serves once the app has let it go.
+  const bool reusable = lastFrame_ && lastFrame_.use_count() == 1 &&
+                        lastFrame_->pixelFormatType() == pixelFormat &&
+                        lastFrame_->width() == size.width && lastFrame_->height() == size.height;
+  if (!reusable) lastFrame_ = platform::CapturePixelBuffer::create(pixelFormat, size);
+  return lastFrame_;
 }
 
 VirtualRoomCamera::PlanarRoom& VirtualRoomCamera::planarRoom(std::uint32_t pixelFormat) {

@@ -64,12 +64,18 @@ class VirtualRoomCamera : public platform::CaptureVideoDevice {
   const cv::Mat& loadedPanorama() const;
   PanoramaView& colourView();
   PlanarRoom& planarRoom(std::uint32_t pixelFormat);
+  // A buffer for the next frame: the last one again once nobody else holds it.
+  std::shared_ptr<platform::CapturePixelBuffer> frameBuffer(cv::Size size,
+                                                            std::uint32_t pixelFormat);
 
   std::filesystem::path path_;
   platform::VirtualDevice& device_;
   cv::Mat panorama_;
   std::optional<PanoramaView> colourView_;
   std::map<std::uint32_t, PlanarRoom> planarRooms_;
+  // The last frame's buffer: a fresh one every 1/30 s would cost the system a new, zeroed
+  // mapping of its pages each time.
+  std::shared_ptr<platform::CapturePixelBuffer> lastFrame_;
   SensorNoise colourNoise_;
   SensorNoise lumaNoise_;
 };

@@ -50,7 +50,7 @@ QSize DesktopWindow::firstSize(const QSize& available) {
 }
 
 DesktopWindow::DesktopWindow(std::shared_ptr<platform::Window> window)
-    : window_(std::move(window)), screen_(ScreenPainter::GreyPictures::Own) {
+    : window_(std::move(window)), screen_(ScreenPainter::Resampling::Own) {
   QtAccessibleWindow::install();
   setWindowTitle(QString::fromStdString(platform::Bundle::main().localizedText("window_title")));
   const QScreen* screen = QGuiApplication::primaryScreen();

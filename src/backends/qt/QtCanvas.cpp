@@ -153,11 +153,14 @@ void QtCanvas::drawImage(const platform::Image& image, const platform::Rect& rec
   const QRectF target = toQRect(rect);
   const QImage picture = wrap(image.pixels());
   if (caches_) {
-    if (image.isGray() && caches_->greyScaler &&
-        caches_->greyScaler->draw(painter_, picture, target))
-      return;
-    const auto paint = [&](QPainter& painter) { painter.drawImage(target, picture); };
+    auto& own = caches_->resampling;
+    if (image.isGray() && own && own->grey.draw(painter_, picture, target)) return;
+    const auto paint = [&](QPainter& painter) {
+      if (!own || !own->turned.draw(painter, image.pixels(), target))
+        painter.drawImage(target, picture);
+    };
     if (caches_->pictures.draw(painter_, {image.id(), kPictureDrawing}, target, paint)) return;
+    if (!image.isGray() && own && own->turned.draw(painter_, image.pixels(), target)) return;
   }
   painter_.drawImage(target, picture);
 }

@@ -5,16 +5,23 @@
 
 #include "backends/qt/GreyPictureScaler.h"
 #include "backends/qt/PictureCache.h"
+#include "backends/qt/PictureTransformer.h"
 #include "platform/ui/Canvas.h"
 
 namespace qtbackend {
 
+// Pictures that change every frame (the live picture, turning and pulsing dials) resampled by
+// our own drawing rather than the toolkit's, which is slower for them. Close to the toolkit's
+// pixels, not equal: where those are wanted (snapshots, movies) there is none.
+struct OwnResampling {
+  GreyPictureScaler grey;
+  PictureTransformer turned;
+};
+
 // What a canvas keeps from one frame to the next.
 struct FrameCaches {
   PictureCache pictures;
-  // Draws grey pictures itself (within a level of the toolkit); where the toolkit's own
-  // pixels are wanted (snapshots, movies), there is none.
-  std::optional<GreyPictureScaler> greyScaler;
+  std::optional<OwnResampling> resampling;
 };
 
 // The platform canvas over a QPainter, for the window and for PNG snapshots alike. With

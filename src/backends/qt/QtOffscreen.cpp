@@ -20,7 +20,7 @@ constexpr double kSnapshotScale = 2.0;
 
 struct QtOffscreen::Toolkit {
   Toolkit(int& argc, char** argv)
-      : application(argc, argv), screen(ScreenPainter::GreyPictures::Toolkits) {}
+      : application(argc, argv), screen(ScreenPainter::Resampling::Toolkits) {}
 
   std::shared_ptr<const QImage> drawn(const platform::Window& window, double time, double scale) {
     if (!last || lastTime != time || lastScale != scale) {

@@ -7,8 +7,8 @@
 
 namespace qtbackend {
 
-ScreenPainter::ScreenPainter(GreyPictures grey) {
-  if (grey == GreyPictures::Own) caches_.greyScaler.emplace();
+ScreenPainter::ScreenPainter(Resampling resampling) {
+  if (resampling == Resampling::Own) caches_.resampling.emplace();
 }
 
 const QImage& ScreenPainter::draw(const platform::Window& window, double time, QSize pixels,

@@ -16,8 +16,9 @@ namespace qtbackend {
 // frames all draw through one.
 class ScreenPainter {
  public:
-  enum class GreyPictures { Own, Toolkits };
-  explicit ScreenPainter(GreyPictures grey);
+  // Who resamples the pictures that change every frame (see OwnResampling).
+  enum class Resampling { Own, Toolkits };
+  explicit ScreenPainter(Resampling resampling);
 
   // The screen as it looks at `time`, `pixels` in size at `ratio` device pixels a logical one
   // (the screen's points scaled to fit). The picture is drawn over the last one when nobody

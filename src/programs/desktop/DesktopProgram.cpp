@@ -1,8 +1,7 @@
 #include "programs/desktop/DesktopProgram.h"
 
-#include <malloc.h>
-
 #include <cstdio>
+#include <opencv2/core.hpp>
 
 #include "app/SVApplication.h"
 #include "backends/qt/QtDesktop.h"
@@ -12,16 +11,10 @@
 #include "programs/desktop/DesktopRecording.h"
 
 namespace desktop {
-namespace {
-
-constexpr int kLargeAllocation = 256 * 1024;
-
-}  // namespace
-
 int runProgram(const LaunchOptions& options, int argc, char** argv) {
-  // Window-sized pictures (a frame drawn for a movie, freed by the encoder's thread) go back to
-  // the system when freed, rather than into heaps that only grow over a long session.
-  mallopt(M_MMAP_THRESHOLD, kLargeAllocation);
+  // A frame's chain takes a third of a millisecond on one core; OpenCV's worker threads would
+  // save a little of it and spin between frames, which costs more CPU than they save.
+  cv::setNumThreads(1);
   auto executor = std::make_shared<platform::RealExecutor>();
   platform::Executor::install(executor);
   platform::Bundle::configure(platform::Bundle::defaultResourceDir(), options.language);

@@ -1,5 +1,7 @@
 #include "programs/desktop/DesktopRecording.h"
 
+#include <malloc.h>
+
 #include <cstdio>
 
 #include "platform/exec/Clock.h"
@@ -15,6 +17,16 @@ constexpr int kSampleRate = 48000;
 constexpr std::size_t kWaitingFrames = 6;
 
 std::string text(const std::string& key) { return platform::Bundle::main().localizedText(key); }
+
+// While recording, window-sized frames are freed by the encoder's thread: served by the system
+// apart from the heap, they go back to it when freed rather than into heaps that only grow over
+// a long session. Otherwise the heap serves them: a fresh mapping for every camera frame and
+// picture costs the system a few percent of a core in zeroed pages.
+void allocateLargeApart(bool apart) {
+  constexpr int kApart = 256 * 1024;
+  constexpr int kFromHeap = 32 * 1024 * 1024;  // glibc's own largest threshold
+  mallopt(M_MMAP_THRESHOLD, apart ? kApart : kFromHeap);
+}
 
 }  // namespace
 
@@ -46,8 +58,10 @@ void DesktopRecording::frameShown(const video::VideoFrame& frame, double time) {
     setup.dropWhenBehind = true;
     setup.waitingFrames = kWaitingFrames;
     std::string error;
+    allocateLargeApart(true);
     recorder_ = SessionRecorder::start(setup, *since_, &error);
     if (!recorder_) {
+      allocateLargeApart(false);
       since_.reset();
       tell(platform::format(text("video_cannot_record"), {error}), true);
       return;
@@ -62,6 +76,7 @@ void DesktopRecording::stop(double time) {
   if (!recorder_) return;
   const auto outcome = recorder_->stop(time);
   recorder_.reset();
+  allocateLargeApart(false);
   if (outcome.file.empty()) {
     tell(platform::format(text("video_not_saved"), {outcome.error}), true);
     return;

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QPainter>
+#include <QRectF>
+#include <opencv2/core.hpp>
+
+namespace qtbackend {
+
+// Draws a premultiplied RGBA picture (red first) turned or scaled onto an RGB32 or
+// premultiplied ARGB32 image in one pass on the calling thread: the toolkit spreads every such drawing over its worker
+// threads, and waking them costs more than the drawing at the sizes of the window's dials.
+// Bilinear sampling at pixel centres, the outline smoothed by the share of each pixel it
+// covers, faded by the painter's opacity. The pixels come within a few levels of the
+// toolkit's, not to the level, so snapshots and movies leave these drawings to the toolkit.
+class PictureTransformer {
+ public:
+  // False when it cannot (the painter clips or blends otherwise, or does not paint on such an
+  // image): the caller draws it itself then.
+  bool draw(QPainter& painter, const cv::Mat& rgba, const QRectF& rect);
+};
+
+}  // namespace qtbackend
