@@ -17,9 +17,9 @@ namespace fs = std::filesystem;
 // Runs the program for a virtual minute with `extra` options after the common ones; false if
 // it failed.
 bool playMinute(const fs::path& out, std::vector<std::string> extra) {
-  std::vector<std::string> arguments = {UMBRASCOPE_PROGRAM,      "--headless", "--seed", "1",
-                                        "--seconds",             "60",         "--out",
-                                        (out / "run").string(),  "--overwrite"};
+  std::vector<std::string> arguments = {
+      UMBRASCOPE_PROGRAM,     "--headless", "--seed", "1", "--seconds", "60", "--out",
+      (out / "run").string(), "--overwrite"};
   arguments.insert(arguments.end(), extra.begin(), extra.end());
   const pid_t child = fork();
   if (child == 0) {

@@ -64,11 +64,11 @@ void BM_ShownFrame(benchmark::State& state) {
   // Where the desktop window puts the phone's screen, in whole device pixels.
   const double scale = std::min(window.width() / platform::kScreenSize.width,
                                 window.height() / platform::kScreenSize.height);
-  const QSize screen((QSizeF(platform::kScreenSize.width, platform::kScreenSize.height) *
-                      scale * ratio).toSize());
+  const QSize screen(
+      (QSizeF(platform::kScreenSize.width, platform::kScreenSize.height) * scale * ratio).toSize());
   const QPoint place((window.width() * ratio - screen.width()) / 2,
                      (window.height() * ratio - screen.height()) / 2);
-  qtbackend::ScreenPainter painter(qtbackend::ScreenPainter::GreyPictures::Own);
+  qtbackend::ScreenPainter painter(qtbackend::ScreenPainter::Resampling::Own);
   QImage shown(window * ratio, QImage::Format_RGB32);
 
   double app_ms = 0;

@@ -119,8 +119,8 @@ void DesktopWindow::paintEvent(QPaintEvent*) {
   const double ratio = devicePixelRatioF();
   // Shown again as it was (uncovered, say) unless it has changed since.
   const std::uint64_t look = lookNow(now);
-  const bool same = screen_.picture().size() == (r.size() * ratio).toSize() &&
-                    look == shownLook_ && !isRecording();
+  const bool same = screen_.picture().size() == (r.size() * ratio).toSize() && look == shownLook_ &&
+                    !isRecording();
   const QImage& frame = same ? screen_.picture() : drawScreen(now, look);
   ++framesShown_;
   QPainter painter(this);

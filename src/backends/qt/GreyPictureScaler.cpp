@@ -46,8 +46,8 @@ int coverage(int at, double from, double to) {
 // One row of the picture between two source rows, the lower weighing `down` of 256, as
 // pairs of neighbours: pixel x in the low half, pixel x + 1 (the last repeated) in the high.
 [[UMBRASCOPE_VECTOR_KERNEL]] void blendSourceRows(const std::uint8_t* top,
-                                                  const std::uint8_t* bottom, int down,
-                                                  int width, std::uint32_t* pairs) {
+                                                  const std::uint8_t* bottom, int down, int width,
+                                                  std::uint32_t* pairs) {
   const int up = 256 - down;
   for (int x = 0; x + 1 < width; ++x) {
     const std::uint32_t here = (top[x] * up + bottom[x] * down) >> 8;
@@ -138,10 +138,10 @@ bool GreyPictureScaler::draw(QPainter& painter, const QImage& grey, const QRectF
   toPicture.translate(rect.x(), rect.y());
   toPicture.scale(rect.width() / grey.width(), rect.height() / grey.height());
   toPicture = toPicture.inverted();
-  const QRect area(QPoint(static_cast<int>(std::floor(shown.left())),
-                          static_cast<int>(std::floor(shown.top()))),
-                   QPoint(static_cast<int>(std::ceil(shown.right())) - 1,
-                          static_cast<int>(std::ceil(shown.bottom())) - 1));
+  const QRect area(
+      QPoint(static_cast<int>(std::floor(shown.left())), static_cast<int>(std::floor(shown.top()))),
+      QPoint(static_cast<int>(std::ceil(shown.right())) - 1,
+             static_cast<int>(std::ceil(shown.bottom())) - 1));
   prepareColumns(grey, toPicture, area, shown);
   drawRows(grey, toPicture, *target, area, shown);
   return true;
@@ -176,8 +176,8 @@ void GreyPictureScaler::prepareColumns(const QImage& grey, const QTransform& toP
   }
 }
 
-void GreyPictureScaler::drawRows(const QImage& grey, const QTransform& toPicture,
-                                 QImage& target, const QRect& area, const QRectF& shown) {
+void GreyPictureScaler::drawRows(const QImage& grey, const QTransform& toPicture, QImage& target,
+                                 const QRect& area, const QRectF& shown) {
   const int width = grey.width();
   const int last = grey.height() - 1;
   // Eight pairs are read from the last column's on.
@@ -188,8 +188,7 @@ void GreyPictureScaler::drawRows(const QImage& grey, const QTransform& toPicture
     const int row = at >> 16;
     const int down = row < 0 || row >= last ? 0 : (at & 0xffff) >> 8;
     blendSourceRows(grey.constScanLine(std::clamp(row, 0, last)),
-                    grey.constScanLine(std::clamp(row + 1, 0, last)), down, width,
-                    pairs_.data());
+                    grey.constScanLine(std::clamp(row + 1, 0, last)), down, width, pairs_.data());
     auto* out = reinterpret_cast<std::uint32_t*>(target.scanLine(y)) + area.left();
     const int rowCover = coverage(y, shown.top(), shown.bottom());
     if (rowCover == 255) {

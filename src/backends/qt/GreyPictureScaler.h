@@ -24,8 +24,8 @@ class GreyPictureScaler {
  private:
   void prepareColumns(const QImage& grey, const QTransform& toPicture, const QRect& area,
                       const QRectF& shown);
-  void drawRows(const QImage& grey, const QTransform& toPicture, QImage& target,
-                const QRect& area, const QRectF& shown);
+  void drawRows(const QImage& grey, const QTransform& toPicture, QImage& target, const QRect& area,
+                const QRectF& shown);
 
   // Per target column: the source column it starts from, the weights of it and the next one
   // (of 256, in the low and high halves), and how much of the pixel the picture covers (of

@@ -12,8 +12,7 @@ bool PictureCache::draw(QPainter& painter, const Source& source, const QRectF& b
   if (target.isEmpty()) return false;
   const double left = std::floor(target.left());
   const double top = std::floor(target.top());
-  const Key key{source, target.width(), target.height(), target.left() - left,
-                target.top() - top};
+  const Key key{source, target.width(), target.height(), target.left() - left, target.top() - top};
   auto [kept, first] = kept_.try_emplace(key);
   kept->second.used = true;
   if (first) return false;

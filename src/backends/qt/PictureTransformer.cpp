@@ -40,8 +40,8 @@ Sample bilinear(const cv::Mat& rgba, float x, float y) {
 // a and b blended, b weighing `w` of 256, two channels at a time.
 inline std::uint32_t mix(std::uint32_t a, std::uint32_t b, std::uint32_t w) {
   const std::uint32_t rb = (((a & 0xff00ff) * (256 - w) + (b & 0xff00ff) * w) >> 8) & 0xff00ff;
-  const std::uint32_t ag = (((a >> 8) & 0xff00ff) * (256 - w) + ((b >> 8) & 0xff00ff) * w) &
-                           0xff00ff00;
+  const std::uint32_t ag =
+      (((a >> 8) & 0xff00ff) * (256 - w) + ((b >> 8) & 0xff00ff) * w) & 0xff00ff00;
   return rb | ag;
 }
 
@@ -129,9 +129,8 @@ bool PictureTransformer::draw(QPainter& painter, const cv::Mat& rgba, const QRec
       const double px = start.x() + i * stepX;
       const double py = start.y() + i * stepY;
       // How far inside the picture's outline the pixel's centre lies, in device pixels.
-      const double inside =
-          std::min(std::min(px, rgba.cols - px), std::min(py, rgba.rows - py)) *
-          pixelsPerPicturePixel;
+      const double inside = std::min(std::min(px, rgba.cols - px), std::min(py, rgba.rows - py)) *
+                            pixelsPerPicturePixel;
       const float covered = static_cast<float>(std::clamp(inside + 0.5, 0.0, 1.0)) * opacity;
       if (covered <= 0) return;
       const Sample s = bilinear(rgba, static_cast<float>(px - 0.5), static_cast<float>(py - 0.5));

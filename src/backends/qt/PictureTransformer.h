@@ -7,10 +7,10 @@
 namespace qtbackend {
 
 // Draws a premultiplied RGBA picture (red first) turned or scaled onto an RGB32 or
-// premultiplied ARGB32 image in one pass on the calling thread: the toolkit spreads every such drawing over its worker
-// threads, and waking them costs more than the drawing at the sizes of the window's dials.
-// Bilinear sampling at pixel centres, the outline smoothed by the share of each pixel it
-// covers, faded by the painter's opacity. The pixels come within a few levels of the
+// premultiplied ARGB32 image in one pass on the calling thread: the toolkit spreads every such
+// drawing over its worker threads, and waking them costs more than the drawing at the sizes of the
+// window's dials. Bilinear sampling at pixel centres, the outline smoothed by the share of each
+// pixel it covers, faded by the painter's opacity. The pixels come within a few levels of the
 // toolkit's, not to the level, so snapshots and movies leave these drawings to the toolkit.
 class PictureTransformer {
  public:

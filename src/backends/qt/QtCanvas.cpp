@@ -55,7 +55,7 @@ std::uint64_t textKey(const std::string& text, const platform::Font& font,
                       const platform::Color& color, platform::TextAlignment alignment,
                       const platform::Size& size) {
   std::string key = text;
-  const float numbers[] = {font.size,  color.red,  color.green, color.blue,
+  const float numbers[] = {font.size,   color.red,  color.green, color.blue,
                            color.alpha, size.width, size.height};
   key.append(reinterpret_cast<const char*>(numbers), sizeof numbers);
   key += static_cast<char>(font.bold);
@@ -177,7 +177,9 @@ void QtCanvas::drawText(const std::string& text, const platform::Rect& rect,
     painter.restore();
   };
   // Words are kept drawn as they were laid out, at the size and colour they were drawn in.
-  if (caches_ && caches_->pictures.draw(painter_, {textKey(text, font, color, alignment, rect.size), kTextDrawing}, box, paint))
+  if (caches_ &&
+      caches_->pictures.draw(
+          painter_, {textKey(text, font, color, alignment, rect.size), kTextDrawing}, box, paint))
     return;
   paint(painter_);
 }

@@ -4,10 +4,10 @@
 #include <cstdlib>
 
 #include "backends/qt/DesktopWindow.h"
-#include "platform/ui/Window.h"
 #include "backends/qt/QtViewSnapshot.h"
 #include "backends/qt/ScreenPainter.h"
 #include "backends/qt/SnapshotFiles.h"
+#include "platform/ui/Window.h"
 
 namespace qtbackend {
 

@@ -14,8 +14,7 @@ ScreenPainter::ScreenPainter(Resampling resampling) {
 const QImage& ScreenPainter::draw(const platform::Window& window, double time, QSize pixels,
                                   double ratio) {
   // A picture still held elsewhere (by the recorder, a snapshot's writer) is left to it.
-  if (picture_.size() != pixels || picture_.devicePixelRatio() != ratio ||
-      !picture_.isDetached()) {
+  if (picture_.size() != pixels || picture_.devicePixelRatio() != ratio || !picture_.isDetached()) {
     picture_ = QImage(pixels, QImage::Format_RGB32);
     picture_.setDevicePixelRatio(ratio);
   }

@@ -1,15 +1,11 @@
 #include "backends/qt/SnapshotFiles.h"
 
-#include <QBuffer>
-#include <QImageWriter>
-
+#include "backends/qt/PngEncoding.h"
 #include "platform/system/FileWriting.h"
 
 namespace qtbackend {
 namespace {
 
-// zlib's fastest level: a third of the default's time for files about 30 % larger.
-constexpr int kPngQuality = 80;
 // Drawn pictures waiting for their files, at most: a few megabytes each.
 constexpr std::size_t kMostWaiting = 8;
 
@@ -49,18 +45,11 @@ void SnapshotFiles::writeQueued() {
     writing_ = true;
     changed_.notify_all();
     lock.unlock();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter encoder(&buffer, "png");
-    encoder.setQuality(kPngQuality);
+    std::string bytes;
     std::optional<std::string> error;
-    if (!encoder.write(next.picture)) {
-      error = "cannot encode " + next.png.string() + ": " + encoder.errorString().toStdString();
-    } else if (const auto written = platform::writeFileAtomically(
-                   next.png,
-                   std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-               !written) {
+    if (const auto failure = encodePng(next.picture, bytes)) {
+      error = "cannot encode " + next.png.string() + ": " + *failure;
+    } else if (const auto written = platform::writeFileAtomically(next.png, bytes); !written) {
       error = written.error;
     }
     if (next.done) next.done(error);

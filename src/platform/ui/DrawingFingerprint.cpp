@@ -15,7 +15,9 @@ void DrawingFingerprint::mix(std::uint64_t word) {
   value_ = z ^ (z >> 31);
 }
 
-void DrawingFingerprint::mix(float number) { mix(std::uint64_t{std::bit_cast<std::uint32_t>(number)}); }
+void DrawingFingerprint::mix(float number) {
+  mix(std::uint64_t{std::bit_cast<std::uint32_t>(number)});
+}
 
 void DrawingFingerprint::mix(const Rect& rect) {
   mix(rect.x());

@@ -26,12 +26,10 @@ class DrawingFingerprint : public Canvas {
 
   void fillRect(const Rect& rect, const Color& color) override;
   void fillRoundedRect(const Rect& rect, float radius, const Color& color) override;
-  void strokeRoundedRect(const Rect& rect, float radius, float width,
-                         const Color& color) override;
+  void strokeRoundedRect(const Rect& rect, float radius, float width, const Color& color) override;
   void fillEllipse(const Rect& rect, const Color& color) override;
   void strokeEllipse(const Rect& rect, float width, const Color& color) override;
-  void strokePolyline(const std::vector<Point>& points, float width,
-                      const Color& color) override;
+  void strokePolyline(const std::vector<Point>& points, float width, const Color& color) override;
   void fillPolygon(const std::vector<Point>& points, const Color& color) override;
   void drawImage(const Image& image, const Rect& rect) override;
   void drawText(const std::string& text, const Rect& rect, const Font& font, const Color& color,
@@ -39,8 +37,22 @@ class DrawingFingerprint : public Canvas {
 
  private:
   enum class Call : std::uint64_t {
-    Save = 1, Restore, Translate, Rotate, Scale, Opacity, Clip, FillRect, FillRoundedRect,
-    StrokeRoundedRect, FillEllipse, StrokeEllipse, Polyline, Polygon, Image, Text
+    Save = 1,
+    Restore,
+    Translate,
+    Rotate,
+    Scale,
+    Opacity,
+    Clip,
+    FillRect,
+    FillRoundedRect,
+    StrokeRoundedRect,
+    FillEllipse,
+    StrokeEllipse,
+    Polyline,
+    Polygon,
+    Image,
+    Text
   };
   void mix(std::uint64_t word);
   void mix(float number);

@@ -36,7 +36,8 @@ int largestDifference(const QImage& a, const QImage& b) {
   for (int y = 0; y < a.height(); ++y) {
     const auto* ra = reinterpret_cast<const QRgb*>(a.constScanLine(y));
     const auto* rb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
-    for (int x = 0; x < a.width(); ++x) largest = std::max(largest, channelDifference(ra[x], rb[x]));
+    for (int x = 0; x < a.width(); ++x)
+      largest = std::max(largest, channelDifference(ra[x], rb[x]));
   }
   return largest;
 }

@@ -32,8 +32,9 @@ class SnapshotFilesTest : public testing_support::SimulatedTimeTest {
   fs::path folder_;
 };
 
-// More pictures than the writer lets wait, so the run is held back while files are written;
-// one goes where no file can be made. Each is told, in order.
+// Each file holds the picture drawn, pixel for pixel. More pictures than the writer lets
+// wait, so the run is held back while files are written; one goes where no file can be made.
+// Each is told, in order.
 TEST_F(SnapshotFilesTest, EveryQueuedPictureIsOnDiskAfterFinishAndEachOutcomeIsTold) {
   platform::Random::seed(1);
   SVApplication app;
@@ -43,10 +44,11 @@ TEST_F(SnapshotFilesTest, EveryQueuedPictureIsOnDiskAfterFinishAndEachOutcomeIsT
   constexpr int kPictures = 20;
   std::vector<std::optional<std::string>> told;  // only the writer's thread adds to it
   const auto tell = [&told](const std::optional<std::string>& error) { told.push_back(error); };
+  std::vector<QImage> drawn;
   for (int i = 0; i < kPictures; ++i) {
     runFor(0.25);
-    snapshots.write(qtbackend::renderWindow(*app.window(), now(), 2.0),
-                    folder_ / (std::to_string(i) + ".png"), tell);
+    drawn.push_back(qtbackend::renderWindow(*app.window(), now(), 2.0));
+    snapshots.write(drawn.back(), folder_ / (std::to_string(i) + ".png"), tell);
   }
   snapshots.write(qtbackend::renderWindow(*app.window(), now(), 2.0),
                   folder_ / "plain-file" / "lost.png", tell);
@@ -59,6 +61,7 @@ TEST_F(SnapshotFilesTest, EveryQueuedPictureIsOnDiskAfterFinishAndEachOutcomeIsT
     const QImage written(QString::fromStdString((folder_ / (std::to_string(i) + ".png")).string()));
     ASSERT_FALSE(written.isNull()) << i;
     EXPECT_EQ(written.size(), QSize(640, 1136));
+    EXPECT_EQ(written.convertToFormat(QImage::Format_RGB32), drawn[i]) << i;
   }
   // Written whole under their names: no temporary file is left beside them.
   for (const auto& entry : fs::directory_iterator(folder_)) {

@@ -34,8 +34,7 @@ class DrawingFingerprintTest : public testing_support::SimulatedTimeTest {
   }
 
   std::shared_ptr<platform::View> root_ = std::make_shared<platform::View>(Rect(0, 0, 100, 100));
-  std::shared_ptr<platform::Label> label_ =
-      std::make_shared<platform::Label>(Rect(10, 10, 50, 20));
+  std::shared_ptr<platform::Label> label_ = std::make_shared<platform::Label>(Rect(10, 10, 50, 20));
   std::shared_ptr<platform::ImageView> picture_ =
       std::make_shared<platform::ImageView>(Rect(10, 40, 40, 40));
 };
