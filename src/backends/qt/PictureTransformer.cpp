@@ -87,7 +87,7 @@ bool PictureTransformer::draw(QPainter& painter, const cv::Mat& rgba, const QRec
   const double stepX = toPicture.m11();
   const double stepY = toPicture.m12();
   // Pixels whose centre lies more than half a pixel outside the outline are not touched.
-  const double margin = 0.5 / pixelsPerPicturePixel;
+  const double outer = 0.5 / pixelsPerPicturePixel;
   // Where the outline is a pixel or more away and every sample lies within the picture:
   // no smoothing or clamping needed. The fixed-point steps drift by far less than the
   // 1/64 of a picture pixel kept in reserve.
@@ -118,7 +118,7 @@ bool PictureTransformer::draw(QPainter& painter, const cv::Mat& rgba, const QRec
       within(start.y(), stepY, rgba.rows);
       return std::pair<int, int>(static_cast<int>(from), static_cast<int>(to));
     };
-    const auto [from, to] = stretch(margin);
+    const auto [from, to] = stretch(outer);
     auto [innerFrom, innerTo] = stretch(inner);
     if (innerFrom > innerTo) {  // no inside on this row: all of it smoothed
       innerFrom = to + 1;
