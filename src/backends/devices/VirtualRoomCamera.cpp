@@ -79,12 +79,24 @@ std::shared_ptr<platform::CapturePixelBuffer> VirtualRoomCamera::capturePixelBuf
 
 std::shared_ptr<platform::CapturePixelBuffer> VirtualRoomCamera::frameBuffer(
     cv::Size size, std::uint32_t pixelFormat) {
-  // Every pixel is drawn anew, so the last buffer serves once the app has let it go.
-  const bool reusable = lastFrame_ && lastFrame_.use_count() == 1 &&
-                        lastFrame_->pixelFormatType() == pixelFormat &&
-                        lastFrame_->width() == size.width && lastFrame_->height() == size.height;
-  if (!reusable) lastFrame_ = platform::CapturePixelBuffer::create(pixelFormat, size);
-  return lastFrame_;
+  std::shared_ptr<platform::CapturePixelBuffer> buffer;
+  {
+    std::lock_guard lock(spare_->mutex);
+    buffer = std::move(spare_->buffer);
+  }
+  // Every pixel is drawn anew, so a spare of the same kind serves as it is.
+  if (!buffer || buffer->pixelFormatType() != pixelFormat || buffer->width() != size.width ||
+      buffer->height() != size.height)
+    buffer = platform::CapturePixelBuffer::create(pixelFormat, size);
+  platform::CapturePixelBuffer* frame = buffer.get();
+  return std::shared_ptr<platform::CapturePixelBuffer>(
+      frame, [kept = std::move(buffer),
+              spare = std::weak_ptr(spare_)](platform::CapturePixelBuffer*) mutable {
+        if (const auto home = spare.lock()) {
+          std::lock_guard lock(home->mutex);
+          home->buffer = std::move(kept);
+        }
+      });
 }
 
 VirtualRoomCamera::PlanarRoom& VirtualRoomCamera::planarRoom(std::uint32_t pixelFormat) {

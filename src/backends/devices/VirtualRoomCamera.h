@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <opencv2/core.hpp>
 #include <optional>
 #include <string>
@@ -64,7 +65,7 @@ class VirtualRoomCamera : public platform::CaptureVideoDevice {
   const cv::Mat& loadedPanorama() const;
   PanoramaView& colourView();
   PlanarRoom& planarRoom(std::uint32_t pixelFormat);
-  // A buffer for the next frame: the last one again once nobody else holds it.
+  // A buffer for the next frame: a spare one given back by the app when there is one.
   std::shared_ptr<platform::CapturePixelBuffer> frameBuffer(cv::Size size,
                                                             std::uint32_t pixelFormat);
 
@@ -73,9 +74,13 @@ class VirtualRoomCamera : public platform::CaptureVideoDevice {
   cv::Mat panorama_;
   std::optional<PanoramaView> colourView_;
   std::map<std::uint32_t, PlanarRoom> planarRooms_;
-  // The last frame's buffer: a fresh one every 1/30 s would cost the system a new, zeroed
-  // mapping of its pages each time.
-  std::shared_ptr<platform::CapturePixelBuffer> lastFrame_;
+  // A frame's buffer comes back here when the app lets the frame go (on whatever thread): a
+  // fresh one every 1/30 s would cost the system a new, zeroed mapping of its pages each time.
+  struct Spare {
+    std::mutex mutex;
+    std::shared_ptr<platform::CapturePixelBuffer> buffer;  // guarded by mutex
+  };
+  std::shared_ptr<Spare> spare_ = std::make_shared<Spare>();
   SensorNoise colourNoise_;
   SensorNoise lumaNoise_;
 };
