@@ -70,6 +70,7 @@ void BM_ShownFrame(benchmark::State& state) {
                      (window.height() * ratio - screen.height()) / 2);
   qtbackend::ScreenPainter painter(qtbackend::ScreenPainter::Resampling::Own);
   QImage shown(window * ratio, QImage::Format_RGB32);
+  shown.setDevicePixelRatio(ratio);
 
   double app_ms = 0;
   double paint_ms = 0;
@@ -85,11 +86,10 @@ void BM_ShownFrame(benchmark::State& state) {
 
     const auto presenting = Clock::now();
     {
+      // As the window presents it: at whole device pixels, at the window's pixel ratio.
       QPainter present(&shown);
-      present.fillRect(shown.rect(), Qt::black);
-      QImage atOne = frame;
-      atOne.setDevicePixelRatio(1);
-      present.drawImage(place, atOne);
+      present.fillRect(QRectF(QPointF(0, 0), QSizeF(window)), Qt::black);
+      present.drawImage(QPointF(place) / ratio, frame);
     }
     present_ms += millisecondsSince(presenting);
   }

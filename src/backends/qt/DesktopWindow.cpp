@@ -98,18 +98,21 @@ void DesktopWindow::frameDue() {
   if (isRecording()) {
     // The movie goes on whether the window is seen or not.
     if (exposed) return update();
-    const QImage& frame = drawScreen(now, lookNow(now));
+    const QImage& frame = drawScreen(now);
     recording_.frameShown(videoFrame(std::make_shared<const QImage>(frame)), now);
     return;
   }
   // Minimised, hidden or unchanged: nothing to draw.
-  if (exposed && lookNow(now) != shownLook_) update();
+  if (!exposed) return;
+  const std::uint64_t look = lookNow(now);
+  if (look == shownLook_) return;
+  dueLook_ = look;
+  update();
 }
 
-const QImage& DesktopWindow::drawScreen(double time, std::uint64_t look) {
+const QImage& DesktopWindow::drawScreen(double time) {
   const QRectF r = screenRect();
   const double ratio = devicePixelRatioF();
-  shownLook_ = look;
   return screen_.draw(*window_, time, (r.size() * ratio).toSize(), ratio);
 }
 
@@ -117,11 +120,17 @@ void DesktopWindow::paintEvent(QPaintEvent*) {
   const double now = platform::Clock::now();
   const QRectF r = screenRect();
   const double ratio = devicePixelRatioF();
-  // Shown again as it was (uncovered, say) unless it has changed since.
-  const std::uint64_t look = lookNow(now);
+  // A paint the frame's tick asked for knows how the screen looks; others (uncovered, say)
+  // show the last picture again unless the screen has changed since.
+  const std::uint64_t look = dueLook_ ? *dueLook_ : lookNow(now);
+  dueLook_.reset();
   const bool same = screen_.picture().size() == (r.size() * ratio).toSize() && look == shownLook_ &&
                     !isRecording();
-  const QImage& frame = same ? screen_.picture() : drawScreen(now, look);
+  if (!same) {
+    drawScreen(now);
+    shownLook_ = look;
+  }
+  const QImage& frame = screen_.picture();
   ++framesShown_;
   QPainter painter(this);
   painter.fillRect(rect(), Qt::black);

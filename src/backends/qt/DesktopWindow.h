@@ -64,7 +64,7 @@ class DesktopWindow : public QWidget {
   void frameDue();
   // What the window would show at `time`, as a fingerprint.
   std::uint64_t lookNow(double time) const;
-  const QImage& drawScreen(double time, std::uint64_t look);
+  const QImage& drawScreen(double time);
   bool isRecording() const;
   // Where the screen sits in the widget, and its scale.
   QRectF screenRect() const;
@@ -79,7 +79,8 @@ class DesktopWindow : public QWidget {
   QTimer repaint_;
   // The app's screen drawn once a frame at the window's pixels, shown, then handed on.
   ScreenPainter screen_;
-  std::uint64_t shownLook_ = 0;  // the fingerprint of the screen last drawn
+  std::uint64_t shownLook_ = 0;           // the fingerprint of the screen last shown
+  std::optional<std::uint64_t> dueLook_;  // the fingerprint the frame's tick saw, until painted
   QString notice_;
   double noticeUntil_ = 0;
   std::size_t framesShown_ = 0;

@@ -8,35 +8,6 @@
 namespace qtbackend {
 namespace {
 
-struct Sample {
-  float red, green, blue, alpha;
-};
-
-// The picture between its four pixels nearest (x, y) (pixel centres at whole numbers), the
-// edge pixels repeated beyond the picture.
-Sample bilinear(const cv::Mat& rgba, float x, float y) {
-  const int last_x = rgba.cols - 1;
-  const int last_y = rgba.rows - 1;
-  const float fx = std::floor(x);
-  const float fy = std::floor(y);
-  const float right = x - fx;
-  const float down = y - fy;
-  const int x0 = std::clamp(static_cast<int>(fx), 0, last_x);
-  const int x1 = std::clamp(static_cast<int>(fx) + 1, 0, last_x);
-  const int y0 = std::clamp(static_cast<int>(fy), 0, last_y);
-  const int y1 = std::clamp(static_cast<int>(fy) + 1, 0, last_y);
-  const auto* top = rgba.ptr<cv::Vec4b>(y0);
-  const auto* bottom = rgba.ptr<cv::Vec4b>(y1);
-  Sample s{};
-  float* out = &s.red;
-  for (int c = 0; c < 4; ++c) {
-    const float upper = top[x0][c] + (top[x1][c] - top[x0][c]) * right;
-    const float lower = bottom[x0][c] + (bottom[x1][c] - bottom[x0][c]) * right;
-    out[c] = upper + (lower - upper) * down;
-  }
-  return s;
-}
-
 // a and b blended, b weighing `w` of 256, two channels at a time.
 inline std::uint32_t mix(std::uint32_t a, std::uint32_t b, std::uint32_t w) {
   const std::uint32_t rb = (((a & 0xff00ff) * (256 - w) + (b & 0xff00ff) * w) >> 8) & 0xff00ff;
@@ -63,6 +34,17 @@ inline std::uint32_t over(std::uint32_t picture, std::uint32_t under, std::uint3
   return swapped + scaled(under, 255 - (faded >> 24));
 }
 
+constexpr double kFixedOne = 65536;
+
+// The picture at (u, v) (16.16 fixed point, pixel centres at whole numbers) between the four
+// pixels `top` points at: top left, its right neighbour `across` on, and the two `below` on.
+inline std::uint32_t sample(const std::uint32_t* top, std::ptrdiff_t across, std::ptrdiff_t below,
+                            std::int64_t u, std::int64_t v) {
+  const auto right = static_cast<std::uint32_t>((u & 0xffff) >> 8);
+  const auto down = static_cast<std::uint32_t>((v & 0xffff) >> 8);
+  return mix(mix(top[0], top[across], right), mix(top[below], top[below + across], right), down);
+}
+
 }  // namespace
 
 bool PictureTransformer::draw(QPainter& painter, const cv::Mat& rgba, const QRectF& rect) {
@@ -82,7 +64,7 @@ bool PictureTransformer::draw(QPainter& painter, const cv::Mat& rgba, const QRec
   const double pixelsPerPicturePixel = std::sqrt(std::abs(toDevice.determinant()));
   const QRect area =
       toDevice.mapRect(QRectF(0, 0, rgba.cols, rgba.rows)).toAlignedRect() & target->rect();
-  const float opacity = static_cast<float>(painter.opacity());
+  const double opacity = painter.opacity();
   // Along a row the picture's point moves by a fixed step.
   const double stepX = toPicture.m11();
   const double stepY = toPicture.m12();
@@ -125,41 +107,39 @@ bool PictureTransformer::draw(QPainter& painter, const cv::Mat& rgba, const QRec
       innerTo = to;
     }
     auto* row = reinterpret_cast<std::uint32_t*>(target->scanLine(y)) + area.left();
+    // Near the outline: the edge pixels repeated beyond the picture, and faded by the share
+    // of the pixel the picture covers.
     const auto smoothed = [&](int i) {
       const double px = start.x() + i * stepX;
       const double py = start.y() + i * stepY;
       // How far inside the picture's outline the pixel's centre lies, in device pixels.
       const double inside = std::min(std::min(px, rgba.cols - px), std::min(py, rgba.rows - py)) *
                             pixelsPerPicturePixel;
-      const float covered = static_cast<float>(std::clamp(inside + 0.5, 0.0, 1.0)) * opacity;
-      if (covered <= 0) return;
-      const Sample s = bilinear(rgba, static_cast<float>(px - 0.5), static_cast<float>(py - 0.5));
-      const float alpha = s.alpha * covered;
-      if (alpha < 0.5f) return;
-      const float keep = 1 - alpha / 255;
-      const std::uint32_t under = row[i];
-      const auto channel = [&](float source, int shift) {
-        const float value = source * covered + static_cast<float>((under >> shift) & 0xff) * keep;
-        return static_cast<std::uint32_t>(std::min(255.0f, value + 0.5f)) << shift;
-      };
-      row[i] = opaque | channel(s.alpha, 24) | channel(s.red, 16) | channel(s.green, 8) |
-               channel(s.blue, 0);
+      const auto cover = static_cast<std::uint32_t>(
+          std::lround(std::clamp(inside + 0.5, 0.0, 1.0) * opacity * 255));
+      if (cover == 0) return;
+      const auto u = std::llround((px - 0.5) * kFixedOne);
+      const auto v = std::llround((py - 0.5) * kFixedOne);
+      const auto column = static_cast<int>(u >> 16);
+      const auto line = static_cast<int>(v >> 16);
+      const int left = std::clamp(column, 0, rgba.cols - 1);
+      const int upper = std::clamp(line, 0, rgba.rows - 1);
+      const std::ptrdiff_t across = std::clamp(column + 1, 0, rgba.cols - 1) - left;
+      const auto below = static_cast<std::ptrdiff_t>(
+          (std::clamp(line + 1, 0, rgba.rows - 1) - upper) * static_cast<int>(stride));
+      const std::uint32_t picture = sample(pixels + upper * stride + left, across, below, u, v);
+      if (picture >> 24 != 0) row[i] = opaque | over(picture, row[i], cover);
     };
     for (int i = from; i < std::min(innerFrom, to + 1); ++i) smoothed(i);
-    // Inside: 16.16 fixed point, two channels at a time.
-    constexpr double kOne = 65536;
-    std::int64_t u = std::llround((start.x() - 0.5 + innerFrom * stepX) * kOne);
-    std::int64_t v = std::llround((start.y() - 0.5 + innerFrom * stepY) * kOne);
-    const std::int64_t du = std::llround(stepX * kOne);
-    const std::int64_t dv = std::llround(stepY * kOne);
+    // Inside: every sample within the picture, so no clamping, and the point stepped along.
+    std::int64_t u = std::llround((start.x() - 0.5 + innerFrom * stepX) * kFixedOne);
+    std::int64_t v = std::llround((start.y() - 0.5 + innerFrom * stepY) * kFixedOne);
+    const std::int64_t du = std::llround(stepX * kFixedOne);
+    const std::int64_t dv = std::llround(stepY * kFixedOne);
+    const auto below = static_cast<std::ptrdiff_t>(stride);
     for (int i = innerFrom; i <= innerTo; ++i, u += du, v += dv) {
-      const std::uint32_t* top = pixels + (v >> 16) * stride + (u >> 16);
-      const auto right = static_cast<std::uint32_t>((u & 0xffff) >> 8);
-      const auto down = static_cast<std::uint32_t>((v & 0xffff) >> 8);
-      const std::uint32_t sample =
-          mix(mix(top[0], top[1], right), mix(top[stride], top[stride + 1], right), down);
-      if (sample >> 24 == 0) continue;
-      row[i] = opaque | over(sample, row[i], fade);
+      const std::uint32_t picture = sample(pixels + (v >> 16) * stride + (u >> 16), 1, below, u, v);
+      if (picture >> 24 != 0) row[i] = opaque | over(picture, row[i], fade);
     }
     for (int i = std::max(innerTo + 1, from); i <= to; ++i) smoothed(i);
   }

@@ -41,100 +41,53 @@ void DrawingFingerprint::mix(const std::vector<Point>& points) {
   }
 }
 
-void DrawingFingerprint::save() { mix(Call::Save); }
-void DrawingFingerprint::restore() { mix(Call::Restore); }
-
-void DrawingFingerprint::translate(float dx, float dy) {
-  mix(Call::Translate);
-  mix(dx);
-  mix(dy);
-}
-
-void DrawingFingerprint::rotate(float radians) {
-  mix(Call::Rotate);
-  mix(radians);
-}
-
-void DrawingFingerprint::scale(float sx, float sy) {
-  mix(Call::Scale);
-  mix(sx);
-  mix(sy);
-}
-
-void DrawingFingerprint::multiplyOpacity(float alpha) {
-  mix(Call::Opacity);
-  mix(alpha);
-}
-
-void DrawingFingerprint::clipTo(const Rect& rect) {
-  mix(Call::Clip);
-  mix(rect);
-}
+void DrawingFingerprint::save() { take(Call::Save); }
+void DrawingFingerprint::restore() { take(Call::Restore); }
+void DrawingFingerprint::translate(float dx, float dy) { take(Call::Translate, dx, dy); }
+void DrawingFingerprint::rotate(float radians) { take(Call::Rotate, radians); }
+void DrawingFingerprint::scale(float sx, float sy) { take(Call::Scale, sx, sy); }
+void DrawingFingerprint::multiplyOpacity(float alpha) { take(Call::Opacity, alpha); }
+void DrawingFingerprint::clipTo(const Rect& rect) { take(Call::Clip, rect); }
 
 void DrawingFingerprint::fillRect(const Rect& rect, const Color& color) {
-  mix(Call::FillRect);
-  mix(rect);
-  mix(color);
+  take(Call::FillRect, rect, color);
 }
 
 void DrawingFingerprint::fillRoundedRect(const Rect& rect, float radius, const Color& color) {
-  mix(Call::FillRoundedRect);
-  mix(rect);
-  mix(radius);
-  mix(color);
+  take(Call::FillRoundedRect, rect, radius, color);
 }
 
 void DrawingFingerprint::strokeRoundedRect(const Rect& rect, float radius, float width,
                                            const Color& color) {
-  mix(Call::StrokeRoundedRect);
-  mix(rect);
-  mix(radius);
-  mix(width);
-  mix(color);
+  take(Call::StrokeRoundedRect, rect, radius, width, color);
 }
 
 void DrawingFingerprint::fillEllipse(const Rect& rect, const Color& color) {
-  mix(Call::FillEllipse);
-  mix(rect);
-  mix(color);
+  take(Call::FillEllipse, rect, color);
 }
 
 void DrawingFingerprint::strokeEllipse(const Rect& rect, float width, const Color& color) {
-  mix(Call::StrokeEllipse);
-  mix(rect);
-  mix(width);
-  mix(color);
+  take(Call::StrokeEllipse, rect, width, color);
 }
 
 void DrawingFingerprint::strokePolyline(const std::vector<Point>& points, float width,
                                         const Color& color) {
-  mix(Call::Polyline);
-  mix(points);
-  mix(width);
-  mix(color);
+  take(Call::Polyline, points, width, color);
 }
 
 void DrawingFingerprint::fillPolygon(const std::vector<Point>& points, const Color& color) {
-  mix(Call::Polygon);
-  mix(points);
-  mix(color);
+  take(Call::Polygon, points, color);
 }
 
 void DrawingFingerprint::drawImage(const Image& image, const Rect& rect) {
-  mix(Call::Image);
-  mix(image.id());
-  mix(rect);
+  take(Call::Image, image.id(), rect);
 }
 
 void DrawingFingerprint::drawText(const std::string& text, const Rect& rect, const Font& font,
                                   const Color& color, TextAlignment alignment) {
-  mix(Call::Text);
-  mix(std::uint64_t{std::hash<std::string>{}(text)});
-  mix(rect);
-  mix(font.size);
-  mix(std::uint64_t{font.bold} | std::uint64_t{font.monospace} << 1 |
-      static_cast<std::uint64_t>(alignment) << 2);
-  mix(color);
+  const std::uint64_t style = std::uint64_t{font.bold} | std::uint64_t{font.monospace} << 1 |
+                              static_cast<std::uint64_t>(alignment) << 2;
+  take(Call::Text, std::uint64_t{std::hash<std::string>{}(text)}, rect, font.size, style, color);
 }
 
 }  // namespace platform

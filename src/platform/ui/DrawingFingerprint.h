@@ -54,9 +54,14 @@ class DrawingFingerprint : public Canvas {
     Image,
     Text
   };
+  // A call and what it was given.
+  template <typename... Parts>
+  void take(Call call, const Parts&... parts) {
+    mix(static_cast<std::uint64_t>(call));
+    (mix(parts), ...);
+  }
   void mix(std::uint64_t word);
   void mix(float number);
-  void mix(Call call) { mix(static_cast<std::uint64_t>(call)); }
   void mix(const Rect& rect);
   void mix(const Color& color);
   void mix(const std::vector<Point>& points);
