@@ -13,6 +13,7 @@
 #include "ghost/SVGhostTables.h"
 #include "platform/exec/Clock.h"
 #include "platform/exec/Random.h"
+#include "platform/imaging/ImageDecoding.h"
 #include "platform/imaging/ImageFilters.h"
 #include "platform/system/Bundle.h"
 #include "platform/ui/View.h"
@@ -135,13 +136,7 @@ void SVGhost::createForm(const std::vector<std::uint8_t>& bitmap) { useShape(dec
 
 cv::Mat SVGhost::decodeShape(const std::vector<std::uint8_t>& bitmap) {
   if (!isShapeSizedBitmap(bitmap)) return {};
-  try {
-    return cv::imdecode(bitmap, cv::IMREAD_GRAYSCALE);
-  } catch (const cv::Exception&) {
-    // The decoder refuses some files by throwing rather than by answering nothing; either way
-    // the file is no shape.
-    return {};
-  }
+  return platform::decodeImage(bitmap, {platform::ImageFormat::Bmp}, cv::IMREAD_GRAYSCALE).pixels;
 }
 
 std::vector<std::uint8_t> SVGhost::fileBytes(const std::string& path) {

@@ -1,6 +1,6 @@
 #include "backends/qt/SnapshotFiles.h"
 
-#include "backends/qt/PngEncoding.h"
+#include "platform/imaging/PngFiles.h"
 #include "platform/system/FileWriting.h"
 
 namespace qtbackend {
@@ -8,6 +8,22 @@ namespace {
 
 // Drawn pictures waiting for their files, at most: a few megabytes each.
 constexpr std::size_t kMostWaiting = 8;
+
+// A drawn picture as PNG bytes, made for speed: zlib's fastest level over rows each told as the
+// difference from the row above, which compresses the window's pictures almost as well as
+// trying every filter on every row in half the time. The reason when it cannot.
+std::optional<std::string> encodeSnapshot(const QImage& picture, std::string& bytes) {
+  const QImage rgb = picture.format() == QImage::Format_RGB32
+                         ? picture
+                         : picture.convertToFormat(QImage::Format_RGB32);
+  if (rgb.isNull()) return "an empty picture";
+  // RGB32 pixels are blue, green, red and an unused byte in memory.
+  const cv::Mat pixels(rgb.height(), rgb.width(), CV_8UC4, const_cast<uchar*>(rgb.constBits()),
+                       static_cast<std::size_t>(rgb.bytesPerLine()));
+  return platform::encodePng(
+      pixels, bytes,
+      {.rowsAsDifferenceFromAbove = true, .runLengthMatching = false, .fourthByteIsPadding = true});
+}
 
 }  // namespace
 
@@ -47,7 +63,7 @@ void SnapshotFiles::writeQueued() {
     lock.unlock();
     std::string bytes;
     std::optional<std::string> error;
-    if (const auto failure = encodePng(next.picture, bytes)) {
+    if (const auto failure = encodeSnapshot(next.picture, bytes)) {
       error = "cannot encode " + next.png.string() + ": " + *failure;
     } else if (const auto written = platform::writeFileAtomically(next.png, bytes); !written) {
       error = written.error;

@@ -6,6 +6,9 @@
 #include <opencv2/imgcodecs.hpp>
 #include <optional>
 
+#include "platform/imaging/BmpDecoding.h"
+#include "platform/imaging/PngFiles.h"
+
 namespace platform {
 namespace {
 
@@ -48,6 +51,17 @@ std::optional<Claimed> claimed(const std::vector<std::uint8_t>& b) {
 
 const char* nameOf(ImageFormat format) { return format == ImageFormat::Png ? "PNG" : "BMP"; }
 
+// PNG and the common BMPs are decoded here; any other BMP by OpenCV's codecs.
+cv::Mat decoded(const std::vector<std::uint8_t>& bytes, ImageFormat format, int flags) {
+  const bool plainFlags = flags == cv::IMREAD_UNCHANGED || flags == cv::IMREAD_GRAYSCALE ||
+                          flags == cv::IMREAD_COLOR;
+  if (format == ImageFormat::Png && plainFlags) return decodePng(bytes, flags);
+  if (format == ImageFormat::Bmp) {
+    if (auto bmp = decodeCommonBmp(bytes, flags)) return std::move(*bmp);
+  }
+  return cv::imdecode(bytes, flags);
+}
+
 }  // namespace
 
 DecodedImage decodeImage(const std::vector<std::uint8_t>& bytes,
@@ -69,7 +83,7 @@ DecodedImage decodeImage(const std::vector<std::uint8_t>& bytes,
                 std::to_string(bounds.maxPixels / 1'000'000) + " million pixels read"};
   }
   try {
-    cv::Mat pixels = cv::imdecode(bytes, flags);
+    cv::Mat pixels = decoded(bytes, header->format, flags);
     if (pixels.empty())
       return {{}, std::string("a damaged ") + nameOf(header->format) + " picture"};
     return {std::move(pixels), ""};

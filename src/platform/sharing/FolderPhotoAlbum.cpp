@@ -2,13 +2,13 @@
 
 #include <unistd.h>
 
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 #include <system_error>
 #include <vector>
 
 #include "platform/exec/RunLoop.h"
 #include "platform/imaging/Image.h"
+#include "platform/imaging/PngFiles.h"
 #include "platform/system/FileWriting.h"
 #include "platform/system/Format.h"
 #include "platform/system/Json.h"
@@ -66,9 +66,9 @@ std::optional<std::string> FolderPhotoAlbum::encodePNG(const Image& image) {
     cv::cvtColor(image.pixels(), straight, cv::COLOR_mRGBA2RGBA);
     cv::cvtColor(straight, encoded, cv::COLOR_RGBA2BGRA);
   }
-  std::vector<uchar> bytes;
-  if (!cv::imencode(".png", encoded, bytes)) return std::nullopt;
-  return std::string(bytes.begin(), bytes.end());
+  std::string bytes;
+  if (encodePng(encoded, bytes)) return std::nullopt;
+  return bytes;
 }
 
 }  // namespace platform

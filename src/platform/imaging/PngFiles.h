@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <opencv2/core.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// PNG pictures through libpng, without OpenCV's codec library (whose other formats bring dozens
+// of libraries into every start of the program).
+
+// The pixels of a PNG as OpenCV's decoder gives them for `flags` (-1 unchanged, 0 grey, 1 colour;
+// rows in blue-green-red order, an EXIF orientation applied unless unchanged); an empty matrix
+// when the file is damaged.
+cv::Mat decodePng(const std::vector<std::uint8_t>& bytes, int flags);
+
+// How a PNG is written. The defaults are OpenCV's: each row told as the difference from its
+// left neighbour, zlib's fastest level with run-length matching.
+struct PngStyle {
+  bool rowsAsDifferenceFromAbove = false;
+  bool runLengthMatching = true;
+  bool fourthByteIsPadding = false;  // four bytes a pixel, the last unused: written as RGB
+};
+
+// Grey, blue-green-red or blue-green-red-alpha 8-bit pixels as PNG bytes; the reason when it
+// cannot.
+std::optional<std::string> encodePng(const cv::Mat& pixels, std::string& bytes,
+                                     const PngStyle& style = {});
+
+}  // namespace platform
