@@ -47,18 +47,19 @@ bool OpenCvCamera::isCameraDevice(const std::string& source) {
 }
 
 std::optional<std::string> OpenCvCamera::open() {
-  if (capture_.isOpened()) return std::nullopt;
+  if (video_) return std::nullopt;
   std::error_code ignored;
-  if (isFile_) {
-    if (!std::filesystem::is_regular_file(source_, ignored)) return "no video file " + source_;
-    capture_.open(source_, cv::CAP_FFMPEG);
-  } else {
-    const std::string device = isNumber(source_) ? "/dev/video" + source_ : source_;
-    if (!std::filesystem::exists(device, ignored)) return "no camera " + device;
-    capture_.open(device, cv::CAP_V4L2);
+  const std::string device = isNumber(source_) ? "/dev/video" + source_ : source_;
+  if (isFile_ && !std::filesystem::is_regular_file(source_, ignored)) {
+    return "no video file " + source_;
   }
-  if (!capture_.isOpened()) return "cannot open " + source_;
-  const double fps = capture_.get(cv::CAP_PROP_FPS);
+  if (!isFile_ && !std::filesystem::exists(device, ignored)) return "no camera " + device;
+  std::string problem;
+  const platform::OpenCvFileIo* io = platform::openCvFileIo(&problem);
+  if (!io) return "cannot open " + source_ + ": " + problem;
+  video_ = isFile_ ? io->openMovieFile(source_) : io->openCamera(device);
+  if (!video_) return "cannot open " + source_;
+  const double fps = video_->framesPerSecond();
   if (fps > 0 && std::isfinite(fps)) framesPerSecond_ = fps;
   return std::nullopt;
 }
@@ -68,11 +69,11 @@ void OpenCvCamera::beginDelivery() {
 }
 
 cv::Mat OpenCvCamera::captureFrame(cv::Size size) {
-  if (!capture_.isOpened()) throw platform::CaptureDeviceError("the camera is not open");
+  if (!video_) throw platform::CaptureDeviceError("the camera is not open");
   cv::Mat picture;
   if (isFile_) {
     picture = readFileFrame();
-  } else if (!capture_.read(picture) || picture.empty()) {
+  } else if (!video_->read(picture) || picture.empty()) {
     throw platform::CaptureDeviceError("the camera stopped delivering pictures");
   }
   return fill(picture, size);
@@ -84,7 +85,7 @@ cv::Mat OpenCvCamera::readFileFrame() {
       std::floor((platform::Clock::now() - startTime_) * framesPerSecond_ + 1e-6));
   while (framesRead_ <= due) {
     cv::Mat next;
-    if (!capture_.read(next) || next.empty()) {
+    if (!video_->read(next) || next.empty()) {
       if (framesRead_ == 0) throw platform::CaptureDeviceError("the video file has no pictures");
       rewind();
       return readFileFrame();
@@ -96,7 +97,7 @@ cv::Mat OpenCvCamera::readFileFrame() {
 }
 
 void OpenCvCamera::rewind() {
-  capture_.set(cv::CAP_PROP_POS_FRAMES, 0);
+  video_->rewind();
   startTime_ = platform::Clock::now();
   framesRead_ = 0;
 }

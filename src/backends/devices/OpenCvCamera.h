@@ -1,9 +1,10 @@
 #pragma once
 
-#include <opencv2/videoio.hpp>
+#include <memory>
 #include <string>
 
 #include "platform/capture/CaptureVideoDevice.h"
+#include "platform/imaging/OpenCvFileIo.h"
 
 namespace devices {
 
@@ -29,7 +30,7 @@ class OpenCvCamera : public platform::CaptureVideoDevice {
 
   std::string source_;
   bool isFile_;
-  cv::VideoCapture capture_;
+  std::unique_ptr<platform::VideoSource> video_;
   double framesPerSecond_ = 30;
   double startTime_ = 0;
   long framesRead_ = 0;

@@ -17,8 +17,7 @@ constexpr double kFramesPerSecond = 30.0;
 int codecFor(const std::filesystem::path& path) {
   std::string extension = path.extension().string();
   for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return extension == ".avi" ? cv::VideoWriter::fourcc('M', 'J', 'P', 'G')
-                             : cv::VideoWriter::fourcc('m', 'p', '4', 'v');
+  return extension == ".avi" ? fourCharacterCode("MJPG") : fourCharacterCode("mp4v");
 }
 
 int hexValue(char c) {
@@ -64,11 +63,14 @@ void CaptureMovieFileOutput::startRecording(
   } else if (!std::filesystem::is_directory(path.parent_path().empty() ? "." : path.parent_path(),
                                             ignored)) {
     error = "no folder for " + path.string();
-  } else if (std::string problem; const auto partial = temporaryFileBeside(path, &problem)) {
+  } else if (std::string problem; !openCvFileIo(&problem)) {
+    error = "cannot write a movie at " + path.string() + ": " + problem;
+  } else if (const auto partial = temporaryFileBeside(path, &problem)) {
     std::lock_guard lock(mutex_);
     frameSize_ = connection()->pictureSize(attached->pictureSize());
-    writer_.open(partial->string(), cv::CAP_FFMPEG, codecFor(path), kFramesPerSecond, frameSize_);
-    if (writer_.isOpened()) {
+    movie_ = openCvFileIo()->createMovieFile(partial->string(), codecFor(path), kFramesPerSecond,
+                                             frameSize_);
+    if (movie_) {
       fileUrl_ = fileUrl;
       partial_ = *partial;
       delegate_ = delegate;
@@ -96,8 +98,8 @@ void CaptureMovieFileOutput::stopRecording() {
   std::filesystem::path partial;
   {
     std::lock_guard lock(mutex_);
-    if (!writer_.isOpened()) return;
-    writer_.release();
+    if (!movie_) return;
+    movie_.reset();  // completes the file
     delegate = std::move(delegate_);
     fileUrl = std::move(fileUrl_);
     partial = std::move(partial_);
@@ -114,19 +116,19 @@ void CaptureMovieFileOutput::stopRecording() {
 
 bool CaptureMovieFileOutput::isRecording() const {
   std::lock_guard lock(mutex_);
-  return writer_.isOpened();
+  return movie_ != nullptr;
 }
 
 void CaptureMovieFileOutput::receiveFrame(const cv::Mat& bgr, double /*time*/) {
   std::lock_guard lock(mutex_);
-  if (!writer_.isOpened()) return;
+  if (!movie_) return;
   if (bgr.size() == frameSize_) {
-    writer_.write(bgr);
+    movie_->write(bgr);
   } else {
     // The preset changed while recording: the file keeps the size it began with.
     cv::Mat resized;
     cv::resize(bgr, resized, frameSize_, 0, 0, cv::INTER_AREA);
-    writer_.write(resized);
+    movie_->write(resized);
   }
 }
 

@@ -3,11 +3,11 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
-#include <opencv2/videoio.hpp>
 #include <string>
 
 #include "platform/capture/CaptureFileOutputRecordingDelegate.h"
 #include "platform/capture/CaptureOutput.h"
+#include "platform/imaging/OpenCvFileIo.h"
 
 namespace platform {
 
@@ -39,7 +39,7 @@ class CaptureMovieFileOutput : public CaptureOutput {
                       const std::string& fileUrl, std::optional<std::string> error);
 
   mutable std::mutex mutex_;  // guards the recording state below, written on the camera queue
-  cv::VideoWriter writer_;
+  std::unique_ptr<VideoSink> movie_;  // while recording
   cv::Size frameSize_;
   std::string fileUrl_;
   std::filesystem::path partial_;  // where the movie is written until it stops

@@ -17,15 +17,15 @@ constexpr int kGreenWeight = static_cast<int>(0.587 * (1 << kGreyShift) + 0.5);
 constexpr int kBlueWeight = (1 << kGreyShift) - kRedWeight - kGreenWeight;
 
 std::uint8_t greyOf(const std::uint8_t* bgr) {
-  return static_cast<std::uint8_t>(
-      (bgr[0] * kBlueWeight + bgr[1] * kGreenWeight + bgr[2] * kRedWeight +
-       (1 << (kGreyShift - 1))) >>
-      kGreyShift);
+  return static_cast<std::uint8_t>((bgr[0] * kBlueWeight + bgr[1] * kGreenWeight +
+                                    bgr[2] * kRedWeight + (1 << (kGreyShift - 1))) >>
+                                   kGreyShift);
 }
 
 std::int32_t le32(const std::vector<std::uint8_t>& b, std::size_t at) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(b[at]) | (b[at + 1] << 8) |
-                                   (b[at + 2] << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24));
+                                   (b[at + 2] << 16) |
+                                   (static_cast<std::uint32_t>(b[at + 3]) << 24));
 }
 
 constexpr std::size_t kFileHeader = 14;
@@ -45,8 +45,8 @@ struct Header {
 
 std::optional<Header> commonHeader(const std::vector<std::uint8_t>& b) {
   if (b.size() < kFileHeader + kInfoHeader || b[0] != 'B' || b[1] != 'M') return std::nullopt;
-  const Header header{le32(b, 10), le32(b, 14), le32(b, 18), le32(b, 22),
-                      b[28] | (b[29] << 8),    le32(b, 46)};
+  const Header header{le32(b, 10), le32(b, 14),          le32(b, 18),
+                      le32(b, 22), b[28] | (b[29] << 8), le32(b, 46)};
   const std::int32_t compression = le32(b, 30);
   if (header.headerSize < kInfoHeader || compression != 0 ||
       (header.bitsPerPixel != 8 && header.bitsPerPixel != 24)) {

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "platform/imaging/BmpDecoding.h"
+#include "platform/imaging/OpenCvFileIo.h"
 #include "platform/imaging/PngFiles.h"
 
 namespace platform {
@@ -51,15 +52,18 @@ std::optional<Claimed> claimed(const std::vector<std::uint8_t>& b) {
 
 const char* nameOf(ImageFormat format) { return format == ImageFormat::Png ? "PNG" : "BMP"; }
 
-// PNG and the common BMPs are decoded here; any other BMP by OpenCV's codecs.
-cv::Mat decoded(const std::vector<std::uint8_t>& bytes, ImageFormat format, int flags) {
-  const bool plainFlags = flags == cv::IMREAD_UNCHANGED || flags == cv::IMREAD_GRAYSCALE ||
-                          flags == cv::IMREAD_COLOR;
+// PNG and the common BMPs are decoded here; any other BMP by OpenCV's codecs, or nothing with
+// the reason in `problem` when they cannot be loaded.
+cv::Mat decoded(const std::vector<std::uint8_t>& bytes, ImageFormat format, int flags,
+                std::string& problem) {
+  const bool plainFlags =
+      flags == cv::IMREAD_UNCHANGED || flags == cv::IMREAD_GRAYSCALE || flags == cv::IMREAD_COLOR;
   if (format == ImageFormat::Png && plainFlags) return decodePng(bytes, flags);
   if (format == ImageFormat::Bmp) {
     if (auto bmp = decodeCommonBmp(bytes, flags)) return std::move(*bmp);
   }
-  return cv::imdecode(bytes, flags);
+  const OpenCvFileIo* io = openCvFileIo(&problem);
+  return io ? io->decodePicture(bytes, flags) : cv::Mat();
 }
 
 }  // namespace
@@ -83,7 +87,13 @@ DecodedImage decodeImage(const std::vector<std::uint8_t>& bytes,
                 std::to_string(bounds.maxPixels / 1'000'000) + " million pixels read"};
   }
   try {
-    cv::Mat pixels = decoded(bytes, header->format, flags);
+    std::string problem;
+    cv::Mat pixels = decoded(bytes, header->format, flags, problem);
+    if (!problem.empty()) {
+      return {{},
+              "a kind of " + std::string(nameOf(header->format)) +
+                  " only OpenCV's codecs read: " + problem};
+    }
     if (pixels.empty())
       return {{}, std::string("a damaged ") + nameOf(header->format) + " picture"};
     return {std::move(pixels), ""};

@@ -147,7 +147,15 @@ int exifOrientation(const std::vector<std::uint8_t>& exif) {
 
 // Turns and mirrors the picture as its EXIF orientation says (1: as stored).
 void applyOrientation(int orientation, cv::Mat& picture) {
-  enum { kMirrored = 2, kUpsideDown, kFlipped, kTransposed, kTurnedRight, kTransverse, kTurnedLeft };
+  enum {
+    kMirrored = 2,
+    kUpsideDown,
+    kFlipped,
+    kTransposed,
+    kTurnedRight,
+    kTransverse,
+    kTurnedLeft
+  };
   if (orientation >= kTransposed && orientation <= kTurnedLeft) cv::transpose(picture, picture);
   switch (orientation) {
     case kMirrored:

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/imaging/BmpDecoding.h"
+#include "platform/imaging/ImageDecoding.h"
 #include "platform/imaging/PngFiles.h"
 
 namespace {
@@ -21,7 +22,8 @@ constexpr int kFlags[] = {cv::IMREAD_UNCHANGED, cv::IMREAD_GRAYSCALE, cv::IMREAD
 // Noise with some structure: every sample value turns up.
 Bytes samples(std::size_t count, unsigned seed) {
   Bytes values(count);
-  for (std::size_t i = 0; i < count; ++i) values[i] = static_cast<std::uint8_t>(i * 37 + seed * 11 + (i >> 5));
+  for (std::size_t i = 0; i < count; ++i)
+    values[i] = static_cast<std::uint8_t>(i * 37 + seed * 11 + (i >> 5));
   return values;
 }
 
@@ -71,10 +73,44 @@ Bytes pngOf(const PngKind& kind) {
   Bytes exif;
   if (kind.orientation) {
     // Little-endian TIFF: one directory, a width entry, then the orientation.
-    exif = {'I', 'I', 0x2a, 0, 8, 0, 0, 0, 2, 0,
-            0x00, 0x01, 3, 0, 1, 0, 0, 0, 13, 0, 0, 0,
-            0x12, 0x01, 3, 0, 1, 0, 0, 0, static_cast<std::uint8_t>(kind.orientation), 0, 0, 0,
-            0, 0, 0, 0};
+    exif = {'I',
+            'I',
+            0x2a,
+            0,
+            8,
+            0,
+            0,
+            0,
+            2,
+            0,
+            0x00,
+            0x01,
+            3,
+            0,
+            1,
+            0,
+            0,
+            0,
+            13,
+            0,
+            0,
+            0,
+            0x12,
+            0x01,
+            3,
+            0,
+            1,
+            0,
+            0,
+            0,
+            static_cast<std::uint8_t>(kind.orientation),
+            0,
+            0,
+            0,
+            0,
+            0,
+            0,
+            0};
     png_set_eXIf_1(png, info, static_cast<png_uint_32>(exif.size()), exif.data());
   }
   png_write_info(png, info);
@@ -133,8 +169,8 @@ TEST(PictureCodecsTest, EveryKindOfPngDecodesAsOpenCvDecodesIt) {
 
 TEST(PictureCodecsTest, DamagedPngsAreRefusedWhereOpenCvRefusesThem) {
   const Bytes whole = pngOf({"rgb 8", PNG_COLOR_TYPE_RGB, 8});
-  for (const std::size_t kept : {std::size_t{20}, std::size_t{40}, whole.size() / 2,
-                                 whole.size() - 13, whole.size() - 1}) {
+  for (const std::size_t kept :
+       {std::size_t{20}, std::size_t{40}, whole.size() / 2, whole.size() - 13, whole.size() - 1}) {
     const Bytes cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(kept));
     for (const int flags : kFlags) {
       expectSame(platform::decodePng(cut, flags), cv::imdecode(cut, flags),
@@ -148,7 +184,7 @@ TEST(PictureCodecsTest, DamagedPngsAreRefusedWhereOpenCvRefusesThem) {
   }
 }
 
-// A BMP by hand: `bits` 8 (a palette of `paletteColours` entries, grey or not) or 24.
+// A BMP by hand: `bits` 4 or 8 (a palette of `paletteColours` entries, grey or not) or 24.
 struct BmpKind {
   const char* name;
   int width;
@@ -163,7 +199,8 @@ void put32(Bytes& b, std::size_t at, std::uint32_t value) {
 }
 
 Bytes bmpOf(const BmpKind& kind) {
-  const int entries = kind.bits == 8 ? (kind.paletteColours ? kind.paletteColours : 256) : 0;
+  const int entries =
+      kind.bits <= 8 ? (kind.paletteColours ? kind.paletteColours : 1 << kind.bits) : 0;
   const std::size_t rowBytes = ((kind.width * kind.bits + 7) / 8 + 3) & ~3;
   const std::size_t pixelsAt = 14 + 40 + entries * 4;
   const int rows = std::abs(kind.height);
@@ -187,7 +224,8 @@ Bytes bmpOf(const BmpKind& kind) {
   std::copy(pixels.begin(), pixels.end(), b.begin() + static_cast<std::ptrdiff_t>(pixelsAt));
   if (kind.bits == 8 && entries < 256) {
     // Indices beyond the palette read its zeroed rest.
-    for (std::size_t i = pixelsAt; i < b.size(); ++i) b[i] = static_cast<std::uint8_t>(b[i] % (entries + 3));
+    for (std::size_t i = pixelsAt; i < b.size(); ++i)
+      b[i] = static_cast<std::uint8_t>(b[i] % (entries + 3));
   }
   return b;
 }
@@ -221,10 +259,10 @@ TEST(PictureCodecsTest, DamagedCommonBmpsAreRefusedAndOtherKindsLeftToOpenCv) {
     std::size_t at;
     std::uint32_t value;
   };
-  for (const Damage& damage : {Damage{"no width", 18, 0}, Damage{"no height", 22, 0},
-                               Damage{"too many colours", 46, 257},
-                               Damage{"pixels beyond the end", 10, 100000},
-                               Damage{"pixels before the start", 10, 0xffffffff}}) {
+  for (const Damage& damage :
+       {Damage{"no width", 18, 0}, Damage{"no height", 22, 0}, Damage{"too many colours", 46, 257},
+        Damage{"pixels beyond the end", 10, 100000},
+        Damage{"pixels before the start", 10, 0xffffffff}}) {
     Bytes bytes = whole;
     put32(bytes, damage.at, damage.value);
     for (const int flags : kFlags) {
@@ -245,8 +283,7 @@ TEST(PictureCodecsTest, DamagedCommonBmpsAreRefusedAndOtherKindsLeftToOpenCv) {
     expectSame(*ours, cv::imdecode(cut, cv::IMREAD_COLOR), "cut to " + std::to_string(kept));
   }
 
-  Bytes fourBits = bmpOf({"colour palette", 13, 7, 8});
-  put32(fourBits, 26, 1u | (4u << 16));
+  const Bytes fourBits = bmpOf({"16 colours", 13, 7, 4});
   Bytes runLengths = whole;
   put32(runLengths, 30, 1);
   Bytes coreHeader = whole;
@@ -255,6 +292,13 @@ TEST(PictureCodecsTest, DamagedCommonBmpsAreRefusedAndOtherKindsLeftToOpenCv) {
     EXPECT_FALSE(platform::decodeCommonBmp(other, cv::IMREAD_COLOR));
   }
   EXPECT_FALSE(platform::decodeCommonBmp(whole, cv::IMREAD_ANYDEPTH));
+
+  // Those are read by OpenCV's codecs, loaded for them.
+  for (const int flags : kFlags) {
+    const auto decoded = platform::decodeImage(fourBits, {platform::ImageFormat::Bmp}, flags);
+    EXPECT_EQ(decoded.error, "");
+    expectSame(decoded.pixels, cv::imdecode(fourBits, flags), "16 colours");
+  }
 }
 
 TEST(PictureCodecsTest, EncodedPngsDecodeToTheirPixels) {
@@ -273,9 +317,10 @@ TEST(PictureCodecsTest, EncodedPngsDecodeToTheirPixels) {
     EXPECT_EQ(file, theirs);
   }
   std::string bytes;
-  ASSERT_FALSE(platform::encodePng(
-      bgra, bytes,
-      {.rowsAsDifferenceFromAbove = true, .runLengthMatching = false, .fourthByteIsPadding = true}));
+  ASSERT_FALSE(platform::encodePng(bgra, bytes,
+                                   {.rowsAsDifferenceFromAbove = true,
+                                    .runLengthMatching = false,
+                                    .fourthByteIsPadding = true}));
   cv::Mat bgr3;
   cv::cvtColor(bgra, bgr3, cv::COLOR_BGRA2BGR);
   expectSame(platform::decodePng(Bytes(bytes.begin(), bytes.end()), cv::IMREAD_UNCHANGED), bgr3,
