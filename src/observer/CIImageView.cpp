@@ -1,13 +1,17 @@
 #include "observer/CIImageView.h"
 
-void CIImageView::setCoreImage(std::shared_ptr<const platform::Image> image) {
+void CIImageView::setCoreImage(std::shared_ptr<const SVFramePicture> picture) {
   std::lock_guard lock(mutex_);
-  coreImage_ = std::move(image);
+  coreImage_ = std::move(picture);
 }
 
 std::shared_ptr<const platform::Image> CIImageView::coreImage() const {
-  std::lock_guard lock(mutex_);
-  return coreImage_;
+  std::shared_ptr<const SVFramePicture> picture;
+  {
+    std::lock_guard lock(mutex_);
+    picture = coreImage_;
+  }
+  return picture ? picture->image() : nullptr;
 }
 
 void CIImageView::draw(platform::Canvas& canvas) const {

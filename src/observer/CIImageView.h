@@ -3,6 +3,7 @@
 #include <memory>
 #include <mutex>
 
+#include "observer/SVFramePicture.h"
 #include "platform/imaging/Image.h"
 #include "platform/ui/View.h"
 
@@ -13,7 +14,8 @@ class CIImageView : public platform::View {
  public:
   using View::View;
 
-  void setCoreImage(std::shared_ptr<const platform::Image> image);
+  void setCoreImage(std::shared_ptr<const SVFramePicture> picture);
+  // The picture shown, made now if nobody looked at it before; nothing before the first frame.
   std::shared_ptr<const platform::Image> coreImage() const;
   void drawView() { setNeedsDisplay(); }
 
@@ -21,5 +23,5 @@ class CIImageView : public platform::View {
 
  private:
   mutable std::mutex mutex_;  // guards coreImage_: set from the frame path through the main thread
-  std::shared_ptr<const platform::Image> coreImage_;
+  std::shared_ptr<const SVFramePicture> coreImage_;
 };

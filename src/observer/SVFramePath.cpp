@@ -12,9 +12,7 @@ std::optional<SVFramePath::Frame> SVFramePath::admit() {
 bool SVFramePath::Frame::begin(const platform::CaptureSampleBuffer& sampleBuffer) {
   started_ = platform::Clock::now();
   pixels_ = sampleBuffer.imageBuffer();
-  if (!pixels_) return false;
-  path_->chain_.begin(*pixels_);
-  return true;
+  return pixels_ != nullptr;
 }
 
 SVFramePath::Sight SVFramePath::Frame::look(SVGhostList& ghosts,
@@ -29,7 +27,7 @@ SVFramePath::Sight SVFramePath::Frame::look(SVGhostList& ghosts,
     orientation.place(*ghost);
     if (ghost->currentPos().isOut) continue;
     if (auto shape = ghost->transform(width, height)) {
-      path_->chain_.merge(*shape);
+      ghosts_.push_back(std::move(*shape));
       sight.ghost = ghost;
     }
   }
@@ -38,9 +36,9 @@ SVFramePath::Sight SVFramePath::Frame::look(SVGhostList& ghosts,
   return sight;
 }
 
-std::shared_ptr<const platform::Image> SVFramePath::Frame::finish() {
-  // Grey, then bloom, on one channel: everything after the composite is the same on R, G and B.
-  auto shown = path_->chain_.finish();
+std::shared_ptr<const SVFramePicture> SVFramePath::Frame::finish() {
+  auto shown =
+      std::make_shared<const SVFramePicture>(path_->steps_, std::move(pixels_), std::move(ghosts_));
   composited_ = platform::Clock::now();
   KR_Frame::addProcessTime(composited_ - started_);
   return shown;

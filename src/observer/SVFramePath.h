@@ -8,15 +8,15 @@
 
 #include "ghost/SVGhost.h"
 #include "ghost/SVGhostList.h"
-#include "observer/SVFrameChain.h"
+#include "observer/SVFramePicture.h"
 #include "observer/SVOrientationHistory.h"
 #include "platform/capture/CaptureSampleBuffer.h"
 #include "platform/imaging/Image.h"
 
 // The observer's camera frames, from the sample buffer to the picture to show: the living
-// ghosts are placed from the orientation history, those in view are merged into the frame, and
-// the one drawn is what the observer sees. It touches no view: its owner posts the results to
-// the main thread between the steps of a Frame.
+// ghosts are placed from the orientation history, those in view go into the frame's picture,
+// and the one drawn is what the observer sees. It touches no view: its owner posts the results
+// to the main thread between the steps of a Frame.
 //
 // Lock order, outermost first: the capture admission lock (_captureMutex), then the population
 // lock (the ghost list's), then the orientation lock (SVOrientationHistory's ArrayLock). A frame
@@ -35,17 +35,17 @@ class SVFramePath {
   // is admitted once this one is gone.
   class Frame {
    public:
-    // Starts the frame's timing, then its picture from the buffer's pixels, which the frame
-    // keeps until it is gone. False when the buffer carries no picture: the frame ends there.
+    // Starts the frame's timing and keeps the buffer's pixels for its picture. False when the
+    // buffer carries no picture: the frame ends there.
     bool begin(const platform::CaptureSampleBuffer& sampleBuffer);
-    // Places every living ghost and merges those in view, under the population lock; the
-    // answer becomes the seen ghost. `whileLocked` gets it before the lock is released, so that
-    // what it does is ordered with the population's changes.
+    // Places every living ghost and keeps those in view for the picture, under the population
+    // lock; the answer becomes the seen ghost. `whileLocked` gets it before the lock is
+    // released, so that what it does is ordered with the population's changes.
     Sight look(SVGhostList& ghosts, const SVOrientationHistory& orientation,
                const std::function<void(const Sight&)>& whileLocked = {});
-    // Grey and bloom: the picture to show, which later frames never change. Records the time
-    // from begin to here as the frame's processing time.
-    std::shared_ptr<const platform::Image> finish();
+    // The picture to show (grey and bloom, made when first looked at), which later frames
+    // never change. Records the time from begin to here as the frame's processing time.
+    std::shared_ptr<const SVFramePicture> finish();
     // Records the time since finish as the frame's display time: call it once the picture is
     // on screen.
     void displayed();
@@ -58,6 +58,7 @@ class SVFramePath {
     SVFramePath* path_;
     std::unique_lock<std::mutex> admitted_;
     std::shared_ptr<platform::CapturePixelBuffer> pixels_;
+    std::vector<platform::Image> ghosts_;
     double started_ = 0;
     double composited_ = 0;
   };
@@ -70,9 +71,9 @@ class SVFramePath {
   std::shared_ptr<SVGhost> ghostInfo() const { return _ghostInfo.load(); }
 
  private:
-  std::mutex _captureMutex;  // admits one frame at a time: guards chain_ and the frame's steps
-  // The picture steps' buffers, kept warm from frame to frame; admission serialises frames.
-  SVFrameChain chain_;
+  std::mutex _captureMutex;  // admits one frame at a time: guards the frame's steps
+  // The picture steps' buffers, kept warm from picture to picture.
+  std::shared_ptr<SVFramePicture::Steps> steps_ = std::make_shared<SVFramePicture::Steps>();
   // The ghost of the latest composited frame: written by the frame path, read anywhere.
   std::atomic<std::shared_ptr<SVGhost>> _ghostInfo;
 };

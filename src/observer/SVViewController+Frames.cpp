@@ -77,5 +77,5 @@ void SVViewController::captureOutput(
   platform::Thread::setCurrentName("capture out");
   frame.reset();  // lets the next frame in
 
-  if (takePicture()) pictureTook(shown);
+  if (takePicture()) pictureTook(shown->image());
 }

@@ -15,6 +15,7 @@
 #include "platform/capture/CapturePixelBuffer.h"
 #include "platform/capture/CaptureSampleBuffer.h"
 #include "platform/exec/Clock.h"
+#include "platform/exec/Random.h"
 #include "support/SimulatedTime.h"
 
 namespace {
@@ -73,13 +74,15 @@ struct Scene {
 
 struct Answer {
   SVFramePath::Sight sight;
-  std::shared_ptr<const platform::Image> shown;
+  std::shared_ptr<const SVFramePicture> picture;
+  std::shared_ptr<const platform::Image> shown;  // the picture made, when asked for
 };
 
 class SVFramePathTest : public testing_support::SimulatedTimeTest {
  protected:
-  // One camera frame later, a frame through every step.
-  Answer run(Scene& scene, const cv::Mat& bgr) {
+  // One camera frame later, a frame through every step; its picture made at once or left for
+  // later.
+  Answer run(Scene& scene, const cv::Mat& bgr, bool lookAtPicture = true) {
     runFor(kCameraFrameInterval);
     const auto sample = frameOf(bgr);
     auto frame = scene.path.admit();
@@ -91,7 +94,8 @@ class SVFramePathTest : public testing_support::SimulatedTimeTest {
                                [&](const SVFramePath::Sight& sight) { givenWhileLocked = sight; });
     EXPECT_TRUE(givenWhileLocked && givenWhileLocked->ghost == answer.sight.ghost &&
                 givenWhileLocked->changed == answer.sight.changed);
-    answer.shown = frame->finish();
+    answer.picture = frame->finish();
+    if (lookAtPicture) answer.shown = answer.picture->image();
     frame->displayed();
     return answer;
   }
@@ -189,6 +193,31 @@ TEST_F(SVFramePathTest, AShownPictureIsNotChangedByLaterFrames) {
     EXPECT_GT(cv::norm(later.shown->pixels(), kept, cv::NORM_INF), 0.0);
   }
   EXPECT_EQ(cv::norm(first.shown->pixels(), kept, cv::NORM_INF), 0.0);
+}
+
+TEST_F(SVFramePathTest, APictureFirstLookedAtAfterLaterFramesIsTheOneItsFrameMakes) {
+  // The same frames twice: every picture made at once, or each left until all frames are past.
+  std::vector<cv::Mat> atOnce, late;
+  for (const bool lookAtOnce : {true, false}) {
+    platform::Random::seed(7);  // the same ghost both times
+    Scene scene;
+    scene.addGhost(std::numbers::pi);
+    std::vector<std::shared_ptr<const SVFramePicture>> pictures;
+    for (int lamp = 0; lamp < 5; ++lamp) {
+      if (lamp == 3) scene.lookAt(0);
+      pictures.push_back(run(scene, room(kPreset, lamp), lookAtOnce).picture);
+    }
+    for (const auto& picture : pictures) {
+      (lookAtOnce ? atOnce : late).push_back(picture->image()->pixels());
+      // Made once: the same picture however often it is asked for.
+      EXPECT_EQ(picture->image(), picture->image());
+    }
+  }
+  ASSERT_EQ(late.size(), atOnce.size());
+  for (std::size_t i = 0; i < late.size(); ++i) {
+    EXPECT_EQ(cv::norm(late[i], atOnce[i], cv::NORM_INF), 0.0) << "frame " << i;
+  }
+  EXPECT_GT(cv::norm(late[0], late[1], cv::NORM_INF), 0.0);
 }
 
 TEST_F(SVFramePathTest, ABufferWithoutAPictureEndsItsFrameAndLeavesTheSeenGhost) {
