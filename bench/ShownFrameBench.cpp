@@ -1,7 +1,8 @@
 // One whole frame of the desktop window's observer, the parts timed apart (per frame, in the
-// counters): the app's work on virtual time for a frame ("app": the camera frame through the
-// chain, the instruments' timers and animations), the screens' view tree painted into the
-// window's back buffer ("paint") and the back buffer drawn into the window ("present"). Sizes:
+// counters): the app's work on virtual time for a frame ("app": the camera frame, the ghosts
+// placed, the instruments' timers and animations), the screens' view tree painted into the
+// window's back buffer ("paint", with the camera picture's grey and bloom, made when first
+// drawn) and the back buffer drawn into the window ("present"). Sizes:
 // the default window on a 1366x768 screen at 1x and 2x device pixel ratio, and maximised on a
 // 1280x1024 screen. BM_FrameChain in the same run gives the chain alone.
 #include <benchmark/benchmark.h>
