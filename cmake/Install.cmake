@@ -12,7 +12,6 @@ configure_file("${packaging}/${app_id}.metainfo.xml.in" "${generated}/${app_id}.
 configure_file("${packaging}/umbrascope.1.in" "${generated}/umbrascope.1" @ONLY)
 
 install(TARGETS umbrascope RUNTIME DESTINATION bin)
-install(TARGETS umbrascope_opencv_io LIBRARY DESTINATION ${UMBRASCOPE_MODULE_DIR})
 install(DIRECTORY "${UMBRASCOPE_RESOURCE_DIR}/" DESTINATION share/umbrascope)
 install(FILES "${UMBRASCOPE_BUILD_RESOURCE_DIR}/Info.json" DESTINATION share/umbrascope)
 

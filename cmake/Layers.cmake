@@ -7,20 +7,7 @@
 # header of a higher layer is simply not found.
 function(umbrascope_layer target)
   cmake_parse_arguments(L "" "" "DIRS;DEPS" ${ARGN})
-  set(tree "${CMAKE_BINARY_DIR}/include/${target}")
-  file(REMOVE_RECURSE "${tree}")
-  set(sources)
-  foreach(dir ${L_DIRS})
-    # The folder's own headers, one link each: a folder may hold the folders of other layers.
-    file(MAKE_DIRECTORY "${tree}/${dir}")
-    file(GLOB headers CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/src/${dir}/*.h")
-    foreach(header ${headers})
-      get_filename_component(name "${header}" NAME)
-      file(CREATE_LINK "${header}" "${tree}/${dir}/${name}" SYMBOLIC)
-    endforeach()
-    file(GLOB found CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/src/${dir}/*.cpp")
-    list(APPEND sources ${found})
-  endforeach()
+  umbrascope_header_tree(${target} tree sources ${L_DIRS})
   if(sources)
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC "${tree}")
@@ -31,6 +18,48 @@ function(umbrascope_layer target)
     target_link_libraries(${target} INTERFACE ${L_DEPS})
   endif()
   umbrascope_record_layer(${target} DIRS ${L_DIRS} DEPS ${L_DEPS})
+endfunction()
+
+# Links the headers of `dirs` into an include tree of the target's own (in `tree_var`) and lists
+# their sources (in `sources_var`).
+function(umbrascope_header_tree target tree_var sources_var)
+  set(tree "${CMAKE_BINARY_DIR}/include/${target}")
+  file(REMOVE_RECURSE "${tree}")
+  set(sources)
+  foreach(dir ${ARGN})
+    # The folder's own headers, one link each: a folder may hold the folders of other layers.
+    file(MAKE_DIRECTORY "${tree}/${dir}")
+    file(GLOB headers CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/src/${dir}/*.h")
+    foreach(header ${headers})
+      get_filename_component(name "${header}" NAME)
+      file(CREATE_LINK "${header}" "${tree}/${dir}/${name}" SYMBOLIC)
+    endforeach()
+    file(GLOB found CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/src/${dir}/*.cpp")
+    list(APPEND sources ${found})
+  endforeach()
+  set(${tree_var} "${tree}" PARENT_SCOPE)
+  set(${sources_var} ${sources} PARENT_SCOPE)
+endfunction()
+
+# A module: a shared library of ours that the program opens when it first needs it
+# (platform/system/LoadableModule.h), for libraries too costly to load at every start. It sees
+# the headers of the `HEADERS_OF` layers but links none of our code, only `DEPS`; it is built
+# beside the program and installed under UMBRASCOPE_MODULE_DIR.
+function(umbrascope_module target)
+  cmake_parse_arguments(M "" "" "DIRS;HEADERS_OF;DEPS" ${ARGN})
+  umbrascope_header_tree(${target} tree sources ${M_DIRS})
+  add_library(${target} MODULE ${sources})
+  target_include_directories(${target} PRIVATE "${tree}")
+  foreach(layer ${M_HEADERS_OF})
+    target_include_directories(${target} PRIVATE
+      $<TARGET_PROPERTY:${layer},INTERFACE_INCLUDE_DIRECTORIES>)
+  endforeach()
+  target_link_libraries(${target} PRIVATE ${M_DEPS} umbrascope_warnings)
+  set_target_properties(${target} PROPERTIES
+    LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}" CXX_VISIBILITY_PRESET hidden)
+  install(TARGETS ${target} LIBRARY DESTINATION ${UMBRASCOPE_MODULE_DIR})
+  set_property(GLOBAL APPEND PROPERTY UMBRASCOPE_MODULES ${target})
+  umbrascope_record_layer(${target} DIRS ${M_DIRS} DEPS ${M_HEADERS_OF})
 endfunction()
 
 # Remembers a layer's folders and the layers it may use, for the table the layering test reads.

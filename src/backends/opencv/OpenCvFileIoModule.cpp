@@ -49,7 +49,6 @@ const platform::OpenCvFileIo kFileIo{
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) const platform::OpenCvFileIo*
-umbrascope_opencv_file_io() {
+extern "C" __attribute__((visibility("default"))) const void* umbrascope_opencv_file_io() {
   return &kFileIo;
 }

@@ -25,31 +25,30 @@ struct MovieFormat {
 // ending in .webp, an animated WebP picture without sound (a small preview). The MP4 is
 // written in fragments, so what was written before a failure (a full disk, a kill) plays.
 // Pictures of any size are scaled to the movie's. The same frames and sound give the same
-// bytes. Not thread-safe: one thread feeds it.
+// bytes. Not thread-safe: one thread feeds it. FFmpeg's libraries live in a module of their
+// own, opened with the first movie or sound file.
 class MovieWriter {
  public:
   // A writer of a new file at `file`, or nothing with the reason (no encoder, a folder that
-  // cannot be written).
+  // cannot be written, no FFmpeg module).
   static std::unique_ptr<MovieWriter> open(const std::filesystem::path& file,
                                            const MovieFormat& format, std::string* error);
-  ~MovieWriter();
+  virtual ~MovieWriter() = default;
   MovieWriter(const MovieWriter&) = delete;
   MovieWriter& operator=(const MovieWriter&) = delete;
 
-  bool hasSound() const;
+  virtual bool hasSound() const = 0;
   // The picture shown from frame `index` (counted from the movie's start, 1/framesPerSecond
   // apart) on. Indices rise; a missing one keeps the previous picture on screen. False with
   // the reason on a failure; the writer then takes nothing more but can still be finished.
-  bool addFrame(const VideoFrame& frame, std::int64_t index, std::string* error);
+  virtual bool addFrame(const VideoFrame& frame, std::int64_t index, std::string* error) = 0;
   // Mono samples at the movie's rate, following the previous ones (ignored without sound).
-  bool addSound(const float* samples, std::size_t count, std::string* error);
+  virtual bool addSound(const float* samples, std::size_t count, std::string* error) = 0;
   // Writes what waits in the encoders and ends the file.
-  bool finish(std::string* error);
+  virtual bool finish(std::string* error) = 0;
 
- private:
-  struct Encoding;
-  explicit MovieWriter(std::unique_ptr<Encoding> encoding);
-  std::unique_ptr<Encoding> encoding_;
+ protected:
+  MovieWriter() = default;
 };
 
 }  // namespace video
