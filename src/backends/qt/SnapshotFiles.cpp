@@ -9,9 +9,8 @@ namespace {
 // Drawn pictures waiting for their files, at most: a few megabytes each.
 constexpr std::size_t kMostWaiting = 8;
 
-// A drawn picture as PNG bytes, made for speed: zlib's fastest level over rows each told as the
-// difference from the row above, which compresses the window's pictures almost as well as
-// trying every filter on every row in half the time. The reason when it cannot.
+// A drawn picture as PNG bytes, made for speed: libdeflate's fastest level over rows each told
+// as the difference from the row above, which suits drawn screens. The reason when it cannot.
 std::optional<std::string> encodeSnapshot(const QImage& picture, std::string& bytes) {
   const QImage rgb = picture.format() == QImage::Format_RGB32
                          ? picture
@@ -22,7 +21,7 @@ std::optional<std::string> encodeSnapshot(const QImage& picture, std::string& by
                        static_cast<std::size_t>(rgb.bytesPerLine()));
   return platform::encodePng(
       pixels, bytes,
-      {.rowsAsDifferenceFromAbove = true, .runLengthMatching = false, .fourthByteIsPadding = true});
+      {.rowsAsDifferenceFromAbove = true, .compressionLevel = 1, .fourthByteIsPadding = true});
 }
 
 }  // namespace

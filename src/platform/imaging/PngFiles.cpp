@@ -1,12 +1,13 @@
 #include "platform/imaging/PngFiles.h"
 
+#include <libdeflate.h>
 #include <png.h>
-#include <zlib.h>
 
 #include <bit>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 namespace platform {
 namespace {
@@ -177,53 +178,59 @@ void applyOrientation(int orientation, cv::Mat& picture) {
 
 // ---- Writing
 
-struct Encoding {
-  std::string* bytes;
-  char failure[200] = {};
-};
-
-void append(png_structp png, png_bytep data, png_size_t size) {
-  auto* encoding = static_cast<Encoding*>(png_get_io_ptr(png));
-  encoding->bytes->append(reinterpret_cast<const char*>(data), size);
+void appendBigEndian(std::string& out, std::uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>(value >> shift));
 }
 
-void flushNothing(png_structp) {}
-
-[[noreturn]] void stopWriting(png_structp png, png_const_charp message) {
-  auto* encoding = static_cast<Encoding*>(png_get_error_ptr(png));
-  std::snprintf(encoding->failure, sizeof encoding->failure, "%s", message);
-  png_longjmp(png, 1);
+void appendChunk(std::string& out, const char (&type)[5], const void* data, std::size_t size) {
+  appendBigEndian(out, static_cast<std::uint32_t>(size));
+  out.append(type, 4);
+  out.append(static_cast<const char*>(data), size);
+  // libdeflate answers its initial value for no buffer, so an empty chunk's data is left out.
+  std::uint32_t crc = libdeflate_crc32(0, type, 4);
+  if (size > 0) crc = libdeflate_crc32(crc, data, size);
+  appendBigEndian(out, crc);
 }
 
-// As readPng: nothing here has a destructor to skip.
-bool writePng(const cv::Mat& pixels, const PngStyle& style, Encoding& encoding) {
-  png_structp png =
-      png_create_write_struct(PNG_LIBPNG_VER_STRING, &encoding, stopWriting, ignoreWarning);
-  if (!png) return false;
-  png_infop info = png_create_info_struct(png);
-  if (!info || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, info ? &info : nullptr);
-    return false;
-  }
-  png_set_write_fn(png, &encoding, append, flushNothing);
-  png_set_filter(png, PNG_FILTER_TYPE_BASE,
-                 style.rowsAsDifferenceFromAbove ? PNG_FILTER_UP : PNG_FILTER_SUB);
-  png_set_compression_level(png, Z_BEST_SPEED);
-  png_set_compression_strategy(png, style.runLengthMatching ? Z_RLE : Z_DEFAULT_STRATEGY);
+// The rows as PNG stores them before compression: each a filter byte, then its samples in
+// red-green-blue(-alpha) order, each told as the difference from the same sample of the pixel
+// to its left (filter 1) or of the row above (filter 2).
+std::vector<std::uint8_t> filteredRows(const cv::Mat& pixels, int channelsKept, bool fromAbove) {
+  const int width = pixels.cols;
+  const std::size_t rowBytes = static_cast<std::size_t>(width) * channelsKept;
+  std::vector<std::uint8_t> rows((rowBytes + 1) * pixels.rows);
+  std::vector<std::uint8_t> above(rowBytes, 0), here(rowBytes);
   const int channels = pixels.channels();
-  const int colorType = channels == 1                                ? PNG_COLOR_TYPE_GRAY
-                        : channels == 3 || style.fourthByteIsPadding ? PNG_COLOR_TYPE_RGB
-                                                                     : PNG_COLOR_TYPE_RGBA;
-  png_set_IHDR(png, info, static_cast<png_uint_32>(pixels.cols),
-               static_cast<png_uint_32>(pixels.rows), 8, colorType, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
-  png_write_info(png, info);
-  png_set_bgr(png);
-  if (channels == 4 && style.fourthByteIsPadding) png_set_filler(png, 0, PNG_FILLER_AFTER);
-  for (int y = 0; y < pixels.rows; ++y) png_write_row(png, const_cast<png_bytep>(pixels.ptr(y)));
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
-  return true;
+  for (int y = 0; y < pixels.rows; ++y) {
+    const std::uint8_t* source = pixels.ptr(y);
+    for (int x = 0; x < width; ++x) {
+      const std::uint8_t* pixel = source + static_cast<std::size_t>(x) * channels;
+      std::uint8_t* kept = &here[static_cast<std::size_t>(x) * channelsKept];
+      if (channelsKept == 1) {
+        kept[0] = pixel[0];
+      } else {
+        kept[0] = pixel[2];
+        kept[1] = pixel[1];
+        kept[2] = pixel[0];
+        if (channelsKept == 4) kept[3] = pixel[3];
+      }
+    }
+    std::uint8_t* row = &rows[(rowBytes + 1) * y];
+    if (fromAbove) {
+      row[0] = 2;
+      for (std::size_t i = 0; i < rowBytes; ++i)
+        row[1 + i] = static_cast<std::uint8_t>(here[i] - above[i]);
+    } else {
+      row[0] = 1;
+      const auto step = static_cast<std::size_t>(channelsKept);
+      for (std::size_t i = 0; i < step; ++i) row[1 + i] = here[i];
+      for (std::size_t i = step; i < rowBytes; ++i) {
+        row[1 + i] = static_cast<std::uint8_t>(here[i] - here[i - step]);
+      }
+    }
+    above.swap(here);
+  }
+  return rows;
 }
 
 }  // namespace
@@ -242,10 +249,31 @@ std::optional<std::string> encodePng(const cv::Mat& pixels, std::string& bytes,
                                      const PngStyle& style) {
   if (pixels.empty()) return "an empty picture";
   if (pixels.depth() != CV_8U || pixels.channels() == 2) return "not 8-bit grey or colour pixels";
-  bytes.clear();
-  Encoding encoding{&bytes};
-  if (!writePng(pixels, style, encoding))
-    return encoding.failure[0] ? std::string(encoding.failure) : std::string("out of memory");
+  const int channels = pixels.channels();
+  const int kept = channels == 4 && style.fourthByteIsPadding ? 3 : channels;
+  const std::vector<std::uint8_t> rows =
+      filteredRows(pixels, kept, style.rowsAsDifferenceFromAbove);
+  const std::unique_ptr<libdeflate_compressor, decltype(&libdeflate_free_compressor)> compressor(
+      libdeflate_alloc_compressor(style.compressionLevel), libdeflate_free_compressor);
+  if (!compressor) return "out of memory";
+  std::vector<std::uint8_t> compressed(
+      libdeflate_zlib_compress_bound(compressor.get(), rows.size()));
+  const std::size_t size = libdeflate_zlib_compress(compressor.get(), rows.data(), rows.size(),
+                                                    compressed.data(), compressed.size());
+  if (size == 0) return "cannot compress the picture";
+
+  constexpr int kGrey = 0, kRgb = 2, kRgba = 6;
+  std::uint8_t header[13] = {};
+  for (int i = 0; i < 4; ++i) {
+    header[i] = static_cast<std::uint8_t>(pixels.cols >> (24 - 8 * i));
+    header[4 + i] = static_cast<std::uint8_t>(pixels.rows >> (24 - 8 * i));
+  }
+  header[8] = 8;  // bits a sample
+  header[9] = kept == 1 ? kGrey : kept == 3 ? kRgb : kRgba;
+  bytes.assign("\x89PNG\r\n\x1a\n", 8);
+  appendChunk(bytes, "IHDR", header, sizeof header);
+  appendChunk(bytes, "IDAT", compressed.data(), size);
+  appendChunk(bytes, "IEND", nullptr, 0);
   return std::nullopt;
 }
 

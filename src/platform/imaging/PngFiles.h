@@ -8,19 +8,20 @@
 
 namespace platform {
 
-// PNG pictures through libpng, without OpenCV's codec library (whose other formats bring dozens
-// of libraries into every start of the program).
+// PNG pictures, read through libpng and written through libdeflate, without OpenCV's codec
+// library (whose other formats bring dozens of libraries into every start of the program).
 
 // The pixels of a PNG as OpenCV's decoder gives them for `flags` (-1 unchanged, 0 grey, 1 colour;
 // rows in blue-green-red order, an EXIF orientation applied unless unchanged); an empty matrix
 // when the file is damaged.
 cv::Mat decodePng(const std::vector<std::uint8_t>& bytes, int flags);
 
-// How a PNG is written. The defaults are OpenCV's: each row told as the difference from its
-// left neighbour, zlib's fastest level with run-length matching.
+// How a PNG is written: each row told as the difference from the row above or from the pixel
+// to the left (which suits drawn screens and photographs), compressed at libdeflate's
+// `compressionLevel` (1 fastest, 12 smallest).
 struct PngStyle {
   bool rowsAsDifferenceFromAbove = false;
-  bool runLengthMatching = true;
+  int compressionLevel = 6;
   bool fourthByteIsPadding = false;  // four bytes a pixel, the last unused: written as RGB
 };
 

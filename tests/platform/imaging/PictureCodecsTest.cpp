@@ -124,6 +124,11 @@ Bytes pngOf(const PngKind& kind) {
   return out;
 }
 
+struct PngStyleCase {
+  const char* name;
+  platform::PngStyle style;
+};
+
 void expectSame(const cv::Mat& ours, const cv::Mat& theirs, const std::string& what) {
   ASSERT_EQ(ours.empty(), theirs.empty()) << what;
   if (theirs.empty()) return;
@@ -302,28 +307,30 @@ TEST(PictureCodecsTest, DamagedCommonBmpsAreRefusedAndOtherKindsLeftToOpenCv) {
 }
 
 TEST(PictureCodecsTest, EncodedPngsDecodeToTheirPixels) {
-  const Bytes values = samples(140, 1);
-  const cv::Mat grey = cv::Mat(5, 7, CV_8UC1, const_cast<std::uint8_t*>(values.data())).clone();
-  const cv::Mat bgr = cv::Mat(5, 7, CV_8UC3, const_cast<std::uint8_t*>(values.data())).clone();
-  const cv::Mat bgra = cv::Mat(5, 7, CV_8UC4, const_cast<std::uint8_t*>(values.data())).clone();
-  std::vector<std::uint8_t> theirs;
-  for (const cv::Mat& pixels : {grey, bgr, bgra}) {
-    std::string bytes;
-    ASSERT_FALSE(platform::encodePng(pixels, bytes));
-    const Bytes file(bytes.begin(), bytes.end());
-    expectSame(platform::decodePng(file, cv::IMREAD_UNCHANGED), pixels, "round trip");
-    // With OpenCV's settings the file is the one OpenCV writes.
-    ASSERT_TRUE(cv::imencode(".png", pixels, theirs));
-    EXPECT_EQ(file, theirs);
+  const Bytes values = samples(4 * 7 * 5, 1);
+  const auto picture = [&](int type) {
+    return cv::Mat(5, 7, type, const_cast<std::uint8_t*>(values.data())).clone();
+  };
+  const PngStyleCase styles[] = {
+      {"from the left", {}},
+      {"from above, fastest", {.rowsAsDifferenceFromAbove = true, .compressionLevel = 1}},
+  };
+  for (const PngStyleCase& style : styles) {
+    for (const int type : {CV_8UC1, CV_8UC3, CV_8UC4}) {
+      const cv::Mat pixels = picture(type);
+      std::string bytes;
+      ASSERT_FALSE(platform::encodePng(pixels, bytes, style.style));
+      const Bytes file(bytes.begin(), bytes.end());
+      const std::string what = std::string(style.name) + ", " + std::to_string(CV_MAT_CN(type));
+      expectSame(platform::decodePng(file, cv::IMREAD_UNCHANGED), pixels, what);
+      expectSame(cv::imdecode(file, cv::IMREAD_UNCHANGED), pixels, what + ", read by OpenCV");
+    }
   }
   std::string bytes;
-  ASSERT_FALSE(platform::encodePng(bgra, bytes,
-                                   {.rowsAsDifferenceFromAbove = true,
-                                    .runLengthMatching = false,
-                                    .fourthByteIsPadding = true}));
-  cv::Mat bgr3;
-  cv::cvtColor(bgra, bgr3, cv::COLOR_BGRA2BGR);
-  expectSame(platform::decodePng(Bytes(bytes.begin(), bytes.end()), cv::IMREAD_UNCHANGED), bgr3,
+  ASSERT_FALSE(platform::encodePng(picture(CV_8UC4), bytes, {.fourthByteIsPadding = true}));
+  cv::Mat bgr;
+  cv::cvtColor(picture(CV_8UC4), bgr, cv::COLOR_BGRA2BGR);
+  expectSame(platform::decodePng(Bytes(bytes.begin(), bytes.end()), cv::IMREAD_UNCHANGED), bgr,
              "padding dropped");
   EXPECT_TRUE(platform::encodePng(cv::Mat(), bytes));
   EXPECT_TRUE(platform::encodePng(cv::Mat(2, 2, CV_16UC1), bytes));
