@@ -195,10 +195,11 @@ void appendChunk(std::string& out, const char (&type)[5], const void* data, std:
 // The rows as PNG stores them before compression: each a filter byte, then its samples in
 // red-green-blue(-alpha) order, each told as the difference from the same sample of the pixel
 // to its left (filter 1) or of the row above (filter 2).
-std::vector<std::uint8_t> filteredRows(const cv::Mat& pixels, int channelsKept, bool fromAbove) {
+void filterRows(const cv::Mat& pixels, int channelsKept, bool fromAbove,
+                std::vector<std::uint8_t>& rows) {
   const int width = pixels.cols;
   const std::size_t rowBytes = static_cast<std::size_t>(width) * channelsKept;
-  std::vector<std::uint8_t> rows((rowBytes + 1) * pixels.rows);
+  rows.resize((rowBytes + 1) * pixels.rows);
   std::vector<std::uint8_t> above(rowBytes, 0), here(rowBytes);
   const int channels = pixels.channels();
   for (int y = 0; y < pixels.rows; ++y) {
@@ -230,8 +231,25 @@ std::vector<std::uint8_t> filteredRows(const cv::Mat& pixels, int channelsKept, 
     }
     above.swap(here);
   }
-  return rows;
 }
+
+// What a thread keeps from one picture to the next: a writer encodes picture after picture of
+// one size, and fresh buffers of a few megabytes cost more in new pages than the compression.
+struct Scratch {
+  std::vector<std::uint8_t> rows;
+  std::vector<std::uint8_t> compressed;
+  int level = 0;
+  std::unique_ptr<libdeflate_compressor, decltype(&libdeflate_free_compressor)> compressor{
+      nullptr, libdeflate_free_compressor};
+
+  libdeflate_compressor* compressorAt(int wanted) {
+    if (!compressor || level != wanted) {
+      compressor.reset(libdeflate_alloc_compressor(wanted));
+      level = wanted;
+    }
+    return compressor.get();
+  }
+};
 
 }  // namespace
 
@@ -251,15 +269,14 @@ std::optional<std::string> encodePng(const cv::Mat& pixels, std::string& bytes,
   if (pixels.depth() != CV_8U || pixels.channels() == 2) return "not 8-bit grey or colour pixels";
   const int channels = pixels.channels();
   const int kept = channels == 4 && style.fourthByteIsPadding ? 3 : channels;
-  const std::vector<std::uint8_t> rows =
-      filteredRows(pixels, kept, style.rowsAsDifferenceFromAbove);
-  const std::unique_ptr<libdeflate_compressor, decltype(&libdeflate_free_compressor)> compressor(
-      libdeflate_alloc_compressor(style.compressionLevel), libdeflate_free_compressor);
+  thread_local Scratch scratch;
+  filterRows(pixels, kept, style.rowsAsDifferenceFromAbove, scratch.rows);
+  libdeflate_compressor* compressor = scratch.compressorAt(style.compressionLevel);
   if (!compressor) return "out of memory";
-  std::vector<std::uint8_t> compressed(
-      libdeflate_zlib_compress_bound(compressor.get(), rows.size()));
-  const std::size_t size = libdeflate_zlib_compress(compressor.get(), rows.data(), rows.size(),
-                                                    compressed.data(), compressed.size());
+  scratch.compressed.resize(libdeflate_zlib_compress_bound(compressor, scratch.rows.size()));
+  const std::size_t size =
+      libdeflate_zlib_compress(compressor, scratch.rows.data(), scratch.rows.size(),
+                               scratch.compressed.data(), scratch.compressed.size());
   if (size == 0) return "cannot compress the picture";
 
   constexpr int kGrey = 0, kRgb = 2, kRgba = 6;
@@ -270,9 +287,11 @@ std::optional<std::string> encodePng(const cv::Mat& pixels, std::string& bytes,
   }
   header[8] = 8;  // bits a sample
   header[9] = kept == 1 ? kGrey : kept == 3 ? kRgb : kRgba;
+  constexpr std::size_t kChunkFrame = 12;  // length, type, checksum
+  bytes.reserve(8 + 3 * kChunkFrame + sizeof header + size);
   bytes.assign("\x89PNG\r\n\x1a\n", 8);
   appendChunk(bytes, "IHDR", header, sizeof header);
-  appendChunk(bytes, "IDAT", compressed.data(), size);
+  appendChunk(bytes, "IDAT", scratch.compressed.data(), size);
   appendChunk(bytes, "IEND", nullptr, 0);
   return std::nullopt;
 }
