@@ -63,20 +63,20 @@ void CaptureMovieFileOutput::startRecording(
   } else if (!std::filesystem::is_directory(path.parent_path().empty() ? "." : path.parent_path(),
                                             ignored)) {
     error = "no folder for " + path.string();
-  } else if (std::string problem; !openCvFileIo(&problem)) {
-    error = "cannot write a movie at " + path.string() + ": " + problem;
-  } else if (const auto partial = temporaryFileBeside(path, &problem)) {
+  } else if (std::string problem; const auto partial = temporaryFileBeside(path, &problem)) {
     std::lock_guard lock(mutex_);
     frameSize_ = connection()->pictureSize(attached->pictureSize());
-    movie_ = openCvFileIo()->createMovieFile(partial->string(), codecFor(path), kFramesPerSecond,
-                                             frameSize_);
+    const OpenCvFileIo* io = openCvFileIo(&problem);
+    if (io) {
+      movie_ = io->createMovieFile(partial->string(), codecFor(path), kFramesPerSecond, frameSize_);
+    }
     if (movie_) {
       fileUrl_ = fileUrl;
       partial_ = *partial;
       delegate_ = delegate;
     } else {
       std::filesystem::remove(*partial, ignored);
-      error = "cannot write a movie at " + path.string();
+      error = "cannot write a movie at " + path.string() + (io ? "" : ": " + problem);
     }
   } else {
     error = problem;

@@ -16,8 +16,8 @@ namespace platform {
 // when the file is damaged.
 cv::Mat decodePng(const std::vector<std::uint8_t>& bytes, int flags);
 
-// How a PNG is written: each row told as the difference from the row above or from the pixel
-// to the left (which suits drawn screens and photographs), compressed at libdeflate's
+// How a PNG is written: each row told as the difference from the row above (which suits drawn
+// screens) or from the pixel to the left (photographs), compressed at libdeflate's
 // `compressionLevel` (1 fastest, 12 smallest).
 struct PngStyle {
   bool rowsAsDifferenceFromAbove = false;
