@@ -11,25 +11,45 @@
 namespace platform {
 namespace {
 
-// Sixteen floats, on whatever vector unit the function is built for (four SSE registers, two
-// AVX2 ones or one AVX-512 one), read and written wherever they lie.
-using Floats = float __attribute__((vector_size(64), aligned(alignof(float))));
-constexpr int kLanes = 16;
-// A block of sums kept in vector registers while the taps go by.
-constexpr int kBlock = 4 * kLanes;
+// kBytes / 4 floats in one vector register of that width, read and written wherever they lie.
+template <int kBytes>
+struct FloatVector;
+template <>
+struct FloatVector<16> {
+  using type = float __attribute__((vector_size(16), aligned(alignof(float))));
+};
+template <>
+struct FloatVector<32> {
+  using type = float __attribute__((vector_size(32), aligned(alignof(float))));
+};
+template <>
+struct FloatVector<64> {
+  using type = float __attribute__((vector_size(64), aligned(alignof(float))));
+};
 
-[[gnu::always_inline]] inline const Floats& at(const float* p) {
-  return *reinterpret_cast<const Floats*>(p);
-}
+// Values summed one by one at the end of a stretch: the stretch's length modulo this. A sum
+// on scalars may fuse its multiplies and adds otherwise than one on vectors, so which values
+// go which way stays the same on every vector unit, and pictures keep their pixels.
+constexpr int kVectorStep = 16;
 
 // `out`[x] = weights[0] centre[x] + sum over i of weights[i] (left(i)[x] + right(i)[x]), for
 // `count` values, the sums held in registers block by block while every tap is added.
-template <typename Left, typename Right>
+template <int kBytes, typename Left, typename Right>
 [[gnu::always_inline]] inline void addTaps(const float* __restrict centre, Left left, Right right,
                                            const float* __restrict weights, int reach,
                                            float* __restrict out, int count) {
+  using Floats = typename FloatVector<kBytes>::type;
+  constexpr int kLanes = kBytes / static_cast<int>(sizeof(float));
+  static_assert(kVectorStep % kLanes == 0);
+  // A block of sums kept in vector registers while the taps go by.
+  constexpr int kBlock = 4 * kLanes;
+  const int vectorCount = count - count % kVectorStep;
+  const auto at = [](const float* p) -> const Floats& {
+    return *reinterpret_cast<const Floats*>(p);
+  };
+  const auto put = [](float* p, const Floats& value) { *reinterpret_cast<Floats*>(p) = value; };
   int x = 0;
-  for (; x + kBlock <= count; x += kBlock) {
+  for (; x + kBlock <= vectorCount; x += kBlock) {
     // Four named sums, so that they stay in registers.
     Floats a = weights[0] * at(centre + x), b = weights[0] * at(centre + x + kLanes);
     Floats c = weights[0] * at(centre + x + 2 * kLanes),
@@ -42,15 +62,15 @@ template <typename Left, typename Right>
       c += weights[i] * (at(l + 2 * kLanes) + at(r + 2 * kLanes));
       d += weights[i] * (at(l + 3 * kLanes) + at(r + 3 * kLanes));
     }
-    *reinterpret_cast<Floats*>(out + x) = a;
-    *reinterpret_cast<Floats*>(out + x + kLanes) = b;
-    *reinterpret_cast<Floats*>(out + x + 2 * kLanes) = c;
-    *reinterpret_cast<Floats*>(out + x + 3 * kLanes) = d;
+    put(out + x, a);
+    put(out + x + kLanes, b);
+    put(out + x + 2 * kLanes, c);
+    put(out + x + 3 * kLanes, d);
   }
-  for (; x + kLanes <= count; x += kLanes) {
+  for (; x < vectorCount; x += kLanes) {
     Floats a = weights[0] * at(centre + x);
     for (int i = 1; i <= reach; ++i) a += weights[i] * (at(left(i) + x) + at(right(i) + x));
-    *reinterpret_cast<Floats*>(out + x) = a;
+    put(out + x, a);
   }
   for (; x < count; ++x) {
     float sum = weights[0] * centre[x];
@@ -61,20 +81,62 @@ template <typename Left, typename Right>
 
 // Values [begin, begin + count) of one row of the vertical pass: `above`[i] and `below`[i] are
 // the input rows i rows away.
-[[UMBRASCOPE_VECTOR_KERNEL]] void columnTaps(const float* const* above, const float* const* below,
-                                             const float* weights, int reach, float* out, int begin,
-                                             int count) {
-  addTaps(
+template <int kBytes>
+[[gnu::always_inline]] inline void columnTaps(const float* const* above, const float* const* below,
+                                              const float* weights, int reach, float* out,
+                                              int begin, int count) {
+  addTaps<kBytes>(
       above[0] + begin, [&](int i) { return above[i] + begin; },
       [&](int i) { return below[i] + begin; }, weights, reach, out + begin, count);
 }
 
 // One row of the horizontal pass over `centre`, which has `reach` values either side.
-[[UMBRASCOPE_VECTOR_KERNEL]] void rowTaps(const float* centre, const float* weights, int reach,
-                                          float* out, int count) {
-  addTaps(
+template <int kBytes>
+[[gnu::always_inline]] inline void rowTaps(const float* centre, const float* weights, int reach,
+                                           float* out, int count) {
+  addTaps<kBytes>(
       centre, [&](int i) { return centre - i; }, [&](int i) { return centre + i; }, weights, reach,
       out, count);
+}
+
+// Both passes, built for the vector unit of each width (VectorKernel.h).
+template <int kBytes>
+struct TapsOfWidth;
+
+#define UMBRASCOPE_TAPS_OF_WIDTH(bytes, unit)                                                  \
+  template <>                                                                                  \
+  struct TapsOfWidth<bytes> {                                                                  \
+    [[unit]] static void columns(const float* const* above, const float* const* below,         \
+                                 const float* weights, int reach, float* out, int begin,       \
+                                 int count) {                                                  \
+      columnTaps<bytes>(above, below, weights, reach, out, begin, count);                      \
+    }                                                                                          \
+    [[unit]] static void row(const float* centre, const float* weights, int reach, float* out, \
+                             int count) {                                                      \
+      rowTaps<bytes>(centre, weights, reach, out, count);                                      \
+    }                                                                                          \
+  };
+UMBRASCOPE_TAPS_OF_WIDTH(16, UMBRASCOPE_VECTORISED)
+UMBRASCOPE_TAPS_OF_WIDTH(32, UMBRASCOPE_AVX2_KERNEL)
+UMBRASCOPE_TAPS_OF_WIDTH(64, UMBRASCOPE_AVX512_KERNEL)
+#undef UMBRASCOPE_TAPS_OF_WIDTH
+
+struct TapKernels {
+  decltype(&TapsOfWidth<16>::columns) columns;
+  decltype(&TapsOfWidth<16>::row) row;
+};
+
+template <int kBytes>
+TapKernels tapsOfWidth() {
+  return {TapsOfWidth<kBytes>::columns, TapsOfWidth<kBytes>::row};
+}
+
+// The passes for this machine's widest vector unit.
+const TapKernels& machineTaps() {
+  static const TapKernels taps = vectorRegisterBytes() == 64   ? tapsOfWidth<64>()
+                                 : vectorRegisterBytes() == 32 ? tapsOfWidth<32>()
+                                                               : tapsOfWidth<16>();
+  return taps;
 }
 
 // Whether any of `count` values is not zero, without a branch per value so that it vectorises.
@@ -144,7 +206,7 @@ void FloatGaussianBlur::blurColumns(const cv::Mat& in, int begin, int end) {
     forEachTileRun(
         in.cols, kTileWidth, [&](int t) { return lit(columnsLit_, y, t) != 0; },
         [&](int x, int count) {
-          columnTaps(above.data(), below.data(), weights_.data(), reach, out, x, count);
+          machineTaps().columns(above.data(), below.data(), weights_.data(), reach, out, x, count);
         },
         [&](int x, int count) { std::fill_n(out + x, count, 0.0f); });
   }
@@ -176,7 +238,9 @@ void FloatGaussianBlur::blurRows(cv::Mat& out, int begin, int end) {
     if (rowLit) std::copy_n(columns_.ptr<float>(y), width, centre);
     forEachTileRun(
         width, kTileWidth, [&](int t) { return lit(outputLit_, y, t) != 0; },
-        [&](int x, int count) { rowTaps(centre + x, weights_.data(), reach, row + x, count); },
+        [&](int x, int count) {
+          machineTaps().row(centre + x, weights_.data(), reach, row + x, count);
+        },
         [&](int x, int count) { std::fill_n(row + x, count, 0.0f); });
   }
 }
