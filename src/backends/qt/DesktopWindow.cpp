@@ -1,6 +1,7 @@
 #include "backends/qt/DesktopWindow.h"
 
 #include <QAccessible>
+#include <QBackingStore>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QHelpEvent>
@@ -8,6 +9,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QScreen>
 #include <QTextOption>
 #include <QToolTip>
@@ -59,6 +61,8 @@ DesktopWindow::DesktopWindow(std::shared_ptr<platform::Window> window)
   resize(size);
   setMouseTracking(false);
   setFocusPolicy(Qt::StrongFocus);
+  // Every paint covers the whole window, so the toolkit fills no background under it.
+  setAttribute(Qt::WA_OpaquePaintEvent);
   connect(&repaint_, &QTimer::timeout, this, &DesktopWindow::frameDue);
   repaint_.start(1000 / kFramesPerSecond);
 }
@@ -121,24 +125,36 @@ void DesktopWindow::paintEvent(QPaintEvent*) {
   const QRectF r = screenRect();
   const double ratio = devicePixelRatioF();
   // A paint the frame's tick asked for knows how the screen looks; others (uncovered, say)
-  // show the last picture again unless the screen has changed since.
-  const std::uint64_t look = dueLook_ ? *dueLook_ : lookNow(now);
+  // look now.
+  shownLook_ = dueLook_ ? *dueLook_ : lookNow(now);
   dueLook_.reset();
-  const bool same = screen_.picture().size() == (r.size() * ratio).toSize() && look == shownLook_ &&
-                    !isRecording();
-  if (!same) {
-    drawScreen(now);
-    shownLook_ = look;
-  }
-  const QImage& frame = screen_.picture();
   ++framesShown_;
+  const QRect screen((r.topLeft() * ratio).toPoint(), (r.size() * ratio).toSize());
+  // The screen goes straight into the window's own pixels, unless a recording takes it.
+  QBackingStore* store = backingStore();
+  auto* pixels = store && window() == this ? dynamic_cast<QImage*>(store->paintDevice()) : nullptr;
+  const bool recording = isRecording();
+  if (pixels && !recording)
+    screen_.drawInto(*pixels, screen.topLeft(), *window_, now, screen.size(), ratio);
   QPainter painter(this);
-  painter.fillRect(rect(), Qt::black);
-  painter.drawImage(r.topLeft(), frame);
+  if (!pixels || recording) painter.drawImage(r.topLeft(), drawScreen(now));
+  fillAround(painter, screen);
   drawRecordingMark(painter, r, now);
   drawNotice(painter, r, now);
   // Only a recording takes the frame: otherwise nothing is shared or allocated for it.
-  if (isRecording()) recording_.frameShown(videoFrame(std::make_shared<const QImage>(frame)), now);
+  if (recording)
+    recording_.frameShown(videoFrame(std::make_shared<const QImage>(screen_.picture())), now);
+}
+
+void DesktopWindow::fillAround(QPainter& painter, const QRect& screen) const {
+  const double ratio = devicePixelRatioF();
+  painter.save();
+  painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));  // device pixels
+  const QRect window = QRectF(QPointF(0, 0), QSizeF(size()) * ratio).toAlignedRect();
+  for (const QRect& margin : QRegion(window).subtracted(screen)) {
+    painter.fillRect(margin, Qt::black);
+  }
+  painter.restore();
 }
 
 void DesktopWindow::drawRecordingMark(QPainter& painter, const QRectF& screen, double time) const {

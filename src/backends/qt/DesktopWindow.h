@@ -70,6 +70,8 @@ class DesktopWindow : public QWidget {
   QRectF screenRect() const;
   platform::Point toScreen(const QPointF& widgetPoint) const;
 
+  // Black around `screen` (device pixels), where the screen's picture does not reach.
+  void fillAround(QPainter& painter, const QRect& screen) const;
   void drawRecordingMark(QPainter& painter, const QRectF& screen, double time) const;
   void drawNotice(QPainter& painter, const QRectF& screen, double time) const;
 

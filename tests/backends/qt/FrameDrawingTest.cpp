@@ -208,6 +208,40 @@ TEST_F(FrameDrawingTest, KeptDrawingsGiveTheSamePixelsAsDrawingAgain) {
   EXPECT_EQ(cache.size(), 0u);
 }
 
+// A screen of plain white, whose edge pixels blend with what lies under them.
+class WhiteScreen : public platform::ViewController {
+ protected:
+  void loadScene(platform::View& root) override {
+    root.setBackgroundColor(platform::Color::rgb(1, 1, 1));
+  }
+};
+
+// Drawn again into the same picture, a screen that covers the picture's last row or column
+// only in part blends it with black, as in a new picture, not with the frame before; pixels
+// beyond the screen stay black.
+TEST_F(FrameDrawingTest, APictureDrawnOverAgainKeepsNothingOfTheFrameBefore) {
+  auto navigation =
+      std::make_shared<platform::NavigationController>(std::make_shared<WhiteScreen>());
+  platform::Window window(navigation);
+  navigation->start();
+  navigation->setNavigationBarHidden(true, false);
+  // The screen 679.8 pixels high (the last row in part); then 383.1 wide, with black beyond.
+  for (const QSize size : {QSize(383, 680), QSize(400, 680)}) {
+    for (const double ratio : {1.0, 2.0}) {
+      SCOPED_TRACE(testing::Message() << size.width() << " wide at " << ratio);
+      const double scale = std::min(size.width() / 320.0, size.height() / 568.0);
+      const QSize pixels = size * ratio;
+      qtbackend::ScreenPainter painter(qtbackend::ScreenPainter::Resampling::Toolkits);
+      painter.draw(window, now(), pixels, ratio);
+      const QImage& again = painter.draw(window, now(), pixels, ratio);
+      const QImage fromScratch = qtbackend::renderWindow(window, now(), scale * ratio);
+      EXPECT_EQ(again.copy(QRect(QPoint(0, 0), fromScratch.size())), fromScratch);
+      for (int x = fromScratch.width() + 1; x < pixels.width(); ++x)
+        ASSERT_EQ(again.pixel(x, 0), qRgb(0, 0, 0)) << x;
+    }
+  }
+}
+
 // The app's observer drawn frame after frame through the screen painter: with the toolkit's
 // own grey pictures (snapshots, movies) exactly as drawn from scratch, with ours (the window)
 // a few pixels of the turning dials' outlines aside, within a level. A picture someone still
@@ -224,6 +258,7 @@ TEST_F(FrameDrawingTest, TheScreenDrawnFrameAfterFrameLooksAsDrawnFromScratch) {
   qtbackend::ScreenPainter toolkits(qtbackend::ScreenPainter::Resampling::Toolkits);
   qtbackend::ScreenPainter own(qtbackend::ScreenPainter::Resampling::Own);
   const QSize snapshot(640, 1136);
+  // The screen covers the window's last row of pixels only in part.
   const QSize window(383, 680);
   for (int frame = 0; frame < 4; ++frame) {
     SCOPED_TRACE(frame);
@@ -235,6 +270,9 @@ TEST_F(FrameDrawingTest, TheScreenDrawnFrameAfterFrameLooksAsDrawnFromScratch) {
     EXPECT_EQ(held, heldCopy);
     const QImage fromScratch = qtbackend::renderWindow(*app.window(), now(), 383.0 / 320)
                                    .copy(QRect(QPoint(0, 0), window));
+    // A new painter keeps nothing yet: drawn in a new picture, its pixels as from scratch.
+    qtbackend::ScreenPainter fresh(qtbackend::ScreenPainter::Resampling::Toolkits);
+    EXPECT_EQ(fresh.draw(*app.window(), now(), window, 1), fromScratch);
     // Our resampling of the turning dials smooths their outlines a little differently.
     const QImage& drawn = own.draw(*app.window(), now(), window, 1);
     EXPECT_LE(pixelsFartherThan(drawn, fromScratch, 8), drawn.width() * drawn.height() / 2000);
