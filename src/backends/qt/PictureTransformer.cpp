@@ -98,6 +98,9 @@ bool PictureTransformer::draw(QPainter& painter, const cv::Mat& rgba, const QRec
       };
       within(start.x(), stepX, rgba.cols);
       within(start.y(), stepY, rgba.rows);
+      // A step all but zero (a turn a hair off a quarter) puts the bounds far beyond the row.
+      from = std::min(from, static_cast<double>(area.width()));
+      to = std::max(to, -1.0);
       return std::pair<int, int>(static_cast<int>(from), static_cast<int>(to));
     };
     const auto [from, to] = stretch(outer);

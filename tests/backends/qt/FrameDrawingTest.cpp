@@ -13,6 +13,7 @@
 #include "backends/qt/DesktopWindow.h"
 #include "backends/qt/GreyPictureScaler.h"
 #include "backends/qt/PictureCache.h"
+#include "backends/qt/PictureTransformer.h"
 #include "backends/qt/QtCanvas.h"
 #include "backends/qt/QtTestApplication.h"
 #include "backends/qt/ScreenPainter.h"
@@ -157,6 +158,59 @@ TEST_F(FrameDrawingTest, GreyPicturesTheScalerCannotDrawAreLeftToTheToolkit) {
 // between pixels and clipped: the same pixels as drawing them directly; faded, within a level
 // (the fading is rounded once more). What a frame did not draw is forgotten; what the painter
 // turns is never kept.
+struct TurnCase {
+  const char* name;
+  double degrees;
+  double scale;
+  double opacity;
+};
+
+// A dial turned and scaled by our transformer against the toolkit's smooth drawing of it, at
+// the window's scales: within two levels.
+// Near a quarter turn the picture's point moves along a row by a step not quite zero (the
+// toolkit makes exact quarter turns exact).
+TEST_F(FrameDrawingTest, TurnedPicturesAreDrawnCloseToTheToolkit) {
+  // A premultiplied disc (red first) with a beam, on a transparent square.
+  cv::Mat rgba(240, 240, CV_8UC4, cv::Scalar(0, 0, 0, 0));
+  cv::circle(rgba, {120, 120}, 118, cv::Scalar(10, 40, 25, 235), cv::FILLED, cv::LINE_AA);
+  cv::line(rgba, {120, 120}, {120, 4}, cv::Scalar(90, 255, 165, 255), 4, cv::LINE_AA);
+  const QImage picture(rgba.data, rgba.cols, rgba.rows, static_cast<qsizetype>(rgba.step),
+                       QImage::Format_RGBA8888_Premultiplied);
+  const TurnCase cases[] = {
+      {"turned", 37, 383.0 / 320, 1},
+      {"quarter turn", 90, 383.0 / 320, 1},
+      {"near a quarter turn", 90 + 1e-12, 383.0 / 320, 1},
+      {"half turn", 180, 383.0 / 320, 1},
+      {"three quarters", 270, 383.0 / 320, 1},
+      {"upright", 0, 383.0 / 320, 1},
+      {"faded", 200, 383.0 / 320, 0.6},
+      {"scaled up", 0, 1.25 * 383 / 320, 1},
+      {"maximised", 271, 1005.0 / 568, 1},
+      {"near a quarter turn, wider", 90.00000000000001, 406.0 / 320, 1},
+      {"near three quarters", 270 - 1e-9, 383.0 / 320, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto draw = [&](QImage& target, bool own) {
+      QPainter painter(&target);
+      setUpLikeTheWindow(painter, c.scale, {});
+      painter.setOpacity(c.opacity);
+      painter.translate(62, 62);
+      painter.rotate(c.degrees);
+      painter.translate(-48, -48);
+      const QRectF rect(0, 0, 96, 96);
+      if (!own) return painter.drawImage(rect, picture);
+      qtbackend::PictureTransformer transformer;
+      ASSERT_TRUE(transformer.draw(painter, rgba, rect));
+    };
+    QImage expected = background({200, 200});
+    QImage drawn = expected;
+    draw(expected, false);
+    draw(drawn, true);
+    EXPECT_LE(largestDifference(drawn, expected), 2);
+  }
+}
+
 TEST_F(FrameDrawingTest, KeptDrawingsGiveTheSamePixelsAsDrawingAgain) {
   // A premultiplied disc with a soft edge.
   cv::Mat pixels(96, 80, CV_8UC4, cv::Scalar(0, 0, 0, 0));
