@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "platform/imaging/VectorKernel.h"
+
 namespace qtbackend {
 namespace {
 
@@ -45,6 +47,31 @@ inline std::uint32_t sample(const std::uint32_t* top, std::ptrdiff_t across, std
   return mix(mix(top[0], top[across], right), mix(top[below], top[below + across], right), down);
 }
 
+// The largest picture side whose points, in 16.16 fixed point, fit in 32 bits.
+constexpr int kLargestSide = 32767;
+
+// `count` pixels of `row` whose samples all lie within the picture: the point (u, v) (16.16
+// fixed point) stepped by (du, dv) a pixel, each sample laid over the row faded to `fade` of
+// 255. A plain loop over whole pixels, so that it vectorises.
+[[UMBRASCOPE_VECTOR_KERNEL]] void overInsideRow(const std::uint32_t* __restrict pixels, int stride,
+                                                std::int32_t u, std::int32_t v, std::int32_t du,
+                                                std::int32_t dv, int count, std::uint32_t fade,
+                                                std::uint32_t opaque,
+                                                std::uint32_t* __restrict row) {
+  for (int i = 0; i < count; ++i) {
+    const std::int32_t pu = u + i * du;
+    const std::int32_t pv = v + i * dv;
+    const int at = (pv >> 16) * stride + (pu >> 16);
+    const auto right = static_cast<std::uint32_t>((pu & 0xffff) >> 8);
+    const auto down = static_cast<std::uint32_t>((pv & 0xffff) >> 8);
+    const std::uint32_t picture =
+        mix(mix(pixels[at], pixels[at + 1], right),
+            mix(pixels[at + stride], pixels[at + stride + 1], right), down);
+    const std::uint32_t laid = opaque | over(picture, row[i], fade);
+    row[i] = picture >> 24 != 0 ? laid : row[i];
+  }
+}
+
 }  // namespace
 
 bool PictureTransformer::draw(QPainter& painter, const cv::Mat& rgba, const QRectF& rect) {
@@ -52,7 +79,8 @@ bool PictureTransformer::draw(QPainter& painter, const cv::Mat& rgba, const QRec
   if (!target ||
       (target->format() != QImage::Format_RGB32 &&
        target->format() != QImage::Format_ARGB32_Premultiplied) ||
-      rgba.type() != CV_8UC4 || rgba.empty() || painter.hasClipping() ||
+      rgba.type() != CV_8UC4 || rgba.empty() || rgba.cols > kLargestSide ||
+      rgba.rows > kLargestSide || painter.hasClipping() ||
       painter.compositionMode() != QPainter::CompositionMode_SourceOver)
     return false;
   QTransform toDevice = painter.deviceTransform();
@@ -135,14 +163,13 @@ bool PictureTransformer::draw(QPainter& painter, const cv::Mat& rgba, const QRec
     };
     for (int i = from; i < std::min(innerFrom, to + 1); ++i) smoothed(i);
     // Inside: every sample within the picture, so no clamping, and the point stepped along.
-    std::int64_t u = std::llround((start.x() - 0.5 + innerFrom * stepX) * kFixedOne);
-    std::int64_t v = std::llround((start.y() - 0.5 + innerFrom * stepY) * kFixedOne);
-    const std::int64_t du = std::llround(stepX * kFixedOne);
-    const std::int64_t dv = std::llround(stepY * kFixedOne);
-    const auto below = static_cast<std::ptrdiff_t>(stride);
-    for (int i = innerFrom; i <= innerTo; ++i, u += du, v += dv) {
-      const std::uint32_t picture = sample(pixels + (v >> 16) * stride + (u >> 16), 1, below, u, v);
-      if (picture >> 24 != 0) row[i] = opaque | over(picture, row[i], fade);
+    if (innerFrom <= innerTo) {
+      const auto fixed = [](double at) {
+        return static_cast<std::int32_t>(std::lround(at * kFixedOne));
+      };
+      overInsideRow(pixels, static_cast<int>(stride), fixed(start.x() - 0.5 + innerFrom * stepX),
+                    fixed(start.y() - 0.5 + innerFrom * stepY), fixed(stepX), fixed(stepY),
+                    innerTo - innerFrom + 1, fade, opaque, row + innerFrom);
     }
     for (int i = std::max(innerTo + 1, from); i <= to; ++i) smoothed(i);
   }
