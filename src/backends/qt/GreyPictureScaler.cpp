@@ -45,11 +45,32 @@ int coverage(int at, double from, double to) {
 
 // One row of the picture between two source rows, the lower weighing `down` of 256, as
 // pairs of neighbours: pixel x in the low half, pixel x + 1 (the last repeated) in the high.
-[[UMBRASCOPE_VECTOR_KERNEL]] void blendSourceRows(const std::uint8_t* top,
-                                                  const std::uint8_t* bottom, int down, int width,
-                                                  std::uint32_t* pairs) {
+[[UMBRASCOPE_VECTORISED]] void blendSourceRows(const std::uint8_t* top, const std::uint8_t* bottom,
+                                               int down, int width, std::uint32_t* pairs) {
   const int up = 256 - down;
-  for (int x = 0; x + 1 < width; ++x) {
+  int x = 0;
+#if defined(__x86_64__)
+  // Eight pixels a step on 16-bit lanes, where the weighed sum fits; each value is weighed
+  // twice, for its own pair and for its left neighbour's.
+  const __m128i upWeight = _mm_set1_epi16(static_cast<short>(up));
+  const __m128i downWeight = _mm_set1_epi16(static_cast<short>(down));
+  const auto weighed = [&](int from) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i upper =
+        _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(top + from)), zero);
+    const __m128i lower =
+        _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(bottom + from)), zero);
+    return _mm_srli_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(upper, upWeight), _mm_mullo_epi16(lower, downWeight)), 8);
+  };
+  for (; x + 9 <= width; x += 8) {
+    const __m128i here = weighed(x);
+    const __m128i next = weighed(x + 1);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pairs + x), _mm_unpacklo_epi16(here, next));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pairs + x + 4), _mm_unpackhi_epi16(here, next));
+  }
+#endif
+  for (; x + 1 < width; ++x) {
     const std::uint32_t here = (top[x] * up + bottom[x] * down) >> 8;
     const std::uint32_t next = (top[x + 1] * up + bottom[x + 1] * down) >> 8;
     pairs[x] = here | next << 16;
