@@ -19,6 +19,7 @@
 
 #include "backends/qt/QtAccessibleWindow.h"
 #include "backends/qt/QtCanvas.h"
+#include "backends/qt/ShownPixels.h"
 #include "platform/exec/Clock.h"
 #include "platform/system/Bundle.h"
 #include "platform/system/Format.h"
@@ -125,25 +126,28 @@ void DesktopWindow::paintEvent(QPaintEvent*) {
   const QRectF r = screenRect();
   const double ratio = devicePixelRatioF();
   // A paint the frame's tick asked for knows how the screen looks; others (uncovered, say)
-  // look now.
-  shownLook_ = dueLook_ ? *dueLook_ : lookNow(now);
+  // show the last picture again unless the screen has changed since.
+  const std::uint64_t look = dueLook_ ? *dueLook_ : lookNow(now);
   dueLook_.reset();
-  ++framesShown_;
   const QRect screen((r.topLeft() * ratio).toPoint(), (r.size() * ratio).toSize());
-  // The screen goes straight into the window's own pixels, unless a recording takes it.
-  QBackingStore* store = backingStore();
-  auto* pixels = store && window() == this ? dynamic_cast<QImage*>(store->paintDevice()) : nullptr;
-  const bool recording = isRecording();
-  if (pixels && !recording)
-    screen_.drawInto(*pixels, screen.topLeft(), *window_, now, screen.size(), ratio);
+  const bool same =
+      screen_.picture().size() == screen.size() && look == shownLook_ && !isRecording();
+  if (!same) {
+    drawScreen(now);
+    shownLook_ = look;
+  }
+  const QImage& frame = screen_.picture();
+  ++framesShown_;
+  QBackingStore* store = window() == this ? backingStore() : nullptr;
+  auto* shown = store ? dynamic_cast<QImage*>(store->paintDevice()) : nullptr;
+  const bool copied = shown && copyIntoShownPixels(frame, *shown, screen.topLeft());
   QPainter painter(this);
-  if (!pixels || recording) painter.drawImage(r.topLeft(), drawScreen(now));
+  if (!copied) painter.drawImage(r.topLeft(), frame);
   fillAround(painter, screen);
   drawRecordingMark(painter, r, now);
   drawNotice(painter, r, now);
   // Only a recording takes the frame: otherwise nothing is shared or allocated for it.
-  if (recording)
-    recording_.frameShown(videoFrame(std::make_shared<const QImage>(screen_.picture())), now);
+  if (isRecording()) recording_.frameShown(videoFrame(std::make_shared<const QImage>(frame)), now);
 }
 
 void DesktopWindow::fillAround(QPainter& painter, const QRect& screen) const {

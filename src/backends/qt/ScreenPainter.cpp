@@ -19,33 +19,25 @@ const QImage& ScreenPainter::draw(const platform::Window& window, double time, Q
     picture_ = QImage(pixels, QImage::Format_RGB32);
     picture_.setDevicePixelRatio(ratio);
   }
-  drawInto(picture_, QPoint(0, 0), window, time, pixels, ratio);
-  return picture_;
-}
-
-void ScreenPainter::drawInto(QImage& target, QPoint place, const platform::Window& window,
-                             double time, QSize pixels, double ratio) {
   const double scale = std::min(pixels.width() / ratio / platform::kScreenSize.width,
                                 pixels.height() / ratio / platform::kScreenSize.height);
-  QPainter painter(&target);
-  // In device pixels from the screen's corner.
-  const double targetRatio = target.devicePixelRatio();
-  painter.setWorldTransform(
-      QTransform::fromScale(1 / targetRatio, 1 / targetRatio).translate(place.x(), place.y()));
+  QPainter painter(&picture_);
   // The screen starts with an opaque fill of all of itself, so only the pixels it covers in
   // part, at its right or bottom edge, show what lies under it: black, as in a new picture.
   const int coveredWidth =
       static_cast<int>(std::floor(platform::kScreenSize.width * scale * ratio));
   const int coveredHeight =
       static_cast<int>(std::floor(platform::kScreenSize.height * scale * ratio));
+  painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));  // device pixels
   painter.fillRect(QRect(coveredWidth, 0, pixels.width() - coveredWidth, pixels.height()),
                    Qt::black);
   painter.fillRect(QRect(0, coveredHeight, coveredWidth, pixels.height() - coveredHeight),
                    Qt::black);
-  painter.scale(ratio * scale, ratio * scale);
+  painter.setWorldTransform(QTransform::fromScale(scale, scale));
   QtCanvas canvas(painter, &caches_);
   window.draw(canvas, time);
   caches_.pictures.endFrame();
+  return picture_;
 }
 
 }  // namespace qtbackend

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QImage>
-#include <QPoint>
 #include <QSize>
 
 #include "backends/qt/QtCanvas.h"
@@ -12,24 +11,20 @@ class Window;
 
 namespace qtbackend {
 
-// Draws the app's screen frame after frame, keeping what repeats between frames (see
-// FrameCaches). The window, its recording, snapshots and movie frames all draw through one.
+// Draws the app's screen frame after frame into one picture of a given size, keeping what
+// repeats between frames (see FrameCaches). The window, its recording, snapshots and movie
+// frames all draw through one.
 class ScreenPainter {
  public:
   // Who resamples the pictures that change every frame (see OwnResampling).
   enum class Resampling { Own, Toolkits };
   explicit ScreenPainter(Resampling resampling);
 
-  // The screen as it looks at `time` in a picture of its own, `pixels` in size at `ratio`
-  // device pixels a logical one (the screen's points scaled to fit). The picture is drawn over
-  // the last one when nobody else holds it, else into a new one.
+  // The screen as it looks at `time`, `pixels` in size at `ratio` device pixels a logical one
+  // (the screen's points scaled to fit). The picture is drawn over the last one when nobody
+  // else holds it, else into a new one.
   const QImage& draw(const platform::Window& window, double time, QSize pixels, double ratio);
   const QImage& picture() const { return picture_; }
-  // The same drawing into `target` (the window's own pixels, say), the screen's top left corner
-  // at the device pixel `place`. What the screen draws beyond its edges is not clipped away:
-  // the caller covers what lies around the screen.
-  void drawInto(QImage& target, QPoint place, const platform::Window& window, double time,
-                QSize pixels, double ratio);
 
  private:
   FrameCaches caches_;
