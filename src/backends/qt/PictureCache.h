@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <vector>
 
 namespace qtbackend {
 
@@ -44,8 +45,13 @@ class PictureCache {
   };
   struct Kept {
     QImage drawn;  // null until drawn a second time
+    // The parts of `drawn` with anything but transparent pixels, so that the rest (most of a
+    // frame around the picture, say) is not copied over and over to no effect.
+    std::vector<QRect> parts;
     bool used = true;
   };
+  // Runs of tiles of `drawn` that hold a pixel not wholly transparent, a tile row at a time.
+  static std::vector<QRect> visibleParts(const QImage& drawn);
   std::map<Key, Kept> kept_;
 };
 

@@ -58,6 +58,11 @@ const LayerAnimation* View::animationForKey(const std::string& key) const {
   return it == animations_.end() ? nullptr : &it->second;
 }
 
+bool View::coversFrame(double t) const {
+  return !hidden_ && alpha_ >= 1 && background_.alpha >= 1 && cornerRadius_ <= 0 &&
+         presentedRotation(t) == 0 && presentedScale(t) == 1;
+}
+
 float View::presentedRotation(double t) const {
   double angle = 0;
   for (const auto& [key, animation] : animations_) {

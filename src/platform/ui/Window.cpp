@@ -38,15 +38,20 @@ Window::Window(std::shared_ptr<NavigationController> navigation)
     : navigation_(std::move(navigation)) {}
 
 void Window::draw(Canvas& canvas, double time) const {
-  canvas.fillRect(Rect(0, 0, kScreenSize.width, kScreenSize.height), theme::kBackground);
   const auto& stack = navigation_->viewControllers();
   const double since = time - navigation_->lastTransitionTime();
   const bool sliding = navigation_->lastTransitionTime() >= 0 && since >= 0 &&
-                       since < kSlideDuration && stack.size() >= 2;
-  auto top = stack.back();
-  if (sliding && navigation_->lastTransitionWasPush()) {
-    // The covered screen stays put while the new one slides in from the right.
-    drawViewTree(*stack[stack.size() - 2]->view(), canvas, time);
+                       since < kSlideDuration && stack.size() >= 2 &&
+                       navigation_->lastTransitionWasPush();
+  const auto& top = stack.back();
+  // The covered screen stays put while the new one slides in from the right.
+  const View& under = sliding ? *stack[stack.size() - 2]->view() : *top->view();
+  const Rect screen(0, 0, kScreenSize.width, kScreenSize.height);
+  // The window's background shows only where the screen below does not cover it.
+  if (!(under.coversFrame(time) && under.frame().contains(screen)))
+    canvas.fillRect(screen, theme::kBackground);
+  if (sliding) {
+    drawViewTree(under, canvas, time);
     canvas.save();
     canvas.translate(static_cast<float>((1 - easeOut(since / kSlideDuration)) * kScreenSize.width),
                      0);

@@ -212,10 +212,18 @@ TEST_F(FrameDrawingTest, TurnedPicturesAreDrawnCloseToTheToolkit) {
 }
 
 TEST_F(FrameDrawingTest, KeptDrawingsGiveTheSamePixelsAsDrawingAgain) {
-  // A premultiplied disc with a soft edge.
+  // A premultiplied disc with a soft edge, and corners of a frame around wholly transparent
+  // parts, which are not copied.
   cv::Mat pixels(96, 80, CV_8UC4, cv::Scalar(0, 0, 0, 0));
   cv::circle(pixels, {40, 48}, 30, cv::Scalar(40, 190, 120, 200), -1, cv::LINE_AA);
   const platform::Image art(pixels);
+  cv::Mat corners(400, 300, CV_8UC4, cv::Scalar(0, 0, 0, 0));
+  for (const cv::Point corner :
+       {cv::Point(4, 4), cv::Point(270, 4), cv::Point(4, 370), cv::Point(270, 370)}) {
+    cv::rectangle(corners, cv::Rect(corner, cv::Size(26, 26)), cv::Scalar(60, 200, 140, 230), 3,
+                  cv::LINE_AA);
+  }
+  const platform::Image frameCorners(corners);
   for (const float opacity : {1.0f, 0.8f}) {
     SCOPED_TRACE(opacity);
     const auto drawFrame = [&](QImage& target, qtbackend::FrameCaches* caches, bool withArt) {
@@ -226,6 +234,7 @@ TEST_F(FrameDrawingTest, KeptDrawingsGiveTheSamePixelsAsDrawingAgain) {
       canvas.translate(10.3f, 20.6f);
       canvas.multiplyOpacity(opacity);
       if (withArt) canvas.drawImage(art, {0, 0, 40, 48});
+      canvas.drawImage(frameCorners, {-5, 70, 250, 333});
       canvas.drawText("EMF 4.2", {0, 60, 90, 20}, {13, true}, platform::Color::rgb(1, 0.8f, 0.2f),
                       platform::TextAlignment::Center);
       canvas.restore();
@@ -244,11 +253,11 @@ TEST_F(FrameDrawingTest, KeptDrawingsGiveTheSamePixelsAsDrawingAgain) {
       } else {
         EXPECT_LE(largestDifference(drawn, expected), 1);
       }
-      EXPECT_EQ(caches.pictures.size(), 2u);
+      EXPECT_EQ(caches.pictures.size(), 3u);
     }
     QImage withoutArt = background({383, 680});
     drawFrame(withoutArt, &caches, false);
-    EXPECT_EQ(caches.pictures.size(), 1u);
+    EXPECT_EQ(caches.pictures.size(), 2u);
   }
 
   qtbackend::PictureCache cache;
