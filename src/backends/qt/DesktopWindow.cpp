@@ -36,6 +36,9 @@ constexpr double kSmallestScale = 0.75;
 constexpr int kFrameAllowance = 48;
 // Long enough to read a file's path.
 constexpr double kNoticeSeconds = 6;
+// How long a shown window may stay undrawn before it is shown again, and how often.
+constexpr int kShowingPatienceMs = 1500;
+constexpr int kShowingsAgain = 3;
 
 QSize phoneSize(double scale) {
   return {static_cast<int>(std::lround(platform::kScreenSize.width * scale)),
@@ -53,7 +56,9 @@ QSize DesktopWindow::firstSize(const QSize& available) {
 }
 
 DesktopWindow::DesktopWindow(std::shared_ptr<platform::Window> window)
-    : window_(std::move(window)), screen_(ScreenPainter::Resampling::Own) {
+    : window_(std::move(window)),
+      screen_(ScreenPainter::Resampling::Own),
+      showingsLeft_(kShowingsAgain) {
   QtAccessibleWindow::install();
   setWindowTitle(QString::fromStdString(platform::Bundle::main().localizedText("window_title")));
   const QScreen* screen = QGuiApplication::primaryScreen();
@@ -212,6 +217,21 @@ void DesktopWindow::drawNotice(QPainter& painter, const QRectF& screen, double t
   QTextOption layout(Qt::AlignVCenter | Qt::AlignLeft);
   layout.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   painter.drawText(box.adjusted(8 * scale, 4 * scale, -8 * scale, -4 * scale), notice_, layout);
+}
+
+void DesktopWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (framesShown_ == 0 && showingsLeft_ > 0) {
+    QTimer::singleShot(kShowingPatienceMs, this, &DesktopWindow::showAgainIfNeverDrawn);
+  }
+}
+
+void DesktopWindow::showAgainIfNeverDrawn() {
+  const bool exposed = windowHandle() && windowHandle()->isExposed();
+  if (framesShown_ > 0 || exposed || !isVisible() || isMinimized() || showingsLeft_ == 0) return;
+  --showingsLeft_;
+  hide();
+  show();
 }
 
 void DesktopWindow::contextMenuEvent(QContextMenuEvent* event) {

@@ -56,6 +56,7 @@ class DesktopWindow : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   bool event(QEvent* event) override;
 
  private:
@@ -65,6 +66,10 @@ class DesktopWindow : public QWidget {
   // What the window would show at `time`, as a fingerprint.
   std::uint64_t lookNow(double time) const;
   const QImage& drawScreen(double time);
+  // A window manager that starts in the same instant as the program may miss the window's
+  // first showing, which then never appears. Shown, yet neither drawn nor exposed a while
+  // later, the window is shown again, a few times at most.
+  void showAgainIfNeverDrawn();
   bool isRecording() const;
   // Where the screen sits in the widget, and its scale.
   QRectF screenRect() const;
@@ -86,6 +91,7 @@ class DesktopWindow : public QWidget {
   QString notice_;
   double noticeUntil_ = 0;
   std::size_t framesShown_ = 0;
+  int showingsLeft_;
 };
 
 // Renders the app's screen into an image (for snapshots and tests).
