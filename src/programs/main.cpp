@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <opencv2/core/utility.hpp>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,11 @@
 #endif
 
 namespace {
+
+// OpenCV's threads at most in a headless run. A frame's loops are short: the workers spin
+// between them, and beyond two they take more CPU than they save time (a minute on fifteen
+// cores took 60 % more CPU, and no less time).
+constexpr int kHeadlessOpenCvThreads = 2;
 
 bool hasDisplay() {
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
@@ -104,6 +111,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "umbrascope: %s\n", refusal->c_str());
     return 2;
   }
+  if (!windowed) cv::setNumThreads(std::min(kHeadlessOpenCvThreads, cv::getNumberOfCPUs()));
 #ifdef UMBRASCOPE_HAVE_QT
   return windowed ? desktop::runProgram(options, argc, argv)
                   : runHeadlessWithQt(options, argc, argv);
