@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
 #include <QScreen>
@@ -107,7 +108,7 @@ void DesktopWindow::frameDue() {
   const bool exposed = windowHandle() && windowHandle()->isExposed();
   if (isRecording()) {
     // The movie goes on whether the window is seen or not.
-    if (exposed) return update();
+    if (exposed) return updateScreen();
     const QImage& frame = drawScreen(now);
     recording_.frameShown(videoFrame(std::make_shared<const QImage>(frame)), now);
     return;
@@ -117,7 +118,7 @@ void DesktopWindow::frameDue() {
   const std::uint64_t look = lookNow(now);
   if (look == shownLook_) return;
   dueLook_ = look;
-  update();
+  updateScreen();
 }
 
 const QImage& DesktopWindow::drawScreen(double time) {
@@ -126,7 +127,9 @@ const QImage& DesktopWindow::drawScreen(double time) {
   return screen_.draw(*window_, time, (r.size() * ratio).toSize(), ratio);
 }
 
-void DesktopWindow::paintEvent(QPaintEvent*) {
+void DesktopWindow::updateScreen() { update(screenRect().toAlignedRect()); }
+
+void DesktopWindow::paintEvent(QPaintEvent* event) {
   const double now = platform::Clock::now();
   const QRectF r = screenRect();
   const double ratio = devicePixelRatioF();
@@ -148,7 +151,8 @@ void DesktopWindow::paintEvent(QPaintEvent*) {
   const bool copied = shown && copyIntoShownPixels(frame, *shown, screen.topLeft());
   QPainter painter(this);
   if (!copied) painter.drawImage(r.topLeft(), frame);
-  fillAround(painter, screen);
+  // The margins keep their black from paint to paint; a frame's paint covers only the screen.
+  if (!event->region().subtracted(r.toAlignedRect()).isEmpty()) fillAround(painter, screen);
   drawRecordingMark(painter, r, now);
   drawNotice(painter, r, now);
   // Only a recording takes the frame: otherwise nothing is shared or allocated for it.
@@ -196,7 +200,7 @@ void DesktopWindow::drawRecordingMark(QPainter& painter, const QRectF& screen, d
 void DesktopWindow::showNotice(const QString& text) {
   notice_ = text;
   noticeUntil_ = platform::Clock::now() + kNoticeSeconds;
-  update();
+  updateScreen();
 }
 
 void DesktopWindow::drawNotice(QPainter& painter, const QRectF& screen, double time) const {
@@ -247,19 +251,19 @@ void DesktopWindow::contextMenuEvent(QContextMenuEvent* event) {
 void DesktopWindow::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   window_->touchBegan(toScreen(event->position()));
-  update();
+  updateScreen();
 }
 
 void DesktopWindow::mouseMoveEvent(QMouseEvent* event) {
   if (!(event->buttons() & Qt::LeftButton)) return;
   window_->touchMoved(toScreen(event->position()));
-  update();
+  updateScreen();
 }
 
 void DesktopWindow::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   window_->touchEnded(toScreen(event->position()));
-  update();
+  updateScreen();
 }
 
 std::string DesktopWindow::keyName(int key, Qt::KeyboardModifiers modifiers) {
@@ -309,7 +313,7 @@ void DesktopWindow::keyPressEvent(QKeyEvent* event) {
   }
   if (event->key() == Qt::Key_V && event->modifiers() == Qt::NoModifier && recording_.toggle) {
     recording_.toggle();
-    update();
+    updateScreen();
     return;
   }
   if (event->key() == Qt::Key_Q && event->modifiers() == Qt::ControlModifier) {
@@ -323,7 +327,7 @@ void DesktopWindow::keyPressEvent(QKeyEvent* event) {
       QAccessibleEvent focus(this, QAccessible::Focus);
       QAccessible::updateAccessibility(&focus);
     }
-    update();
+    updateScreen();
     return;
   }
   if (keyHandler_ && keyHandler_(event->key())) return;

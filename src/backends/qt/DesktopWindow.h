@@ -66,6 +66,8 @@ class DesktopWindow : public QWidget {
   // What the window would show at `time`, as a fingerprint.
   std::uint64_t lookNow(double time) const;
   const QImage& drawScreen(double time);
+  // Asks for a paint of the screen alone.
+  void updateScreen();
   // A window manager that starts in the same instant as the program may miss the window's
   // first showing, which then never appears. Shown, yet neither drawn nor exposed a while
   // later, the window is shown again, a few times at most.
