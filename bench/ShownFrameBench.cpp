@@ -2,7 +2,7 @@
 // counters): the app's work on virtual time for a frame ("app": the camera frame, the ghosts
 // placed, the instruments' timers and animations), the screens' view tree painted into the
 // window's back buffer ("paint", with the camera picture's grey and bloom, made when first
-// drawn) and the back buffer streamed into the window's pixels ("present"). Sizes:
+// drawn) and the back buffer drawn into the window ("present"). Sizes:
 // the default window on a 1366x768 screen at 1x and 2x device pixel ratio, and maximised on a
 // 1280x1024 screen. BM_FrameChain in the same run gives the chain alone.
 #include <benchmark/benchmark.h>
@@ -10,7 +10,6 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
-#include <QRegion>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -19,7 +18,6 @@
 #include "app/SVApplication.h"
 #include "backends/devices/CaptureDeviceChoice.h"
 #include "backends/qt/ScreenPainter.h"
-#include "backends/qt/ShownPixels.h"
 #include "platform/exec/Random.h"
 #include "platform/exec/SimulatedExecutor.h"
 #include "platform/sensors/VirtualDevice.h"
@@ -89,13 +87,10 @@ void BM_ShownFrame(benchmark::State& state) {
 
     const auto presenting = Clock::now();
     {
-      // As the window presents it: streamed into its pixels at whole device pixels, black
-      // around it.
-      qtbackend::copyIntoShownPixels(frame, shown, place);
+      // As the window presents a frame: the screen alone, at whole device pixels, at the
+      // window's pixel ratio (the black around it stays from paint to paint).
       QPainter present(&shown);
-      present.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
-      for (const QRect& margin : QRegion(shown.rect()).subtracted(QRect(place, frame.size())))
-        present.fillRect(margin, Qt::black);
+      present.drawImage(QPointF(place) / ratio, frame);
     }
     present_ms += millisecondsSince(presenting);
   }

@@ -1,7 +1,6 @@
 #include "backends/qt/DesktopWindow.h"
 
 #include <QAccessible>
-#include <QBackingStore>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QHelpEvent>
@@ -20,7 +19,6 @@
 
 #include "backends/qt/QtAccessibleWindow.h"
 #include "backends/qt/QtCanvas.h"
-#include "backends/qt/ShownPixels.h"
 #include "platform/exec/Clock.h"
 #include "platform/system/Bundle.h"
 #include "platform/system/Format.h"
@@ -146,11 +144,8 @@ void DesktopWindow::paintEvent(QPaintEvent* event) {
   }
   const QImage& frame = screen_.picture();
   ++framesShown_;
-  QBackingStore* store = window() == this ? backingStore() : nullptr;
-  auto* shown = store ? dynamic_cast<QImage*>(store->paintDevice()) : nullptr;
-  const bool copied = shown && copyIntoShownPixels(frame, *shown, screen.topLeft());
   QPainter painter(this);
-  if (!copied) painter.drawImage(r.topLeft(), frame);
+  painter.drawImage(r.topLeft(), frame);
   // The margins keep their black from paint to paint; a frame's paint covers only the screen.
   if (!event->region().subtracted(r.toAlignedRect()).isEmpty()) fillAround(painter, screen);
   drawRecordingMark(painter, r, now);
