@@ -17,3 +17,8 @@ std::shared_ptr<const platform::Image> CIImageView::coreImage() const {
 void CIImageView::draw(platform::Canvas& canvas) const {
   if (auto image = coreImage()) canvas.drawImage(*image, bounds());
 }
+
+bool CIImageView::drawsOpaquely() const {
+  const auto image = coreImage();
+  return image && !image->empty() && image->isGray();
+}

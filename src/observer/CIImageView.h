@@ -20,6 +20,8 @@ class CIImageView : public platform::View {
   void drawView() { setNeedsDisplay(); }
 
   void draw(platform::Canvas& canvas) const override;
+  // A grey picture, stretched to the bounds, leaves nothing under it to be seen.
+  bool drawsOpaquely() const override;
 
  private:
   mutable std::mutex mutex_;  // guards coreImage_: set from the frame path through the main thread

@@ -1,10 +1,11 @@
 #include "backends/qt/QtCanvas.h"
 
 #include <QFont>
-#include <QFontMetricsF>
 #include <QImage>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <QRegion>
+#include <cmath>
 #include <functional>
 #include <numbers>
 #include <string>
@@ -91,6 +92,43 @@ void QtCanvas::clipTo(const platform::Rect& rect) {
 
 void QtCanvas::fillRect(const platform::Rect& rect, const platform::Color& color) {
   painter_.fillRect(toQRect(rect), toQColor(color));
+}
+
+void QtCanvas::fillRectUnder(const platform::Rect& rect, const platform::Color& color,
+                             const std::vector<platform::Rect>& covered) {
+  // Painted over with opaque pixels, a pixel keeps nothing of what lay under it where the
+  // painting covers it wholly at full strength: not at a turn, a fade or a blend other than
+  // laying over.
+  const QTransform toDevice = painter_.deviceTransform();
+  if (covered.empty() || toDevice.type() > QTransform::TxScale || painter_.opacity() < 1 ||
+      painter_.compositionMode() != QPainter::CompositionMode_SourceOver)
+    return fillRect(rect, color);
+  const QRect area = toDevice.mapRect(toQRect(rect)).toAlignedRect();
+  QRegion shown(area);
+  for (const auto& cover : covered) {
+    // Only what lies over the fill matters (and stays within what whole numbers hold).
+    const QRectF pixels =
+        toDevice.mapRect(toQRect(cover)).intersected(area.adjusted(-1, -1, 1, 1).toRectF());
+    if (pixels.isEmpty()) continue;
+    // The pixels wholly inside. The toolkit may find an edge on a whole pixel a hair inside
+    // it, and cover that pixel all but wholly: rows and columns on the edge are not counted.
+    constexpr double kHair = 1.0 / 64;
+    shown -= QRect(QPoint(static_cast<int>(std::ceil(pixels.left() + kHair)),
+                          static_cast<int>(std::ceil(pixels.top() + kHair))),
+                   QPoint(static_cast<int>(std::floor(pixels.right() - kHair)) - 1,
+                          static_cast<int>(std::floor(pixels.bottom() - kHair)) - 1));
+  }
+  if (shown.isEmpty()) return;
+  if (shown == QRegion(area)) return fillRect(rect, color);
+  // The fill as it would be, only kept off the covered pixels: the pixels it does touch come
+  // out as they would.
+  painter_.save();
+  const QTransform world = painter_.worldTransform();
+  painter_.setWorldTransform(toDevice.inverted() * world);  // device pixels
+  painter_.setClipRegion(shown, Qt::IntersectClip);
+  painter_.setWorldTransform(world);
+  fillRect(rect, color);
+  painter_.restore();
 }
 
 void QtCanvas::fillRoundedRect(const platform::Rect& rect, float radius,
@@ -186,13 +224,9 @@ void QtCanvas::drawText(const std::string& text, const platform::Rect& rect,
 
 platform::Size QtCanvas::measureText(const std::string& text, const platform::Font& font,
                                      float wrapWidth) const {
-  const QFontMetricsF metrics(toQFont(font));
-  // Far more room than any screen: only the wrapping width limits the text.
-  constexpr qreal kUnbounded = 1e5;
-  const QRectF room(0, 0, wrapWidth > 0 ? wrapWidth : kUnbounded, kUnbounded);
-  const QRectF used = metrics.boundingRect(room, wrapWidth > 0 ? Qt::TextWordWrap : 0,
-                                           QString::fromStdString(text));
-  return {static_cast<float>(used.width()), static_cast<float>(used.height())};
+  const QString words = QString::fromStdString(text);
+  if (caches_) return caches_->texts.measure(words, toQFont(font), wrapWidth);
+  return TextMeasures::layOut(words, toQFont(font), wrapWidth);
 }
 
 }  // namespace qtbackend

@@ -6,6 +6,7 @@
 #include "backends/qt/GreyPictureScaler.h"
 #include "backends/qt/PictureCache.h"
 #include "backends/qt/PictureTransformer.h"
+#include "backends/qt/TextMeasures.h"
 #include "platform/ui/Canvas.h"
 
 namespace qtbackend {
@@ -21,11 +22,19 @@ struct OwnResampling {
 // What a canvas keeps from one frame to the next.
 struct FrameCaches {
   PictureCache pictures;
+  TextMeasures texts;
   std::optional<OwnResampling> resampling;
+
+  // Ends a frame: what it did not draw or measure is forgotten.
+  void endFrame() {
+    pictures.endFrame();
+    texts.endFrame();
+  }
 };
 
 // The platform canvas over a QPainter, for the window and for PNG snapshots alike. With
-// caches, pictures and texts drawn the same way frame after frame are copied from the last.
+// caches, pictures and texts drawn the same way frame after frame are copied from the last, and
+// texts measured again are looked up.
 class QtCanvas : public platform::Canvas {
  public:
   explicit QtCanvas(QPainter& painter, FrameCaches* caches = nullptr);
@@ -39,6 +48,8 @@ class QtCanvas : public platform::Canvas {
   void clipTo(const platform::Rect& rect) override;
 
   void fillRect(const platform::Rect& rect, const platform::Color& color) override;
+  void fillRectUnder(const platform::Rect& rect, const platform::Color& color,
+                     const std::vector<platform::Rect>& covered) override;
   void fillRoundedRect(const platform::Rect& rect, float radius,
                        const platform::Color& color) override;
   void strokeRoundedRect(const platform::Rect& rect, float radius, float width,

@@ -36,7 +36,7 @@ const QImage& ScreenPainter::draw(const platform::Window& window, double time, Q
   painter.setWorldTransform(QTransform::fromScale(scale, scale));
   QtCanvas canvas(painter, &caches_);
   window.draw(canvas, time);
-  caches_.pictures.endFrame();
+  caches_.endFrame();
   return picture_;
 }
 

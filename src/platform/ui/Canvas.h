@@ -35,6 +35,13 @@ class Canvas {
   virtual void clipTo(const Rect& rect) = 0;
 
   virtual void fillRect(const Rect& rect, const Color& color) = 0;
+  // As fillRect, for a background about to be painted over: the canvas may leave out the
+  // device pixels that lie wholly inside one of `covered`, which the caller paints over at
+  // once with opaque pixels. Canvases that cannot tell fill all of it.
+  virtual void fillRectUnder(const Rect& rect, const Color& color,
+                             const std::vector<Rect>& /*covered*/) {
+    fillRect(rect, color);
+  }
   virtual void fillRoundedRect(const Rect& rect, float radius, const Color& color) = 0;
   virtual void strokeRoundedRect(const Rect& rect, float radius, float width,
                                  const Color& color) = 0;

@@ -59,7 +59,8 @@ const LayerAnimation* View::animationForKey(const std::string& key) const {
 }
 
 bool View::coversFrame(double t) const {
-  return !hidden_ && alpha_ >= 1 && background_.alpha >= 1 && cornerRadius_ <= 0 &&
+  return !hidden_ && alpha_ >= 1 &&
+         ((background_.alpha >= 1 && cornerRadius_ <= 0) || drawsOpaquely()) &&
          presentedRotation(t) == 0 && presentedScale(t) == 1;
 }
 

@@ -74,7 +74,10 @@ class View : public std::enable_shared_from_this<View> {
 
   // Draws the view's own content (not its background or subviews) in its bounds.
   virtual void draw(Canvas& canvas) const;
-  // Whether the view, as drawn at time t, covers its frame with its opaque background.
+  // Whether that content covers all of its bounds with opaque pixels.
+  virtual bool drawsOpaquely() const { return false; }
+  // Whether the view, as drawn at time t, covers its frame with opaque pixels: its background
+  // or its content.
   bool coversFrame(double t) const;
 
   // Touch handling: a view that answers true receives the touch's later events.

@@ -1,6 +1,21 @@
 #include "platform/ui/ViewRenderer.h"
 
 namespace platform {
+namespace {
+
+// What is painted over a view's background right after it with opaque pixels: its content and
+// its subviews that cover their frames (the live picture and the console under it, say, which
+// leave nothing of the screen's background to be seen).
+std::vector<Rect> coveredAtOnce(const View& view, double time) {
+  std::vector<Rect> covered;
+  if (view.drawsOpaquely()) covered.push_back(view.bounds());
+  for (const auto& sub : view.subviews()) {
+    if (sub->coversFrame(time)) covered.push_back(sub->frame());
+  }
+  return covered;
+}
+
+}  // namespace
 
 void drawViewTree(const View& view, Canvas& canvas, double time) {
   if (view.isHidden() || view.alpha() <= 0) return;
@@ -22,7 +37,7 @@ void drawViewTree(const View& view, Canvas& canvas, double time) {
     if (view.cornerRadius() > 0) {
       canvas.fillRoundedRect(view.bounds(), view.cornerRadius(), background);
     } else {
-      canvas.fillRect(view.bounds(), background);
+      canvas.fillRectUnder(view.bounds(), background, coveredAtOnce(view, time));
     }
   }
   if (view.clipsToBounds()) canvas.clipTo(view.bounds());

@@ -7,6 +7,8 @@
 #include <memory>
 #include <opencv2/imgproc.hpp>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "app/SVApplication.h"
 #include "backends/devices/CaptureDeviceChoice.h"
@@ -20,6 +22,7 @@
 #include "platform/exec/Random.h"
 #include "platform/imaging/Image.h"
 #include "platform/sensors/VirtualDevice.h"
+#include "platform/ui/ViewRenderer.h"
 #include "platform/ui/Window.h"
 #include "support/FakePlatform.h"
 #include "support/SimulatedTime.h"
@@ -238,7 +241,7 @@ TEST_F(FrameDrawingTest, KeptDrawingsGiveTheSamePixelsAsDrawingAgain) {
       canvas.drawText("EMF 4.2", {0, 60, 90, 20}, {13, true}, platform::Color::rgb(1, 0.8f, 0.2f),
                       platform::TextAlignment::Center);
       canvas.restore();
-      if (caches) caches->pictures.endFrame();
+      if (caches) caches->endFrame();
     };
     QImage expected = background({383, 680});
     drawFrame(expected, nullptr, true);
@@ -269,6 +272,133 @@ TEST_F(FrameDrawingTest, KeptDrawingsGiveTheSamePixelsAsDrawingAgain) {
     cache.endFrame();
   }
   EXPECT_EQ(cache.size(), 0u);
+}
+
+TEST_F(FrameDrawingTest, KeptMeasuresOfTextsAreWhatLayingThemOutGives) {
+  QImage target = background({100, 100});
+  QPainter painter(&target);
+  qtbackend::QtCanvas plain(painter);
+  qtbackend::FrameCaches caches;
+  qtbackend::QtCanvas kept(painter, &caches);
+  struct Case {
+    std::string text;
+    platform::Font font;
+    float wrapWidth;
+  };
+  const std::vector<Case> cases{{"EMF 4.2", {13, true}, 0},
+                                {"EMF 4.2", {13.4f, true}, 0},  // the same pixel size
+                                {"EMF 4.2", {13, false}, 0},
+                                {"Ask the spirits a question out loud", {18, true}, 120},
+                                {"Ask the spirits a question out loud", {18, true}, 0},
+                                {"", {12, false, true}, 0}};
+  for (int frame = 0; frame < 2; ++frame) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.text + " at " + std::to_string(c.font.size));
+      const auto expected = plain.measureText(c.text, c.font, c.wrapWidth);
+      const auto measured = kept.measureText(c.text, c.font, c.wrapWidth);
+      EXPECT_EQ(measured.width, expected.width);
+      EXPECT_EQ(measured.height, expected.height);
+    }
+    caches.endFrame();
+  }
+  EXPECT_EQ(caches.texts.size(), 5u);
+  // A frame that measures one text forgets the others.
+  kept.measureText("EMF 4.2", {13, true}, 0);
+  caches.endFrame();
+  EXPECT_EQ(caches.texts.size(), 1u);
+}
+
+// A canvas that fills every background in full, as if nothing were ever painted over it.
+class FillingEverything : public qtbackend::QtCanvas {
+ public:
+  using QtCanvas::QtCanvas;
+  void fillRectUnder(const platform::Rect& rect, const platform::Color& color,
+                     const std::vector<platform::Rect>&) override {
+    fillRect(rect, color);
+  }
+};
+
+// A view whose content is a grey picture over all of it.
+class GreyPictureView : public platform::View {
+ public:
+  GreyPictureView(const platform::Rect& frame, platform::Image picture)
+      : View(frame), picture_(std::move(picture)) {}
+  void draw(platform::Canvas& canvas) const override { canvas.drawImage(picture_, bounds()); }
+  bool drawsOpaquely() const override { return true; }
+
+ private:
+  platform::Image picture_;
+};
+
+// Backgrounds left out under what covers them give the pixels filling them gives: at whole and
+// fractional scales, moved by part of a pixel, faded, with the live picture drawn by the
+// toolkit and by us, and under views that do not cover (translucent, rounded, turned).
+TEST_F(FrameDrawingTest, BackgroundsLeftOutUnderOpaqueViewsGiveTheSamePixels) {
+  using platform::Color;
+  using platform::Rect;
+  platform::View root(Rect(0, 0, 320, 568));
+  root.setBackgroundColor(Color::rgb(0.9f, 0.1f, 0.2f));
+  cv::Mat pixels(80, 60, CV_8UC1);
+  cv::randu(pixels, 0, 256);
+  auto picture =
+      std::make_shared<GreyPictureView>(Rect(0, 0, 320, 427.4f), platform::Image(pixels));
+  picture->setBackgroundColor(Color::rgb(0.02f, 0.02f, 0.02f));
+  root.addSubview(picture);
+  auto console =
+      platform::addNamedSubview<platform::View>(root, "console", Rect(0, 427.4f, 320, 140.6f));
+  console->setBackgroundColor(Color::rgb(0.04f, 0.06f, 0.05f));
+  // Over the console: a bar covering part of it, translucent, rounded and turned panels.
+  platform::addNamedSubview<platform::View>(*console, "bar", Rect(10.3f, 5, 120.5f, 30.2f))
+      ->setBackgroundColor(Color::rgb(0.2f, 0.8f, 0.4f));
+  platform::addNamedSubview<platform::View>(*console, "veil", Rect(0, 0, 320, 140.6f))
+      ->setBackgroundColor(Color::rgb(1, 1, 1, 0.3f));
+  auto rounded =
+      platform::addNamedSubview<platform::View>(*console, "rounded", Rect(150, 40, 100, 60));
+  rounded->setBackgroundColor(Color::rgb(0.5f, 0.5f, 1));
+  rounded->setCornerRadius(12);
+  platform::addNamedSubview<platform::View>(*rounded, "inside", Rect(0, 0, 100, 60))
+      ->setBackgroundColor(Color::rgb(0.1f, 0.1f, 0.1f));
+  auto turned = platform::addNamedSubview<platform::View>(*console, "turned", Rect(20, 60, 80, 50));
+  turned->setBackgroundColor(Color::rgb(0.7f, 0.3f, 0.1f));
+  turned->addAnimation(
+      "turn", {.keyPath = "transform.rotation", .fromValue = 0.3, .toValue = 0.3, .duration = 1e6});
+  platform::addNamedSubview<platform::View>(*turned, "inside", Rect(0, 0, 80, 50))
+      ->setBackgroundColor(Color::rgb(0.3f, 0.9f, 0.9f));
+  auto faded = platform::addNamedSubview<platform::View>(root, "faded", Rect(20, 20, 100, 100));
+  faded->setBackgroundColor(Color::rgb(0, 0, 1));
+  faded->setAlpha(0.5f);
+  platform::addNamedSubview<platform::View>(*faded, "covering", Rect(0, 0, 100, 100))
+      ->setBackgroundColor(Color::rgb(1, 1, 0));
+
+  for (const double scale : {1.0, 383.0 / 320, 1.5, 2.0, 1005.0 / 568}) {
+    for (const float shift : {0.0f, 0.37f}) {
+      for (const float opacity : {1.0f, 0.6f}) {
+        for (const bool own : {false, true}) {
+          SCOPED_TRACE(testing::Message() << "scale " << scale << " shift " << shift << " opacity "
+                                          << opacity << " own " << own);
+          const QSize size(static_cast<int>(321 * scale), static_cast<int>(569 * scale));
+          const auto draw = [&](QImage& target, bool leavingOut) {
+            QPainter painter(&target);
+            setUpLikeTheWindow(painter, scale, {});
+            qtbackend::FrameCaches caches;
+            if (own) caches.resampling.emplace();
+            qtbackend::QtCanvas leaving(painter, &caches);
+            FillingEverything filling(painter, &caches);
+            platform::Canvas& canvas = leavingOut ? static_cast<platform::Canvas&>(leaving)
+                                                  : static_cast<platform::Canvas&>(filling);
+            canvas.translate(shift, shift);
+            canvas.multiplyOpacity(opacity);
+            platform::drawViewTree(root, canvas, now());
+          };
+          QImage expected = background(size);
+          draw(expected, false);
+          QImage drawn = background(size);
+          draw(drawn, true);
+          EXPECT_EQ(drawn, expected);
+        }
+      }
+    }
+  }
 }
 
 // A screen of plain white, whose edge pixels blend with what lies under them.
