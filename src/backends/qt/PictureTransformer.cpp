@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "platform/imaging/VectorKernel.h"
 
@@ -72,6 +74,43 @@ constexpr int kLargestSide = 32767;
   }
 }
 
+// Whether any of `count` pixels is not wholly transparent: a plain loop, so that it vectorises.
+[[UMBRASCOPE_VECTOR_KERNEL]] bool anyVisible(const std::uint32_t* pixels, int count) {
+  std::uint32_t alphas = 0;
+  for (int i = 0; i < count; ++i) alphas |= pixels[i];
+  return alphas >> 24 != 0;
+}
+
+// For each row of a picture, the columns that hold a pixel not wholly transparent in it or the
+// rows around it that a sample there may read (one above, two below), widened likewise: where a
+// point falls outside them, every pixel its sample reads is transparent, and it draws nothing.
+// Turned, a round dial's corners are a fifth of what its outline covers.
+std::vector<std::pair<int, int>> visibleColumnsNear(const cv::Mat& rgba) {
+  // Runs of pixels are looked through at once, then the run that shows, pixel by pixel.
+  constexpr int kRun = 16;
+  std::vector<std::pair<int, int>> own(static_cast<std::size_t>(rgba.rows), {rgba.cols, -1});
+  for (int y = 0; y < rgba.rows; ++y) {
+    const auto* row = rgba.ptr<std::uint32_t>(y);
+    int first = 0;
+    while (first + kRun <= rgba.cols && !anyVisible(row + first, kRun)) first += kRun;
+    while (first < rgba.cols && row[first] >> 24 == 0) ++first;
+    if (first == rgba.cols) continue;
+    int last = rgba.cols - 1;
+    while (last - kRun >= first && !anyVisible(row + last - kRun + 1, kRun)) last -= kRun;
+    while (row[last] >> 24 == 0) --last;
+    own[static_cast<std::size_t>(y)] = {first - 2, last + 1};
+  }
+  std::vector<std::pair<int, int>> near(own.size());
+  for (int y = 0; y < rgba.rows; ++y) {
+    auto& columns = near[static_cast<std::size_t>(y)] = {rgba.cols, -1};
+    for (int r = std::max(0, y - 1); r <= std::min(rgba.rows - 1, y + 2); ++r) {
+      columns.first = std::min(columns.first, own[static_cast<std::size_t>(r)].first);
+      columns.second = std::max(columns.second, own[static_cast<std::size_t>(r)].second);
+    }
+  }
+  return near;
+}
+
 }  // namespace
 
 bool PictureTransformer::draw(QPainter& painter, const cv::Mat& rgba, const QRectF& rect) {
@@ -107,6 +146,7 @@ bool PictureTransformer::draw(QPainter& painter, const cv::Mat& rgba, const QRec
   const std::uint32_t fade = static_cast<std::uint32_t>(std::lround(opacity * 255));
   // An RGB32 image's pixels stay opaque whatever rounding gives.
   const std::uint32_t opaque = target->format() == QImage::Format_RGB32 ? 0xff000000u : 0;
+  const auto visible = visibleColumnsNear(rgba);
   for (int y = area.top(); y <= area.bottom(); ++y) {
     const QPointF start = toPicture.map(QPointF(area.left() + 0.5, y + 0.5));
     // The stretch of the row whose points start + i * step lie within [-margin, size + margin]
@@ -131,8 +171,29 @@ bool PictureTransformer::draw(QPainter& painter, const cv::Mat& rgba, const QRec
       to = std::max(to, -1.0);
       return std::pair<int, int>(static_cast<int>(from), static_cast<int>(to));
     };
-    const auto [from, to] = stretch(outer);
-    auto [innerFrom, innerTo] = stretch(inner);
+    auto [from, to] = stretch(outer);
+    // Transparent ends of the row left out.
+    const auto mayShow = [&](int i) {
+      const auto column = static_cast<int>(std::floor(start.x() - 0.5 + i * stepX));
+      const auto line = static_cast<int>(std::floor(start.y() - 0.5 + i * stepY));
+      const auto& columns = visible[static_cast<std::size_t>(std::clamp(line, 0, rgba.rows - 1))];
+      const int at = std::clamp(column, 0, rgba.cols - 1);
+      return at >= columns.first && at <= columns.second;
+    };
+    while (from <= to && !mayShow(from)) ++from;
+    while (to >= from && !mayShow(to)) --to;
+    // The inside's first point, from which its points step along: where the ends left out
+    // cut into the inside, it is still stepped from there, so that its points stay the same.
+    const auto [insideFrom, insideTo] = stretch(inner);
+    const auto fixed = [](double at) {
+      return static_cast<std::int32_t>(std::lround(at * kFixedOne));
+    };
+    const std::int32_t du = fixed(stepX);
+    const std::int32_t dv = fixed(stepY);
+    const std::int32_t u0 = fixed(start.x() - 0.5 + insideFrom * stepX);
+    const std::int32_t v0 = fixed(start.y() - 0.5 + insideFrom * stepY);
+    int innerFrom = std::max(insideFrom, from);
+    int innerTo = std::min(insideTo, to);
     if (innerFrom > innerTo) {  // no inside on this row: all of it smoothed
       innerFrom = to + 1;
       innerTo = to;
@@ -164,11 +225,8 @@ bool PictureTransformer::draw(QPainter& painter, const cv::Mat& rgba, const QRec
     for (int i = from; i < std::min(innerFrom, to + 1); ++i) smoothed(i);
     // Inside: every sample within the picture, so no clamping, and the point stepped along.
     if (innerFrom <= innerTo) {
-      const auto fixed = [](double at) {
-        return static_cast<std::int32_t>(std::lround(at * kFixedOne));
-      };
-      overInsideRow(pixels, static_cast<int>(stride), fixed(start.x() - 0.5 + innerFrom * stepX),
-                    fixed(start.y() - 0.5 + innerFrom * stepY), fixed(stepX), fixed(stepY),
+      const int skipped = innerFrom - insideFrom;
+      overInsideRow(pixels, static_cast<int>(stride), u0 + skipped * du, v0 + skipped * dv, du, dv,
                     innerTo - innerFrom + 1, fade, opaque, row + innerFrom);
     }
     for (int i = std::max(innerTo + 1, from); i <= to; ++i) smoothed(i);
