@@ -25,31 +25,47 @@ constexpr float kLumaUnit = 1e-4f;
 
 inline int level(int fixed) { return std::clamp(fixed >> kShift, 0, 255); }
 
-inline std::uint8_t grey(std::uint8_t y, int red, int green, int blue) {
+// A chroma pair's share of the three channels, before the luma is added.
+struct Chroma {
+  int red, green, blue;
+};
+
+inline Chroma chromaAt(const std::uint8_t* chroma) {
+  const int cb = chroma[0] - 128;
+  const int cr = chroma[1] - 128;
+  return {kHalf + kRedFromCr * cr, kHalf + kGreenFromCr * cr + kGreenFromCb * cb,
+          kHalf + kBlueFromCb * cb};
+}
+
+inline std::uint8_t grey(std::uint8_t y, const Chroma& c) {
   const int luma = std::max(0, y - 16) * kLuma;
-  const int sum = kLumaRed * level(luma + red) + kLumaGreen * level(luma + green) +
-                  kLumaBlue * level(luma + blue);
+  const int sum = kLumaRed * level(luma + c.red) + kLumaGreen * level(luma + c.green) +
+                  kLumaBlue * level(luma + c.blue);
   return static_cast<std::uint8_t>((static_cast<float>(sum) + kRoundingBias) * kLumaUnit);
+}
+
+// Both rows at once, as they share their chroma: it is worked out once for four pixels.
+[[UMBRASCOPE_VECTOR_KERNEL]] void rowPairToGrey(const std::uint8_t* __restrict top,
+                                                const std::uint8_t* __restrict bottom,
+                                                const std::uint8_t* __restrict chroma, int width,
+                                                std::uint8_t* __restrict greyTop,
+                                                std::uint8_t* __restrict greyBottom) {
+  for (int j = 0; j < width / 2; ++j) {
+    const Chroma c = chromaAt(chroma + 2 * j);
+    greyTop[2 * j] = grey(top[2 * j], c);
+    greyTop[2 * j + 1] = grey(top[2 * j + 1], c);
+    greyBottom[2 * j] = grey(bottom[2 * j], c);
+    greyBottom[2 * j + 1] = grey(bottom[2 * j + 1], c);
+  }
 }
 
 [[UMBRASCOPE_VECTOR_KERNEL]] void rowToGrey(const std::uint8_t* __restrict luma,
                                             const std::uint8_t* __restrict chroma, int width,
                                             std::uint8_t* __restrict out) {
   for (int j = 0; j < width / 2; ++j) {
-    const int cb = chroma[2 * j] - 128;
-    const int cr = chroma[2 * j + 1] - 128;
-    const int red = kHalf + kRedFromCr * cr;
-    const int green = kHalf + kGreenFromCr * cr + kGreenFromCb * cb;
-    const int blue = kHalf + kBlueFromCb * cb;
-    out[2 * j] = grey(luma[2 * j], red, green, blue);
-    out[2 * j + 1] = grey(luma[2 * j + 1], red, green, blue);
-  }
-  if (width % 2 != 0) {
-    const int x = width - 1;
-    const int cb = chroma[x] - 128;
-    const int cr = chroma[x + 1] - 128;
-    out[x] = grey(luma[x], kHalf + kRedFromCr * cr, kHalf + kGreenFromCr * cr + kGreenFromCb * cb,
-                  kHalf + kBlueFromCb * cb);
+    const Chroma c = chromaAt(chroma + 2 * j);
+    out[2 * j] = grey(luma[2 * j], c);
+    out[2 * j + 1] = grey(luma[2 * j + 1], c);
   }
 }
 
@@ -58,8 +74,18 @@ inline std::uint8_t grey(std::uint8_t y, int red, int green, int blue) {
 void nv12RowPairToGrey(const std::uint8_t* lumaTop, const std::uint8_t* lumaBottom,
                        const std::uint8_t* chroma, int width, std::uint8_t* greyTop,
                        std::uint8_t* greyBottom) {
-  rowToGrey(lumaTop, chroma, width, greyTop);
-  if (lumaBottom) rowToGrey(lumaBottom, chroma, width, greyBottom);
+  if (lumaBottom) {
+    rowPairToGrey(lumaTop, lumaBottom, chroma, width, greyTop, greyBottom);
+  } else {
+    rowToGrey(lumaTop, chroma, width, greyTop);
+  }
+  // An odd width's last pixel has a chroma pair of its own, at the last pixel's place.
+  if (width % 2 != 0) {
+    const int x = width - 1;
+    const Chroma c = chromaAt(chroma + x);
+    greyTop[x] = grey(lumaTop[x], c);
+    if (lumaBottom) greyBottom[x] = grey(lumaBottom[x], c);
+  }
 }
 
 }  // namespace platform
