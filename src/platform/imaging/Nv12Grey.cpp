@@ -1,6 +1,7 @@
 #include "platform/imaging/Nv12Grey.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/imaging/VectorKernel.h"
 
@@ -59,16 +60,6 @@ inline std::uint8_t grey(std::uint8_t y, const Chroma& c) {
   }
 }
 
-[[UMBRASCOPE_VECTOR_KERNEL]] void rowToGrey(const std::uint8_t* __restrict luma,
-                                            const std::uint8_t* __restrict chroma, int width,
-                                            std::uint8_t* __restrict out) {
-  for (int j = 0; j < width / 2; ++j) {
-    const Chroma c = chromaAt(chroma + 2 * j);
-    out[2 * j] = grey(luma[2 * j], c);
-    out[2 * j + 1] = grey(luma[2 * j + 1], c);
-  }
-}
-
 }  // namespace
 
 void nv12RowPairToGrey(const std::uint8_t* lumaTop, const std::uint8_t* lumaBottom,
@@ -77,7 +68,9 @@ void nv12RowPairToGrey(const std::uint8_t* lumaTop, const std::uint8_t* lumaBott
   if (lumaBottom) {
     rowPairToGrey(lumaTop, lumaBottom, chroma, width, greyTop, greyBottom);
   } else {
-    rowToGrey(lumaTop, chroma, width, greyTop);
+    // A frame's odd last row, with no row below: paired with itself, the second grey unused.
+    std::vector<std::uint8_t> unused(static_cast<std::size_t>(width));
+    rowPairToGrey(lumaTop, lumaTop, chroma, width, greyTop, unused.data());
   }
   // An odd width's last pixel has a chroma pair of its own, at the last pixel's place.
   if (width % 2 != 0) {

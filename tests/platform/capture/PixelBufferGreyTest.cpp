@@ -7,6 +7,7 @@
 #include "platform/capture/PixelBufferImage.h"
 #include "platform/imaging/FloatGaussianBlur.h"
 #include "platform/imaging/ImageFilters.h"
+#include "platform/imaging/Nv12Grey.h"
 
 namespace {
 
@@ -61,6 +62,30 @@ TEST(PixelBufferGreyTest, RegionsAreTheSamePixelsAsTheWholePicture) {
     ASSERT_EQ(part.size(), region.size());
     EXPECT_EQ(cv::norm(part, whole(region), cv::NORM_INF), 0.0);
   }
+}
+
+// A frame of odd width ends on a pixel with a chroma pair of its own, one of odd height on a
+// row with none below: their grey is that of the same pixels in a whole frame.
+TEST(PixelBufferGreyTest, OddWidthsAndALastRowAloneGiveTheGreyOfTheWholeFrame) {
+  const auto buffer = everyLevelBuffer();
+  cv::Mat whole, scratch;
+  ASSERT_TRUE(platform::pixelBufferToGrey(*buffer, whole, scratch));
+  buffer->lockBaseAddress();
+  const cv::Mat luma = buffer->planeMat(0), chroma = buffer->planeMat(1);
+  for (const int width : {1, 3, 17, 511, 512}) {
+    for (const int y : {0, 6, 510}) {
+      SCOPED_TRACE(testing::Message() << width << " wide, rows " << y << " and below");
+      std::vector<std::uint8_t> top(width), bottom(width), alone(width);
+      platform::nv12RowPairToGrey(luma.ptr(y), luma.ptr(y + 1), chroma.ptr(y / 2), width,
+                                  top.data(), bottom.data());
+      platform::nv12RowPairToGrey(luma.ptr(y), nullptr, chroma.ptr(y / 2), width, alone.data(),
+                                  nullptr);
+      EXPECT_EQ(top, std::vector<std::uint8_t>(whole.ptr(y), whole.ptr(y) + width));
+      EXPECT_EQ(bottom, std::vector<std::uint8_t>(whole.ptr(y + 1), whole.ptr(y + 1) + width));
+      EXPECT_EQ(alone, top);
+    }
+  }
+  buffer->unlockBaseAddress();
 }
 
 TEST(FloatGaussianBlurTest, MatchesOpenCvWithBlackBeyondTheEdges) {
