@@ -113,7 +113,29 @@ std::vector<std::pair<int, int>> visibleColumnsNear(const cv::Mat& rgba) {
 
 }  // namespace
 
-bool PictureTransformer::draw(QPainter& painter, const cv::Mat& rgba, const QRectF& rect) {
+const PictureTransformer::VisibleColumns& PictureTransformer::visibleColumns(
+    const platform::Image& picture) {
+  auto it = kept_.find(picture.id());
+  if (it == kept_.end())
+    it = kept_.emplace(picture.id(), Kept{visibleColumnsNear(picture.pixels())}).first;
+  it->second.used = true;
+  return it->second.columns;
+}
+
+void PictureTransformer::endFrame() {
+  for (auto it = kept_.begin(); it != kept_.end();) {
+    if (it->second.used) {
+      it->second.used = false;
+      ++it;
+    } else {
+      it = kept_.erase(it);
+    }
+  }
+}
+
+bool PictureTransformer::draw(QPainter& painter, const platform::Image& picture,
+                              const QRectF& rect) {
+  const cv::Mat& rgba = picture.pixels();
   auto* target = dynamic_cast<QImage*>(painter.device());
   if (!target ||
       (target->format() != QImage::Format_RGB32 &&
@@ -146,7 +168,7 @@ bool PictureTransformer::draw(QPainter& painter, const cv::Mat& rgba, const QRec
   const std::uint32_t fade = static_cast<std::uint32_t>(std::lround(opacity * 255));
   // An RGB32 image's pixels stay opaque whatever rounding gives.
   const std::uint32_t opaque = target->format() == QImage::Format_RGB32 ? 0xff000000u : 0;
-  const auto visible = visibleColumnsNear(rgba);
+  const auto& visible = visibleColumns(picture);
   for (int y = area.top(); y <= area.bottom(); ++y) {
     const QPointF start = toPicture.map(QPointF(area.left() + 0.5, y + 0.5));
     // The stretch of the row whose points start + i * step lie within [-margin, size + margin]
@@ -219,8 +241,8 @@ bool PictureTransformer::draw(QPainter& painter, const cv::Mat& rgba, const QRec
       const std::ptrdiff_t across = std::clamp(column + 1, 0, rgba.cols - 1) - left;
       const auto below = static_cast<std::ptrdiff_t>(
           (std::clamp(line + 1, 0, rgba.rows - 1) - upper) * static_cast<int>(stride));
-      const std::uint32_t picture = sample(pixels + upper * stride + left, across, below, u, v);
-      if (picture >> 24 != 0) row[i] = opaque | over(picture, row[i], cover);
+      const std::uint32_t sampled = sample(pixels + upper * stride + left, across, below, u, v);
+      if (sampled >> 24 != 0) row[i] = opaque | over(sampled, row[i], cover);
     };
     for (int i = from; i < std::min(innerFrom, to + 1); ++i) smoothed(i);
     // Inside: every sample within the picture, so no clamping, and the point stepped along.

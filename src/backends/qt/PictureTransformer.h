@@ -2,7 +2,12 @@
 
 #include <QPainter>
 #include <QRectF>
-#include <opencv2/core.hpp>
+#include <cstdint>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "platform/imaging/Image.h"
 
 namespace qtbackend {
 
@@ -14,9 +19,21 @@ namespace qtbackend {
 // toolkit's, not to the level, so snapshots and movies leave these drawings to the toolkit.
 class PictureTransformer {
  public:
-  // False when it cannot (the painter clips or blends otherwise, or does not paint on such an
-  // image): the caller draws it itself then.
-  bool draw(QPainter& painter, const cv::Mat& rgba, const QRectF& rect);
+  // Draws an RGBA picture. False when it cannot (the painter clips or blends otherwise, or does
+  // not paint on such an image): the caller draws it itself then.
+  bool draw(QPainter& painter, const platform::Image& picture, const QRectF& rect);
+  // Ends a frame: what it learnt of the pictures it did not draw is forgotten.
+  void endFrame();
+
+ private:
+  // For each row of a picture, the columns whose samples may read a pixel that shows.
+  using VisibleColumns = std::vector<std::pair<int, int>>;
+  struct Kept {
+    VisibleColumns columns;
+    bool used = true;
+  };
+  const VisibleColumns& visibleColumns(const platform::Image& picture);
+  std::map<std::uint64_t, Kept> kept_;  // by picture id
 };
 
 }  // namespace qtbackend

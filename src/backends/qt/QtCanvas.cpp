@@ -194,11 +194,10 @@ void QtCanvas::drawImage(const platform::Image& image, const platform::Rect& rec
     auto& own = caches_->resampling;
     if (image.isGray() && own && own->grey.draw(painter_, picture, target)) return;
     const auto paint = [&](QPainter& painter) {
-      if (!own || !own->turned.draw(painter, image.pixels(), target))
-        painter.drawImage(target, picture);
+      if (!own || !own->turned.draw(painter, image, target)) painter.drawImage(target, picture);
     };
     if (caches_->pictures.draw(painter_, {image.id(), kPictureDrawing}, target, paint)) return;
-    if (!image.isGray() && own && own->turned.draw(painter_, image.pixels(), target)) return;
+    if (!image.isGray() && own && own->turned.draw(painter_, image, target)) return;
   }
   painter_.drawImage(target, picture);
 }

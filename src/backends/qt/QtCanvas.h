@@ -29,6 +29,7 @@ struct FrameCaches {
   void endFrame() {
     pictures.endFrame();
     texts.endFrame();
+    if (resampling) resampling->turned.endFrame();
   }
 };
 

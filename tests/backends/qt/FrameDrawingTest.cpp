@@ -204,7 +204,7 @@ TEST_F(FrameDrawingTest, TurnedPicturesAreDrawnCloseToTheToolkit) {
       const QRectF rect(0, 0, 96, 96);
       if (!own) return painter.drawImage(rect, picture);
       qtbackend::PictureTransformer transformer;
-      ASSERT_TRUE(transformer.draw(painter, rgba, rect));
+      ASSERT_TRUE(transformer.draw(painter, platform::Image(rgba), rect));
     };
     QImage expected = background({200, 200});
     QImage drawn = expected;
