@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "backends/qt/KeptByFrame.h"
+
 namespace qtbackend {
 
 bool PictureCache::draw(QPainter& painter, const Source& source, const QRectF& bounds,
@@ -74,15 +76,6 @@ std::vector<QRect> PictureCache::visibleParts(const QImage& drawn) {
   return parts;
 }
 
-void PictureCache::endFrame() {
-  for (auto it = kept_.begin(); it != kept_.end();) {
-    if (it->second.used) {
-      it->second.used = false;
-      ++it;
-    } else {
-      it = kept_.erase(it);
-    }
-  }
-}
+void PictureCache::endFrame() { forgetUnused(kept_); }
 
 }  // namespace qtbackend

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "backends/qt/KeptByFrame.h"
 #include "platform/imaging/VectorKernel.h"
 
 namespace qtbackend {
@@ -122,16 +123,7 @@ const PictureTransformer::VisibleColumns& PictureTransformer::visibleColumns(
   return it->second.columns;
 }
 
-void PictureTransformer::endFrame() {
-  for (auto it = kept_.begin(); it != kept_.end();) {
-    if (it->second.used) {
-      it->second.used = false;
-      ++it;
-    } else {
-      it = kept_.erase(it);
-    }
-  }
-}
+void PictureTransformer::endFrame() { forgetUnused(kept_); }
 
 bool PictureTransformer::draw(QPainter& painter, const platform::Image& picture,
                               const QRectF& rect) {

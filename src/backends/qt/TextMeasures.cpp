@@ -3,6 +3,8 @@
 #include <QFontMetricsF>
 #include <QRectF>
 
+#include "backends/qt/KeptByFrame.h"
+
 namespace qtbackend {
 
 platform::Size TextMeasures::measure(const QString& text, const QFont& font, float wrapWidth) {
@@ -13,16 +15,7 @@ platform::Size TextMeasures::measure(const QString& text, const QFont& font, flo
   return it->second.size;
 }
 
-void TextMeasures::endFrame() {
-  for (auto it = kept_.begin(); it != kept_.end();) {
-    if (it->second.used) {
-      it->second.used = false;
-      ++it;
-    } else {
-      it = kept_.erase(it);
-    }
-  }
-}
+void TextMeasures::endFrame() { forgetUnused(kept_); }
 
 platform::Size TextMeasures::layOut(const QString& text, const QFont& font, float wrapWidth) {
   const QFontMetricsF metrics(font);
