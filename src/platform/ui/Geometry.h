@@ -31,11 +31,6 @@ struct Rect {
     return p.x >= origin.x && p.y >= origin.y && p.x < origin.x + size.width &&
            p.y < origin.y + size.height;
   }
-  bool contains(const Rect& r) const {
-    return r.origin.x >= origin.x && r.origin.y >= origin.y &&
-           r.origin.x + r.size.width <= origin.x + size.width &&
-           r.origin.y + r.size.height <= origin.y + size.height;
-  }
   bool operator==(const Rect&) const = default;
 };
 

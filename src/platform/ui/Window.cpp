@@ -1,6 +1,7 @@
 #include "platform/ui/Window.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/system/Bundle.h"
 #include "platform/ui/Button.h"
@@ -48,8 +49,9 @@ void Window::draw(Canvas& canvas, double time) const {
   const View& under = sliding ? *stack[stack.size() - 2]->view() : *top->view();
   const Rect screen(0, 0, kScreenSize.width, kScreenSize.height);
   // The window's background shows only where the screen below does not cover it.
-  if (!(under.coversFrame(time) && under.frame().contains(screen)))
-    canvas.fillRect(screen, theme::kBackground);
+  std::vector<Rect> covered;
+  if (under.coversFrame(time)) covered.push_back(under.frame());
+  canvas.fillRectUnder(screen, theme::kBackground, covered);
   if (sliding) {
     drawViewTree(under, canvas, time);
     canvas.save();
