@@ -49,7 +49,7 @@ PanoramaView& VirtualRoomCamera::colourView() {
 
 cv::Mat VirtualRoomCamera::captureFrame(cv::Size size) {
   cv::Mat picture = render(size, device_.pose());
-  colourNoise_.addTo(picture);
+  colourNoise_.addTo(picture, colourNoise_.nextPattern());
   return picture;
 }
 
@@ -67,13 +67,18 @@ std::shared_ptr<platform::CapturePixelBuffer> VirtualRoomCamera::capturePixelBuf
   }
   PlanarRoom& room = planarRoom(pixelFormat);
   const platform::VirtualDevice::Pose pose = device_.pose();
-  const double pitch = pitchOf(pose);
   auto buffer = frameBuffer(size, pixelFormat);
-  cv::Mat luma = buffer->planeMat(0), chroma = buffer->planeMat(1);
-  room.luma.render(size, pose.heading, pitch, luma);
-  room.chroma.render(size, pose.heading, pitch, chroma);
-  // Sensor noise is mostly in the brightness; the colour of a dim room hardly moves.
-  lumaNoise_.addTo(luma);
+  // The pose and the noise are the capture's, whenever the frame is drawn.
+  buffer->drawOnFirstLock(
+      [frames = planarFrames_, &room, size, heading = pose.heading, pitch = pitchOf(pose),
+       noise = planarFrames_->noise.nextPattern()](platform::CapturePixelBuffer& frame) {
+        std::lock_guard lock(frames->mutex);
+        cv::Mat luma = frame.planeMat(0), chroma = frame.planeMat(1);
+        room.luma.render(size, heading, pitch, luma);
+        room.chroma.render(size, heading, pitch, chroma);
+        // Sensor noise is mostly in the brightness; the colour of a dim room hardly moves.
+        frames->noise.addTo(luma, noise);
+      });
   return buffer;
 }
 
@@ -100,11 +105,13 @@ std::shared_ptr<platform::CapturePixelBuffer> VirtualRoomCamera::frameBuffer(
 }
 
 VirtualRoomCamera::PlanarRoom& VirtualRoomCamera::planarRoom(std::uint32_t pixelFormat) {
-  auto found = planarRooms_.find(pixelFormat);
-  if (found == planarRooms_.end()) {
+  std::lock_guard lock(planarFrames_->mutex);
+  auto& rooms = planarFrames_->rooms;
+  auto found = rooms.find(pixelFormat);
+  if (found == rooms.end()) {
     auto panorama = platform::CapturePixelBuffer::fromBgr(panorama_, pixelFormat);
     PanoramaView luma(panorama->planeMat(0)), chroma(panorama->planeMat(1), 2);
-    found = planarRooms_
+    found = rooms
                 .emplace(pixelFormat,
                          PlanarRoom{std::move(panorama), std::move(luma), std::move(chroma)})
                 .first;
@@ -112,23 +119,23 @@ VirtualRoomCamera::PlanarRoom& VirtualRoomCamera::planarRoom(std::uint32_t pixel
   return found->second;
 }
 
-void VirtualRoomCamera::SensorNoise::addTo(cv::Mat& picture) {
+void VirtualRoomCamera::SensorNoise::addTo(cv::Mat& picture, std::size_t pattern) {
   if (patterns_[0].brighter.size() != picture.size() ||
       patterns_[0].brighter.type() != picture.type()) {
     // A fixed seed, and never the C library generator, whose draws the app's behaviour counts.
     cv::RNG rng(0x5eed);
     cv::Mat noise(picture.size(), CV_MAKETYPE(CV_16S, picture.channels()));
-    for (Pattern& pattern : patterns_) {
+    for (Pattern& each : patterns_) {
       rng.fill(noise, cv::RNG::NORMAL, 0, kNoiseSigma);
-      noise.convertTo(pattern.brighter, CV_8U);
-      cv::Mat(-noise).convertTo(pattern.darker, CV_8U);
+      noise.convertTo(each.brighter, CV_8U);
+      cv::Mat(-noise).convertTo(each.darker, CV_8U);
     }
   }
   // Each pixel has either a brightening or a darkening part, so the two saturating steps are
   // the same as one signed addition, on 8 bits throughout.
-  const Pattern& pattern = patterns_[next_++ % patterns_.size()];
-  cv::add(picture, pattern.brighter, picture);
-  cv::subtract(picture, pattern.darker, picture);
+  const Pattern& taken = patterns_[pattern];
+  cv::add(picture, taken.brighter, picture);
+  cv::subtract(picture, taken.darker, picture);
 }
 
 }  // namespace devices

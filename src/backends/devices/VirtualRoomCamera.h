@@ -20,7 +20,9 @@ namespace devices {
 // sphere, equirectangular) from the pose of the virtual device, so that turning the device
 // turns the view and tilting it (gravity z) raises or lowers it. A little sensor noise keeps
 // the picture alive when the device is still. It renders the bi-planar YCbCr formats itself,
-// from a copy of the room in that format, which costs a fraction of a BGR picture converted.
+// from a copy of the room in that format, which costs a fraction of a BGR picture converted,
+// and only when the app reads a frame: a headless run reads just the frames it takes pictures
+// of.
 class VirtualRoomCamera : public platform::CaptureVideoDevice {
  public:
   // The committed room panorama of the resource folder.
@@ -44,7 +46,9 @@ class VirtualRoomCamera : public platform::CaptureVideoDevice {
   // away (8 bits each) so that the noise costs two saturating passes.
   class SensorNoise {
    public:
-    void addTo(cv::Mat& picture);
+    // The pattern the next frame takes.
+    std::size_t nextPattern() { return next_++ % patterns_.size(); }
+    void addTo(cv::Mat& picture, std::size_t pattern);
 
    private:
     struct Pattern {
@@ -61,6 +65,14 @@ class VirtualRoomCamera : public platform::CaptureVideoDevice {
     PanoramaView luma;
     PanoramaView chroma;
   };
+  // What draws the bi-planar frames, shared with the frames still to be drawn, which may be
+  // read on any thread and after the camera has gone.
+  struct PlanarFrames {
+    // One frame drawn at a time: the views keep their tables and last view from frame to frame.
+    std::mutex mutex;
+    std::map<std::uint32_t, PlanarRoom> rooms;  // guarded by mutex
+    SensorNoise noise;                          // its patterns guarded by mutex
+  };
 
   const cv::Mat& loadedPanorama() const;
   PanoramaView& colourView();
@@ -73,7 +85,7 @@ class VirtualRoomCamera : public platform::CaptureVideoDevice {
   platform::VirtualDevice& device_;
   cv::Mat panorama_;
   std::optional<PanoramaView> colourView_;
-  std::map<std::uint32_t, PlanarRoom> planarRooms_;
+  std::shared_ptr<PlanarFrames> planarFrames_ = std::make_shared<PlanarFrames>();
   // A frame's buffer comes back here when the app lets the frame go (on whatever thread): a
   // fresh one every 1/30 s would cost the system a new, zeroed mapping of its pages each time.
   struct Spare {
@@ -82,7 +94,6 @@ class VirtualRoomCamera : public platform::CaptureVideoDevice {
   };
   std::shared_ptr<Spare> spare_ = std::make_shared<Spare>();
   SensorNoise colourNoise_;
-  SensorNoise lumaNoise_;
 };
 
 }  // namespace devices

@@ -38,6 +38,20 @@ CapturePixelBuffer::CapturePixelBuffer(std::uint32_t format, int width, int heig
   storage_.assign(size, 0);
 }
 
+void CapturePixelBuffer::lockBaseAddress() {
+  locks_.fetch_add(1);
+  std::lock_guard lock(drawing_);
+  if (!pendingDraw_) return;
+  const auto draw = std::move(pendingDraw_);
+  pendingDraw_ = nullptr;
+  draw(*this);
+}
+
+void CapturePixelBuffer::drawOnFirstLock(std::function<void(CapturePixelBuffer&)> draw) {
+  std::lock_guard lock(drawing_);
+  pendingDraw_ = std::move(draw);
+}
+
 std::uint8_t* CapturePixelBuffer::baseAddressOfPlane(std::size_t plane) {
   assert(locks_.load() > 0 && "pixels read without locking the base address");
   return storage_.data() + planes_.at(plane).offset;

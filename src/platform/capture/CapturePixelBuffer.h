@@ -3,7 +3,9 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <opencv2/core.hpp>
 #include <vector>
 
@@ -37,8 +39,14 @@ class CapturePixelBuffer {
   // 0 for a packed buffer, as the phone counts.
   std::size_t planeCount() const { return isPlanar() ? planes_.size() : 0; }
 
-  void lockBaseAddress() { locks_.fetch_add(1); }
+  // The first lock draws the pixels if they are still to be drawn (drawOnFirstLock).
+  void lockBaseAddress();
   void unlockBaseAddress() { locks_.fetch_sub(1); }
+
+  // Pixels drawn only if someone reads them: `draw` fills the planes (through planeMat) on the
+  // first lockBaseAddress, on whichever thread takes it; other readers wait for it. It replaces
+  // a draw still pending from the buffer's last use.
+  void drawOnFirstLock(std::function<void(CapturePixelBuffer&)> draw);
 
   // The packed picture, or the first plane of a planar one.
   std::uint8_t* baseAddress() { return baseAddressOfPlane(0); }
@@ -69,6 +77,8 @@ class CapturePixelBuffer {
   std::vector<Plane> planes_;
   std::vector<std::uint8_t> storage_;
   std::atomic<int> locks_{0};
+  std::mutex drawing_;
+  std::function<void(CapturePixelBuffer&)> pendingDraw_;  // guarded by drawing_
 };
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 #include <opencv2/imgproc.hpp>
 #include <opencv2/videoio.hpp>
 #include <utility>
+#include <vector>
 
 #include "backends/devices/VirtualRoomCamera.h"
 #include "platform/capture/CaptureDeviceInput.h"
@@ -113,6 +114,7 @@ TEST_F(VirtualRoomCameraTest, RendersTheBiPlanarFormatsAsItsBgrPictureWouldConve
       ASSERT_EQ(rendered->pixelFormatType(), format);
       const auto converted =
           CapturePixelBuffer::fromBgr(camera.render(size, device.pose()), format);
+      rendered->lockBaseAddress();
       for (std::size_t plane : {0u, 1u}) {
         const cv::Mat a = rendered->planeMat(plane), b = converted->planeMat(plane);
         ASSERT_EQ(a.size(), b.size());
@@ -122,8 +124,53 @@ TEST_F(VirtualRoomCameraTest, RendersTheBiPlanarFormatsAsItsBgrPictureWouldConve
         // samples of a half-resolution room in place of averages of four full-resolution pixels.
         EXPECT_LT(cv::mean(difference)[0], plane == 0 ? 2.0 : 0.5) << heading << " plane " << plane;
       }
+      rendered->unlockBaseAddress();
     }
   }
+}
+
+TEST_F(VirtualRoomCameraTest, FramesAreDrawnWhenReadFromThePoseAndNoiseOfTheirCapture) {
+  using platform::CapturePixelBuffer;
+  const cv::Size size(360, 480);
+  const auto format = platform::kPixelFormat420YpCbCr8BiPlanarVideoRange;
+  const auto planes = [](CapturePixelBuffer& frame) {
+    frame.lockBaseAddress();
+    std::vector<cv::Mat> copies = {frame.planeMat(0).clone(), frame.planeMat(1).clone()};
+    frame.unlockBaseAddress();
+    return copies;
+  };
+  const std::vector<double> headings = {30.0, 250.0, 30.0};
+  // Each frame read as soon as it is taken, as a window reads them.
+  std::vector<std::vector<cv::Mat>> readAtOnce;
+  {
+    devices::VirtualRoomCamera camera(devices::VirtualRoomCamera::defaultPanorama(), device);
+    ASSERT_FALSE(camera.open());
+    for (double heading : headings) {
+      device.setHeading(heading);
+      readAtOnce.push_back(planes(*camera.capturePixelBuffer(size, format)));
+    }
+  }
+  // The same frames taken first, then read in the other order, after the device has turned away
+  // and the camera has gone.
+  std::vector<std::shared_ptr<CapturePixelBuffer>> taken;
+  {
+    devices::VirtualRoomCamera camera(devices::VirtualRoomCamera::defaultPanorama(), device);
+    ASSERT_FALSE(camera.open());
+    for (double heading : headings) {
+      device.setHeading(heading);
+      taken.push_back(camera.capturePixelBuffer(size, format));
+    }
+  }
+  device.setHeading(120);
+  for (std::size_t i = taken.size(); i-- > 0;) {
+    const auto late = planes(*taken[i]);
+    for (std::size_t plane : {0u, 1u}) {
+      EXPECT_EQ(cv::norm(late[plane], readAtOnce[i][plane], cv::NORM_INF), 0)
+          << "frame " << i << " plane " << plane;
+    }
+  }
+  EXPECT_GT(cv::norm(readAtOnce[0][0], readAtOnce[2][0], cv::NORM_L1), 0)
+      << "the same pose, another noise pattern";
 }
 
 TEST_F(VirtualRoomCameraTest, LeavesOtherFormatsAndOddSizesToTheBgrPicture) {
