@@ -7,6 +7,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "backends/qt/KeptByFrame.h"
 #include "platform/imaging/VectorKernel.h"
 
@@ -53,15 +57,92 @@ inline std::uint32_t sample(const std::uint32_t* top, std::ptrdiff_t across, std
 // The largest picture side whose points, in 16.16 fixed point, fit in 32 bits.
 constexpr int kLargestSide = 32767;
 
+#if defined(__x86_64__)
+// Two pixels' four channels on 16-bit lanes, where the weighed sums of mix() and scaled() fit.
+
+// a and b blended, b weighing `w` of 256 and a `rest` (256 - w) (per lane), as mix().
+inline __m128i mixLanes(__m128i a, __m128i b, __m128i w, __m128i rest) {
+  return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, rest), _mm_mullo_epi16(b, w)), 8);
+}
+
+// Every lane of `p` times a / 255 (per lane), as scaled().
+inline __m128i scaledLanes(__m128i p, __m128i a) {
+  const __m128i t = _mm_add_epi16(_mm_mullo_epi16(p, a), _mm_set1_epi16(0x80));
+  return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+
+// Word `word` of each 64-bit half on all four lanes of its half: a pixel's weight on each of
+// its channels.
+template <int word>
+inline __m128i onPixelLanes(__m128i words) {
+  constexpr int kAll = _MM_SHUFFLE(word, word, word, word);
+  return _mm_shufflehi_epi16(_mm_shufflelo_epi16(words, kAll), kAll);
+}
+#endif
+
 // `count` pixels of `row` whose samples all lie within the picture: the point (u, v) (16.16
 // fixed point) stepped by (du, dv) a pixel, each sample laid over the row faded to `fade` of
-// 255. A plain loop over whole pixels, so that it vectorises.
+// 255. Two pixels a step on 16-bit lanes where the machine has them: a vector gather of the
+// four neighbours costs more than it saves.
 [[UMBRASCOPE_VECTOR_KERNEL]] void overInsideRow(const std::uint32_t* __restrict pixels, int stride,
                                                 std::int32_t u, std::int32_t v, std::int32_t du,
                                                 std::int32_t dv, int count, std::uint32_t fade,
                                                 std::uint32_t opaque,
                                                 std::uint32_t* __restrict row) {
-  for (int i = 0; i < count; ++i) {
+  int i = 0;
+#if defined(__x86_64__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i fadeLanes = _mm_set1_epi16(static_cast<short>(fade));
+  const __m128i full = _mm_set1_epi16(255);
+  const __m128i whole = _mm_set1_epi16(256);
+  const __m128i fractionBits = _mm_set1_epi32(0xff);
+  const __m128i alphaBits = _mm_set1_epi32(static_cast<int>(0xff000000u));
+  const __m128i opaqueBits = _mm_set1_epi32(static_cast<int>(opaque));
+  const auto neighbours = [&](int first, int second) {
+    const auto load = [](const std::uint32_t* at) {
+      return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at));
+    };
+    // Left neighbours of both pixels, then right ones.
+    return _mm_shuffle_epi32(_mm_unpacklo_epi64(load(pixels + first), load(pixels + second)),
+                             _MM_SHUFFLE(3, 1, 2, 0));
+  };
+  // The points (u, v) of the two pixels of a step.
+  __m128i points = _mm_setr_epi32(u, v, u + du, v + dv);
+  const __m128i twoSteps = _mm_setr_epi32(2 * du, 2 * dv, 2 * du, 2 * dv);
+  for (; i + 2 <= count; i += 2, points = _mm_add_epi32(points, twoSteps)) {
+    const std::int32_t pu = u + i * du, pv = v + i * dv;
+    const int at = (pv >> 16) * stride + (pu >> 16);
+    const int nextAt = ((pv + dv) >> 16) * stride + ((pu + du) >> 16);
+    // Fractions in 1/256: right and down of the first pixel, then of the second.
+    const __m128i fractions = _mm_and_si128(_mm_srli_epi32(points, 8), fractionBits);
+    const __m128i right = onPixelLanes<0>(fractions);
+    const __m128i down = onPixelLanes<2>(fractions);
+    const __m128i left = _mm_sub_epi16(whole, right);
+    const __m128i up = _mm_sub_epi16(whole, down);
+    const __m128i upper = neighbours(at, nextAt);
+    const __m128i lower = neighbours(at + stride, nextAt + stride);
+    const __m128i picture = mixLanes(
+        mixLanes(_mm_unpacklo_epi8(upper, zero), _mm_unpackhi_epi8(upper, zero), right, left),
+        mixLanes(_mm_unpacklo_epi8(lower, zero), _mm_unpackhi_epi8(lower, zero), right, left), down,
+        up);
+    const __m128i faded = fade == 255 ? picture : scaledLanes(picture, fadeLanes);
+    const __m128i alpha = onPixelLanes<3>(faded);
+    // Red and blue change places: the picture is RGBA, the row ARGB32.
+    const __m128i swapped = _mm_shufflehi_epi16(_mm_shufflelo_epi16(faded, _MM_SHUFFLE(3, 0, 1, 2)),
+                                                _MM_SHUFFLE(3, 0, 1, 2));
+    const __m128i under = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + i));
+    const __m128i beneath = scaledLanes(_mm_unpacklo_epi8(under, zero), _mm_sub_epi16(full, alpha));
+    // Added as whole pixels, as over() adds them.
+    const __m128i laid = _mm_or_si128(opaqueBits, _mm_add_epi32(_mm_packus_epi16(swapped, zero),
+                                                                _mm_packus_epi16(beneath, zero)));
+    const __m128i transparent =
+        _mm_cmpeq_epi32(_mm_and_si128(_mm_packus_epi16(picture, zero), alphaBits), zero);
+    _mm_storel_epi64(
+        reinterpret_cast<__m128i*>(row + i),
+        _mm_or_si128(_mm_and_si128(transparent, under), _mm_andnot_si128(transparent, laid)));
+  }
+#endif
+  for (; i < count; ++i) {
     const std::int32_t pu = u + i * du;
     const std::int32_t pv = v + i * dv;
     const int at = (pv >> 16) * stride + (pu >> 16);
