@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <opencv2/imgproc.hpp>
+#include <thread>
+#include <vector>
 
 #include "platform/capture/CapturePixelBuffer.h"
 
@@ -105,6 +108,31 @@ TEST(CapturePixelBufferTest, PlanesAreOpenCvsConversionBitForBit) {
     EXPECT_EQ(cv::norm(chromaPlane, chroma, cv::NORM_INF), 0.0);
     buffer->unlockBaseAddress();
   }
+}
+
+TEST(CapturePixelBufferTest, PixelsLeftToDrawAreDrawnOnceByTheFirstLockForEveryReader) {
+  auto buffer = CapturePixelBuffer::create(kPixelFormat420YpCbCr8BiPlanarVideoRange, {64, 32});
+  int replacedDraws = 0;
+  std::atomic<int> draws{0};
+  buffer->drawOnFirstLock([&](CapturePixelBuffer&) { ++replacedDraws; });
+  buffer->drawOnFirstLock([&](CapturePixelBuffer& frame) {
+    ++draws;
+    frame.planeMat(0).setTo(77);
+    frame.planeMat(1).setTo(128);
+  });
+  // Readers on several threads at once: whichever locks first draws, the others wait for it.
+  std::atomic<int> drawnSeen{0};
+  std::vector<std::thread> readers;
+  for (int i = 0; i < 4; ++i) {
+    readers.emplace_back([&] {
+      Locked locked(*buffer);
+      if (buffer->planeMat(0).at<std::uint8_t>(31, 63) == 77) ++drawnSeen;
+    });
+  }
+  for (auto& reader : readers) reader.join();
+  EXPECT_EQ(drawnSeen, 4);
+  EXPECT_EQ(draws, 1);
+  EXPECT_EQ(replacedDraws, 0);
 }
 
 TEST(CapturePixelBufferTest, OnlyCameraFormatsAreSupported) {
