@@ -4,7 +4,9 @@
 // window's back buffer ("paint", with the camera picture's grey and bloom, made when first
 // drawn) and the back buffer drawn into the window ("present"). Sizes:
 // the default window on a 1366x768 screen at 1x and 2x device pixel ratio, and maximised on a
-// 1280x1024 screen. BM_FrameChain in the same run gives the chain alone.
+// 1280x1024 screen. The device is held still, as on a desktop left alone, whose virtual room
+// repeats its pictures; turning (the last argument 1) it shows a new view every frame, as a
+// camera would. BM_FrameChain in the same run gives the chain alone.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -50,6 +52,7 @@ void BM_ShownFrame(benchmark::State& state) {
   cv::setNumThreads(1);
   const QSize window(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   const double ratio = static_cast<double>(state.range(2));
+  const bool turning = state.range(3) != 0;
   auto executor = std::make_shared<platform::SimulatedExecutor>();
   platform::ScopedExecutor installedExecutor(executor);
   auto machine = std::make_shared<testing_support::FakePlatform>();
@@ -78,6 +81,10 @@ void BM_ShownFrame(benchmark::State& state) {
   double present_ms = 0;
   for (auto _ : state) {
     const auto start = Clock::now();
+    if (turning) {
+      auto& device = platform::VirtualDevice::shared();
+      device.setHeading(device.pose().heading + 1);
+    }
     executor->runFor(1.0 / 30);
     app_ms += millisecondsSince(start);
 
@@ -100,11 +107,13 @@ void BM_ShownFrame(benchmark::State& state) {
   state.counters["present_ms"] = present_ms / frames;
   cv::setNumThreads(cv::getNumberOfCPUs());
 }
-// The default window (383x680 on a 1366x768 screen) at 1x and 2x; maximised at 1280x1005.
+// The default window (383x680 on a 1366x768 screen) at 1x and 2x, and turning at 1x; maximised
+// at 1280x1005.
 BENCHMARK(BM_ShownFrame)
-    ->Args({383, 680, 1})
-    ->Args({383, 680, 2})
-    ->Args({1280, 1005, 1})
+    ->Args({383, 680, 1, 0})
+    ->Args({383, 680, 2, 0})
+    ->Args({383, 680, 1, 1})
+    ->Args({1280, 1005, 1, 0})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(3);
 

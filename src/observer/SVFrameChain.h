@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstdint>
+#include <deque>
 #include <memory>
 #include <opencv2/core.hpp>
+#include <utility>
 #include <vector>
 
 #include "platform/capture/CapturePixelBuffer.h"
@@ -13,7 +16,9 @@
 // ("CIColorControls", saturation 0, brightness 0, contrast 1) and "CIBloom" (radius 10,
 // intensity 10) on one 8-bit channel, since everything after the composite is the same on R,
 // G and B. The frame goes to grey straight from the camera's planes; only the ghosts' regions
-// are made in colour, merged, then turned grey. One frame at a time.
+// are made in colour, merged, then turned grey. A frame without ghosts whose camera picture
+// comes back (the buffer's content key) is given the picture made of it before. One frame at a
+// time.
 class SVFrameChain {
  public:
   SVFrameChain();
@@ -34,8 +39,14 @@ class SVFrameChain {
   // A buffer for the next shown picture that nobody but the chain holds, or a new one.
   cv::Mat& freeShownBuffer();
 
+  // The picture made of a named camera picture, while it is among the latest ones.
+  std::shared_ptr<const platform::Image> madeBefore(std::uint64_t contentKey) const;
+  void keep(std::uint64_t contentKey, std::shared_ptr<const platform::Image> picture);
+
   platform::CapturePixelBuffer* pixels_ = nullptr;
   std::vector<platform::Image> ghosts_;
+  // The pictures of the latest named camera pictures without ghosts, newest last.
+  std::deque<std::pair<std::uint64_t, std::shared_ptr<const platform::Image>>> made_;
   cv::Mat grey_;
   cv::Mat colour_;
   platform::BloomFilter bloom_;

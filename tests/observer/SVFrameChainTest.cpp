@@ -148,4 +148,48 @@ TEST_F(SVFrameChainTest, ShownPicturesAreNotOverwrittenByLaterFrames) {
   EXPECT_GT(cv::norm(second->pixels(), kept, cv::NORM_INF), 0.0);
 }
 
+TEST_F(SVFrameChainTest, ACameraPictureThatComesBackWithoutGhostsGetsThePictureMadeBefore) {
+  const cv::Size size(64, 48);
+  const auto format = platform::kPixelFormat420YpCbCr8BiPlanarVideoRange;
+  const auto lamp = CapturePixelBuffer::fromBgr(lampInDarkRoom(size), format);
+  int draws = 0;
+  // A frame of the lamp drawn when read, as the virtual room draws them, named `key`.
+  const auto frame = [&](std::uint64_t key) {
+    auto buffer = CapturePixelBuffer::create(format, size);
+    buffer->drawOnFirstLock(
+        [&](CapturePixelBuffer& drawn) {
+          ++draws;
+          for (std::size_t plane : {0u, 1u}) {
+            cv::Mat into = drawn.planeMat(plane);
+            lamp->planeMat(plane).copyTo(into);
+          }
+        },
+        key);
+    return buffer;
+  };
+  SVFrameChain chain;
+  const auto show = [&](CapturePixelBuffer& pixels, const std::vector<platform::Image>& ghosts) {
+    chain.begin(pixels);
+    for (const platform::Image& ghost : ghosts) chain.merge(ghost);
+    return chain.finish();
+  };
+
+  const auto first = show(*frame(7), {});
+  EXPECT_EQ(draws, 1);
+  EXPECT_EQ(show(*frame(7), {}), first);
+  EXPECT_EQ(draws, 1) << "the pixels of a picture that came back are not read";
+  SVFrameChain fresh;
+  fresh.begin(*lamp);
+  EXPECT_EQ(cv::norm(fresh.finish()->pixels(), first->pixels(), cv::NORM_INF), 0.0);
+
+  // Unnamed pictures, and named ones with a ghost in them, are made anew.
+  const auto unnamed = show(*frame(0), {});
+  EXPECT_EQ(draws, 2);
+  EXPECT_NE(unnamed, first);
+  const platform::Image ghost(cv::Mat(8, 8, CV_8UC1, cv::Scalar(255)), {10, 10});
+  const auto haunted = show(*frame(7), {ghost});
+  EXPECT_EQ(draws, 3);
+  EXPECT_GT(cv::norm(haunted->pixels(), first->pixels(), cv::NORM_INF), 0.0);
+}
+
 }  // namespace

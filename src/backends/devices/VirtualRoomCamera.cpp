@@ -1,6 +1,7 @@
 #include "backends/devices/VirtualRoomCamera.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <opencv2/imgcodecs.hpp>
 
@@ -67,19 +68,32 @@ std::shared_ptr<platform::CapturePixelBuffer> VirtualRoomCamera::capturePixelBuf
   }
   PlanarRoom& room = planarRoom(pixelFormat);
   const platform::VirtualDevice::Pose pose = device_.pose();
+  const StillViews::View view{pose.heading, pitchOf(pose), size, pixelFormat};
+  const std::size_t noise = planarFrames_->noise.nextPattern();
   auto buffer = frameBuffer(size, pixelFormat);
   // The pose and the noise are the capture's, whenever the frame is drawn.
   buffer->drawOnFirstLock(
-      [frames = planarFrames_, &room, size, heading = pose.heading, pitch = pitchOf(pose),
-       noise = planarFrames_->noise.nextPattern()](platform::CapturePixelBuffer& frame) {
+      [frames = planarFrames_, &room, view, noise](platform::CapturePixelBuffer& frame) {
         std::lock_guard lock(frames->mutex);
         cv::Mat luma = frame.planeMat(0), chroma = frame.planeMat(1);
-        room.luma.render(size, heading, pitch, luma);
-        room.chroma.render(size, heading, pitch, chroma);
+        room.luma.render(view.size, view.heading, view.pitch, luma);
+        room.chroma.render(view.size, view.heading, view.pitch, chroma);
         // Sensor noise is mostly in the brightness; the colour of a dim room hardly moves.
         frames->noise.addTo(luma, noise);
-      });
+      },
+      stillViews_.keyOf(view, noise));
   return buffer;
+}
+
+std::uint64_t VirtualRoomCamera::StillViews::keyOf(const View& view, std::size_t noisePattern) {
+  // Serials are the process's, so that the keys of two cameras never meet.
+  static std::atomic<std::uint64_t> serials{0};
+  if (view != last_) {
+    last_ = view;
+    serial_ = ++serials;
+    return 0;
+  }
+  return serial_ * SensorNoise::kPatterns + noisePattern + 1;
 }
 
 std::shared_ptr<platform::CapturePixelBuffer> VirtualRoomCamera::frameBuffer(

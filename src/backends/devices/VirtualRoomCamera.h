@@ -46,6 +46,7 @@ class VirtualRoomCamera : public platform::CaptureVideoDevice {
   // away (8 bits each) so that the noise costs two saturating passes.
   class SensorNoise {
    public:
+    static constexpr std::size_t kPatterns = 4;
     // The pattern the next frame takes.
     std::size_t nextPattern() { return next_++ % patterns_.size(); }
     void addTo(cv::Mat& picture, std::size_t pattern);
@@ -55,8 +56,26 @@ class VirtualRoomCamera : public platform::CaptureVideoDevice {
       cv::Mat brighter;
       cv::Mat darker;
     };
-    std::array<Pattern, 4> patterns_;
+    std::array<Pattern, kPatterns> patterns_;
     std::size_t next_ = 0;
+  };
+
+  // Names the frames of a still device (CapturePixelBuffer::contentKey): the same view of the
+  // room with the same noise pattern is the same picture. A view's first frame goes unnamed, so
+  // the frames of a turning device, none of which come back, all do.
+  class StillViews {
+   public:
+    struct View {
+      double heading, pitch;
+      cv::Size size;
+      std::uint32_t pixelFormat;
+      bool operator==(const View&) const = default;
+    };
+    std::uint64_t keyOf(const View& view, std::size_t noisePattern);
+
+   private:
+    std::optional<View> last_;
+    std::uint64_t serial_ = 0;
   };
 
   // The room in a bi-planar format, converted once, and the views of its two planes.
@@ -94,6 +113,7 @@ class VirtualRoomCamera : public platform::CaptureVideoDevice {
   };
   std::shared_ptr<Spare> spare_ = std::make_shared<Spare>();
   SensorNoise colourNoise_;
+  StillViews stillViews_;
 };
 
 }  // namespace devices

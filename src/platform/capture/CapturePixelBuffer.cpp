@@ -47,9 +47,11 @@ void CapturePixelBuffer::lockBaseAddress() {
   draw(*this);
 }
 
-void CapturePixelBuffer::drawOnFirstLock(std::function<void(CapturePixelBuffer&)> draw) {
+void CapturePixelBuffer::drawOnFirstLock(std::function<void(CapturePixelBuffer&)> draw,
+                                         std::uint64_t contentKey) {
   std::lock_guard lock(drawing_);
   pendingDraw_ = std::move(draw);
+  contentKey_ = contentKey;
 }
 
 std::uint8_t* CapturePixelBuffer::baseAddressOfPlane(std::size_t plane) {

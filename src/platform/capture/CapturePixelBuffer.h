@@ -45,8 +45,13 @@ class CapturePixelBuffer {
 
   // Pixels drawn only if someone reads them: `draw` fills the planes (through planeMat) on the
   // first lockBaseAddress, on whichever thread takes it; other readers wait for it. It replaces
-  // a draw still pending from the buffer's last use.
-  void drawOnFirstLock(std::function<void(CapturePixelBuffer&)> draw);
+  // a draw still pending from the buffer's last use. `contentKey` names the picture it draws
+  // (see contentKey()).
+  void drawOnFirstLock(std::function<void(CapturePixelBuffer&)> draw, std::uint64_t contentKey = 0);
+  // Buffers with the same non-zero key hold the same picture, so that a reader may hand out
+  // again what it made of an earlier one without reading the pixels. 0, the key of every
+  // buffer but those a producer names: the picture may be new.
+  std::uint64_t contentKey() const { return contentKey_; }
 
   // The packed picture, or the first plane of a planar one.
   std::uint8_t* baseAddress() { return baseAddressOfPlane(0); }
@@ -79,6 +84,8 @@ class CapturePixelBuffer {
   std::atomic<int> locks_{0};
   std::mutex drawing_;
   std::function<void(CapturePixelBuffer&)> pendingDraw_;  // guarded by drawing_
+  // Set by the producer before it hands the buffer out.
+  std::uint64_t contentKey_ = 0;
 };
 
 }  // namespace platform

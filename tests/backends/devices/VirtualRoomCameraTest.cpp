@@ -8,6 +8,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 #include <opencv2/videoio.hpp>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -171,6 +172,46 @@ TEST_F(VirtualRoomCameraTest, FramesAreDrawnWhenReadFromThePoseAndNoiseOfTheirCa
   }
   EXPECT_GT(cv::norm(readAtOnce[0][0], readAtOnce[2][0], cv::NORM_L1), 0)
       << "the same pose, another noise pattern";
+}
+
+TEST_F(VirtualRoomCameraTest, AStillDevicesFramesOfOnePictureShareANameThatNoOtherHas) {
+  using platform::CapturePixelBuffer;
+  const cv::Size size(360, 480);
+  const auto format = platform::kPixelFormat420YpCbCr8BiPlanarVideoRange;
+  const auto luma = [](CapturePixelBuffer& frame) {
+    frame.lockBaseAddress();
+    cv::Mat copy = frame.planeMat(0).clone();
+    frame.unlockBaseAddress();
+    return copy;
+  };
+  devices::VirtualRoomCamera camera(devices::VirtualRoomCamera::defaultPanorama(), device);
+  devices::VirtualRoomCamera other(devices::VirtualRoomCamera::defaultPanorama(), device);
+  ASSERT_FALSE(camera.open());
+  ASSERT_FALSE(other.open());
+  device.setHeading(30);
+  std::vector<std::shared_ptr<CapturePixelBuffer>> still;
+  for (int i = 0; i < 9; ++i) still.push_back(camera.capturePixelBuffer(size, format));
+  // A view's first frame goes unnamed: a turning device's frames never come back.
+  EXPECT_EQ(still[0]->contentKey(), 0u);
+  std::set<std::uint64_t> names;
+  for (int i = 1; i < 5; ++i) names.insert(still[i]->contentKey());
+  EXPECT_EQ(names.size(), 4u) << "one name a noise pattern";
+  EXPECT_FALSE(names.contains(0));
+  for (int i = 5; i < 9; ++i) {
+    EXPECT_EQ(still[i]->contentKey(), still[i - 4]->contentKey()) << i;
+    EXPECT_EQ(cv::norm(luma(*still[i]), luma(*still[i - 4]), cv::NORM_INF), 0) << i;
+  }
+
+  device.setHeading(31);
+  EXPECT_EQ(camera.capturePixelBuffer(size, format)->contentKey(), 0u) << "turned";
+  const std::uint64_t turned = camera.capturePixelBuffer(size, format)->contentKey();
+  other.capturePixelBuffer(size, format);
+  const std::uint64_t others = other.capturePixelBuffer(size, format)->contentKey();
+  for (const std::uint64_t name : {turned, others}) {
+    EXPECT_NE(name, 0u);
+    EXPECT_FALSE(names.contains(name));
+  }
+  EXPECT_NE(turned, others);
 }
 
 TEST_F(VirtualRoomCameraTest, LeavesOtherFormatsAndOddSizesToTheBgrPicture) {

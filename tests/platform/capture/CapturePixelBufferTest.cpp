@@ -114,12 +114,16 @@ TEST(CapturePixelBufferTest, PixelsLeftToDrawAreDrawnOnceByTheFirstLockForEveryR
   auto buffer = CapturePixelBuffer::create(kPixelFormat420YpCbCr8BiPlanarVideoRange, {64, 32});
   int replacedDraws = 0;
   std::atomic<int> draws{0};
-  buffer->drawOnFirstLock([&](CapturePixelBuffer&) { ++replacedDraws; });
-  buffer->drawOnFirstLock([&](CapturePixelBuffer& frame) {
-    ++draws;
-    frame.planeMat(0).setTo(77);
-    frame.planeMat(1).setTo(128);
-  });
+  EXPECT_EQ(buffer->contentKey(), 0u) << "a picture nobody named";
+  buffer->drawOnFirstLock([&](CapturePixelBuffer&) { ++replacedDraws; }, 5);
+  buffer->drawOnFirstLock(
+      [&](CapturePixelBuffer& frame) {
+        ++draws;
+        frame.planeMat(0).setTo(77);
+        frame.planeMat(1).setTo(128);
+      },
+      9);
+  EXPECT_EQ(buffer->contentKey(), 9u) << "the name of the draw that replaced the first";
   // Readers on several threads at once: whichever locks first draws, the others wait for it.
   std::atomic<int> drawnSeen{0};
   std::vector<std::thread> readers;
