@@ -62,6 +62,14 @@ class VirtualRoomCameraTest : public testing_support::SimulatedTimeTest {
     return at.y;
   }
 
+  // Copies of a frame's two planes, read as the app reads them.
+  static std::vector<cv::Mat> planesOf(platform::CapturePixelBuffer& frame) {
+    frame.lockBaseAddress();
+    std::vector<cv::Mat> copies = {frame.planeMat(0).clone(), frame.planeMat(1).clone()};
+    frame.unlockBaseAddress();
+    return copies;
+  }
+
   // One folder per test process: ctest runs this fixture's tests side by side.
   fs::path dir =
       fs::temp_directory_path() / ("umbrascope-virtual-room-test-" + std::to_string(::getpid()));
@@ -134,12 +142,6 @@ TEST_F(VirtualRoomCameraTest, FramesAreDrawnWhenReadFromThePoseAndNoiseOfTheirCa
   using platform::CapturePixelBuffer;
   const cv::Size size(360, 480);
   const auto format = platform::kPixelFormat420YpCbCr8BiPlanarVideoRange;
-  const auto planes = [](CapturePixelBuffer& frame) {
-    frame.lockBaseAddress();
-    std::vector<cv::Mat> copies = {frame.planeMat(0).clone(), frame.planeMat(1).clone()};
-    frame.unlockBaseAddress();
-    return copies;
-  };
   const std::vector<double> headings = {30.0, 250.0, 30.0};
   // Each frame read as soon as it is taken, as a window reads them.
   std::vector<std::vector<cv::Mat>> readAtOnce;
@@ -148,7 +150,7 @@ TEST_F(VirtualRoomCameraTest, FramesAreDrawnWhenReadFromThePoseAndNoiseOfTheirCa
     ASSERT_FALSE(camera.open());
     for (double heading : headings) {
       device.setHeading(heading);
-      readAtOnce.push_back(planes(*camera.capturePixelBuffer(size, format)));
+      readAtOnce.push_back(planesOf(*camera.capturePixelBuffer(size, format)));
     }
   }
   // The same frames taken first, then read in the other order, after the device has turned away
@@ -164,7 +166,7 @@ TEST_F(VirtualRoomCameraTest, FramesAreDrawnWhenReadFromThePoseAndNoiseOfTheirCa
   }
   device.setHeading(120);
   for (std::size_t i = taken.size(); i-- > 0;) {
-    const auto late = planes(*taken[i]);
+    const auto late = planesOf(*taken[i]);
     for (std::size_t plane : {0u, 1u}) {
       EXPECT_EQ(cv::norm(late[plane], readAtOnce[i][plane], cv::NORM_INF), 0)
           << "frame " << i << " plane " << plane;
@@ -178,12 +180,6 @@ TEST_F(VirtualRoomCameraTest, AStillDevicesFramesOfOnePictureShareANameThatNoOth
   using platform::CapturePixelBuffer;
   const cv::Size size(360, 480);
   const auto format = platform::kPixelFormat420YpCbCr8BiPlanarVideoRange;
-  const auto luma = [](CapturePixelBuffer& frame) {
-    frame.lockBaseAddress();
-    cv::Mat copy = frame.planeMat(0).clone();
-    frame.unlockBaseAddress();
-    return copy;
-  };
   devices::VirtualRoomCamera camera(devices::VirtualRoomCamera::defaultPanorama(), device);
   devices::VirtualRoomCamera other(devices::VirtualRoomCamera::defaultPanorama(), device);
   ASSERT_FALSE(camera.open());
@@ -199,7 +195,7 @@ TEST_F(VirtualRoomCameraTest, AStillDevicesFramesOfOnePictureShareANameThatNoOth
   EXPECT_FALSE(names.contains(0));
   for (int i = 5; i < 9; ++i) {
     EXPECT_EQ(still[i]->contentKey(), still[i - 4]->contentKey()) << i;
-    EXPECT_EQ(cv::norm(luma(*still[i]), luma(*still[i - 4]), cv::NORM_INF), 0) << i;
+    EXPECT_EQ(cv::norm(planesOf(*still[i])[0], planesOf(*still[i - 4])[0], cv::NORM_INF), 0) << i;
   }
 
   device.setHeading(31);
