@@ -19,7 +19,7 @@
 
 #include "app/SVApplication.h"
 #include "backends/devices/CaptureDeviceChoice.h"
-#include "backends/qt/ScreenPainter.h"
+#include "backends/qt/drawing/ScreenPainter.h"
 #include "platform/exec/Random.h"
 #include "platform/exec/SimulatedExecutor.h"
 #include "platform/sensors/VirtualDevice.h"

@@ -13,7 +13,7 @@
 #include "programs/options/LaunchOptions.h"
 
 #ifdef UMBRASCOPE_HAVE_QT
-#include "backends/qt/QtOffscreen.h"
+#include "backends/qt/drawing/QtOffscreen.h"
 #include "programs/desktop/DesktopProgram.h"
 #endif
 

@@ -71,7 +71,8 @@ std::vector<std::string> LayerRules::check(const std::string& file, const std::s
       } else if (!reachable.count(target)) {
         found.push_back(where + folder + " may not include from " + target + " (" + header + ")");
       }
-    } else if (std::regex_search(line, qtInclude) && folder != "backends/qt") {
+    } else if (std::regex_search(line, qtInclude) && folder != "backends/qt" &&
+               !inFolder(folder, "backends/qt")) {
       found.push_back(where + "Qt is included only by backends/qt");
     }
     if (!clockReadAllowed(folder) && std::regex_search(line, clockRead)) {

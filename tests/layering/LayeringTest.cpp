@@ -39,7 +39,8 @@ TEST(LayerRulesTest, FindsEachKindOfBrokenRule) {
       {"ghost/SVGhost.cpp", "#include \"elsewhere/Thing.h\"\n", 1},
       // Qt outside its drivers; inside them it is fine.
       {"observer/SVViewController.cpp", "#include <QImage>\n", 1},
-      {"backends/qt/QtCanvas.cpp", "#include <QPainter>\n", 0},
+      {"backends/qt/QtPlatform.cpp", "#include <QPainter>\n", 0},
+      {"backends/qt/drawing/QtCanvas.cpp", "#include <QPainter>\n", 0},
       // Clocks: above the platform no, in the platform and in the programs yes.
       {"observer/SVViewController.cpp", "auto t = std::chrono::steady_clock::now();\n", 1},
       {"ghost/SVGhost.cpp", "long now = std::time(nullptr);\n", 1},

@@ -4,7 +4,7 @@
 #include <opencv2/core.hpp>
 
 #include "app/SVApplication.h"
-#include "backends/qt/QtDesktop.h"
+#include "backends/qt/window/QtDesktop.h"
 #include "kr/capture/KR_Frame.h"
 #include "platform/exec/RealExecutor.h"
 #include "platform/system/Bundle.h"

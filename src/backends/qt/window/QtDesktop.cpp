@@ -1,0 +1,128 @@
+#include "backends/qt/window/QtDesktop.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QStandardPaths>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+
+#include "backends/qt/QtPlatform.h"
+#include "backends/qt/media/AudioBackend.h"
+#include "backends/qt/media/QtDeviceSensors.h"
+#include "backends/qt/window/DesktopWindow.h"
+#include "backends/qt/window/QtRunLoopBridge.h"
+#include "backends/qt/window/QuitOnSignal.h"
+#include "platform/exec/Clock.h"
+#include "platform/exec/RealExecutor.h"
+#include "platform/sensors/VirtualDevice.h"
+#include "platform/ui/Window.h"
+
+namespace qtbackend {
+namespace {
+
+// Without motion sensors the arrow keys and mouse drags turn and tilt the device: the room and
+// the ghosts move together.
+void turnVirtualDevice(double degrees, double tiltRadians) {
+  auto& device = platform::VirtualDevice::shared();
+  const auto pose = device.pose();
+  device.setHeading(std::fmod(pose.heading + degrees + 360.0, 360.0));
+  const double tilt = std::asin(std::clamp(pose.gravity.z, -1.0, 1.0));
+  const double t = std::clamp(tilt + tiltRadians, -0.6, 0.6);
+  device.setGravity(0, -std::cos(t), std::sin(t));
+}
+
+bool turnByKey(int key) {
+  switch (key) {
+    case Qt::Key_Left:
+      turnVirtualDevice(-5, 0);
+      return true;
+    case Qt::Key_Right:
+      turnVirtualDevice(5, 0);
+      return true;
+    case Qt::Key_Up:
+      turnVirtualDevice(0, 0.05);
+      return true;
+    case Qt::Key_Down:
+      turnVirtualDevice(0, -0.05);
+      return true;
+    default:
+      return false;
+  }
+}
+
+// From a signal to the end of the program: the time a normal shutdown may take.
+constexpr std::chrono::milliseconds kShutdownGrace{1500};
+
+// Runs before the application object is made, as the media backend is chosen when it is.
+int& withMediaBackendChosen(int& argc) {
+  chooseMediaBackend();
+  return argc;
+}
+
+}  // namespace
+
+struct QtDesktop::Toolkit {
+  Toolkit(int& argc, char** argv, std::shared_ptr<platform::RealExecutor> executor)
+      : quitOnSignal(kShutdownGrace),
+        application(withMediaBackendChosen(argc), argv),
+        bridge(std::move(executor)) {}
+  QuitOnSignal quitOnSignal;
+  QApplication application;
+  QTimer quitWatch;
+  QtRunLoopBridge bridge;
+  std::unique_ptr<platform::ScopedPlatform> platform;
+  std::unique_ptr<QtDeviceSensors> sensors;
+  WindowRecording recording;
+  DesktopWindow* shown = nullptr;  // while run() runs
+};
+
+QtDesktop::QtDesktop(int& argc, char** argv, std::shared_ptr<platform::RealExecutor> executor,
+                     const std::filesystem::path& configDir,
+                     const devices::CaptureDeviceOptions& capture)
+    : toolkit_(std::make_unique<Toolkit>(argc, argv, std::move(executor))) {
+  QObject::connect(&toolkit_->quitWatch, &QTimer::timeout, [this] {
+    if (toolkit_->quitOnSignal.quitRequested()) QApplication::quit();
+  });
+  toolkit_->quitWatch.start(100);
+  toolkit_->platform = std::make_unique<platform::ScopedPlatform>(
+      std::make_shared<QtPlatform>(QtPlatform::Options{configDir, capture}));
+  toolkit_->sensors = std::make_unique<QtDeviceSensors>();
+}
+
+QtDesktop::~QtDesktop() = default;
+
+int QtDesktop::run(const std::shared_ptr<platform::Window>& window,
+                   const std::function<void()>& launch) {
+  DesktopWindow shown(window);
+  shown.setKeyHandler(turnByKey);
+  shown.setRecording(toolkit_->recording);
+  toolkit_->shown = &shown;
+  // Dragging the picture pans the view the way a finger drags a photo sphere.
+  window->setBackgroundDragHandler(
+      [](float dx, float dy) { turnVirtualDevice(-dx * 0.25, dy * 0.004); });
+  shown.show();
+  launch();
+  const double start = platform::Clock::now();
+  const int code = QApplication::exec();
+  secondsShown_ = platform::Clock::now() - start;
+  framesShown_ = shown.framesShown();
+  toolkit_->shown = nullptr;
+  return code;
+}
+
+void QtDesktop::setRecording(WindowRecording recording) {
+  toolkit_->recording = std::move(recording);
+}
+
+void QtDesktop::notify(const std::string& text) {
+  if (toolkit_->shown) toolkit_->shown->showNotice(QString::fromStdString(text));
+}
+
+std::filesystem::path QtDesktop::videosFolder() {
+  QString videos = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
+  if (videos.isEmpty()) videos = QDir::home().filePath(QStringLiteral("Videos"));
+  return std::filesystem::path(videos.toStdString()) / "Umbrascope";
+}
+
+}  // namespace qtbackend

@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMediaDevices>
+#include <filesystem>
+
+#include "backends/qt/media/QtCaptureDevices.h"
+#include "backends/qt/media/QtMicrophone.h"
+
+namespace {
+
+using platform::CaptureDevice;
+using platform::MediaType;
+
+class QtCaptureDevicesTest : public ::testing::Test {
+ protected:
+  QtCaptureDevicesTest() {
+    if (!QCoreApplication::instance()) {
+      static int argc = 1;
+      static char name[] = "umbrascope_qt_tests";
+      static char* argv[] = {name, nullptr};
+      new QApplication(argc, argv);  // lives for the whole test program
+    }
+  }
+  static std::string nameOf(const devices::DefaultDevices& chosen, MediaType type) {
+    const auto& device = chosen.of(type);
+    return device ? device->localizedName() : "(none)";
+  }
+};
+
+// Without a microphone the spiritism screen gets none, so that it can say so; the start says
+// it too.
+TEST_F(QtCaptureDevicesTest, MachineWithoutCameraOrMicrophoneGetsTheVirtualRoomAndNoMicrophone) {
+  if (!QMediaDevices::defaultAudioInput().isNull()) GTEST_SKIP() << "a microphone exists";
+  if (std::filesystem::exists("/dev/video0")) GTEST_SKIP() << "a camera exists";
+  EXPECT_EQ(qtbackend::QtMicrophone::defaultMicrophone(), nullptr);
+  testing::internal::CaptureStderr();
+  const auto chosen = qtbackend::desktopCaptureDevices({});
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(nameOf(chosen, MediaType::Video), "Virtual room camera");
+  EXPECT_EQ(nameOf(chosen, MediaType::Audio), "(none)");
+  EXPECT_NE(said.find("WARNING: no microphone"), std::string::npos) << said;
+}
+
+TEST_F(QtCaptureDevicesTest, ChoicesOnTheCommandLineWin) {
+  const auto chosen = qtbackend::desktopCaptureDevices({"none", "/tmp/question.wav"});
+  EXPECT_EQ(nameOf(chosen, MediaType::Video), "(none)");
+  EXPECT_EQ(nameOf(chosen, MediaType::Audio), "question.wav");
+}
+
+TEST_F(QtCaptureDevicesTest, DefaultMicrophoneRecordsMono16BitBuffersOf1024Frames) {
+  auto microphone = qtbackend::QtMicrophone::defaultMicrophone();
+  if (!microphone) GTEST_SKIP() << "no microphone on this machine";
+  ASSERT_EQ(microphone->open(), std::nullopt);
+  EXPECT_GT(microphone->deliveryInterval(), 0.0);
+  EXPECT_TRUE(microphone->captureAudio().empty()) << "nothing recorded before delivery begins";
+}
+
+}  // namespace

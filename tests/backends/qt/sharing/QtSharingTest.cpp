@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <filesystem>
+#include <fstream>
+
+#include "backends/qt/QtPlatform.h"
+#include "backends/qt/QtTestApplication.h"
+#include "backends/qt/drawing/QtViewSnapshot.h"
+#include "backends/qt/sharing/LoopbackHttpServer.h"
+#include "backends/qt/sharing/QtComposer.h"
+#include "backends/qt/sharing/QtHttpClient.h"
+#include "backends/qt/sharing/QtShareSheet.h"
+#include "backends/qt/sharing/QtUrlOpener.h"
+#include "platform/imaging/Image.h"
+#include "platform/sharing/AccountStore.h"
+#include "platform/sharing/SocialNetwork.h"
+#include "platform/sharing/SocialPost.h"
+#include "platform/system/Log.h"
+#include "platform/system/UserDefaults.h"
+#include "platform/ui/View.h"
+#include "platform/ui/ViewSnapshot.h"
+#include "sharing/SVFacebookLikeActivity.h"
+#include "sharing/SVTwitterLikeActivity.h"
+#include "support/SimulatedTime.h"
+
+namespace {
+
+using testing_support::LoopbackHttpServer;
+
+constexpr std::int64_t kBigTarget = 100086420135791;  // above 2^32
+const platform::SocialAccount kAccount{"", "ann o'neil", "id-ann", {"SECRET-TOKEN"}};
+
+class QtSharingTest : public testing_support::SimulatedTimeTest {
+ protected:
+  QtSharingTest() {
+    testing_support::ensureQtApplication();
+    std::filesystem::create_directories(configDir_);
+    installed_ = std::make_unique<platform::ScopedPlatform>(std::make_shared<qtbackend::QtPlatform>(
+        qtbackend::QtPlatform::Options{configDir_, {"none", "none"}}));
+  }
+  ~QtSharingTest() override {
+    installed_.reset();
+    std::filesystem::remove_all(configDir_);
+  }
+  static void pointAt(const LoopbackHttpServer& server, const char* network) {
+    platform::UserDefaults::standard().setString(platform::SocialEndpoints::settingKey(network),
+                                                 server.base());
+  }
+  // Performs `step` and answers how the activity finished (-1: not at all).
+  int finishOf(platform::Activity& activity, const std::function<void()>& step) {
+    auto result = std::make_shared<int>(-1);
+    activity.setFinishHandler([result](bool completed) { *result = completed ? 1 : 0; });
+    step();
+    runFor(1);
+    return *result;
+  }
+  void expectNoToken() const {
+    for (const auto& line : log.systemLines())
+      EXPECT_EQ(line.find("SECRET-TOKEN"), std::string::npos) << line;
+  }
+
+  const std::filesystem::path configDir_ =
+      std::filesystem::temp_directory_path() / ("qt-sharing-" + std::to_string(::getpid()));
+  std::unique_ptr<platform::ScopedPlatform> installed_;
+  platform::LogCapture log;
+};
+
+TEST_F(QtSharingTest, FacebookFollowRequestReachesTheServerAndAnErrorStillFinishesTrue) {
+  LoopbackHttpServer server(500, "{\"error\":\"down\"}");
+  pointAt(server, platform::social::kFacebook);
+  auto activity = SVFacebookLikeActivity::activityWithAppIdKey("key", kBigTarget);
+  EXPECT_EQ(finishOf(*activity, [&] { activity->likeOnAccount(kAccount); }), 1);
+
+  const auto received = server.received();
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_EQ(received[0].method, "POST");
+  EXPECT_EQ(received[0].target, "/ann%20o%27neil/og.likes");
+  EXPECT_EQ(received[0].headers.at("content-type"), "text/plain");
+  EXPECT_EQ(received[0].body, "access_token=SECRET-TOKEN&object=100086420135791");
+  EXPECT_TRUE(log.containsSystemLine("result : {\"error\":\"down\"}"));
+  expectNoToken();
+}
+
+TEST_F(QtSharingTest, TwitterFollowRequestIsASignedFormPost) {
+  LoopbackHttpServer server(200, "{\"following\":true}");
+  pointAt(server, platform::social::kTwitter);
+  auto activity = SVTwitterLikeActivity::activityWithTarget(kBigTarget);
+  EXPECT_EQ(finishOf(*activity, [&] { activity->likeOnAccount(kAccount); }), 1);
+
+  const auto received = server.received();
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_EQ(received[0].method, "POST");
+  EXPECT_EQ(received[0].target, "/1.1/friendships/create.json");
+  EXPECT_EQ(received[0].headers.at("authorization"), "Bearer SECRET-TOKEN");
+  EXPECT_EQ(received[0].headers.at("content-type"), "application/x-www-form-urlencoded");
+  EXPECT_EQ(received[0].body, "user_id=100086420135791&follow=true");
+  EXPECT_TRUE(log.containsSystemLine(server.base() + "/1.1/friendships/create.json (null)"));
+  EXPECT_TRUE(log.containsSystemLine("{\"following\":true}"));
+  expectNoToken();
+}
+
+TEST_F(QtSharingTest, PostCarriesTextLinksAndPictureSignedWithTheAccount) {
+  LoopbackHttpServer server(200, "{}");
+  pointAt(server, platform::social::kTwitter);
+  auto picture = std::make_shared<const platform::Image>(cv::Mat(2, 3, CV_8UC1, cv::Scalar(9)));
+  auto request = platform::SocialPost::request(platform::social::kTwitter, kAccount, "Boo & co",
+                                               {"https://x.example/"}, {picture});
+  int status = 0;
+  request->performRequestWithHandler(
+      [&status](const std::string&, const std::optional<platform::HttpResponse>& response,
+                const std::optional<std::string>&) {
+        status = response ? response->statusCode : -1;
+      });
+  runFor(1);
+  EXPECT_EQ(status, 200);
+  const auto received = server.received();
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_EQ(received[0].method, "POST");
+  EXPECT_EQ(received[0].target, "/1.1/statuses/update_with_media.json");
+  EXPECT_EQ(received[0].headers.at("authorization"), "Bearer SECRET-TOKEN");
+  EXPECT_EQ(received[0].body.rfind(
+                "status=Boo%20%26%20co%20https%3A%2F%2Fx.example%2F&media=iVBORw0KGgo", 0),
+            0u)
+      << received[0].body;
+}
+
+TEST_F(QtSharingTest, PlainHttpLeavesOnlyForLoopback) {
+  qtbackend::QtHttpClient client;
+  const auto response =
+      client.send({"POST", "http://example.com/1.1/friendships/create.json", {}, "secret"});
+  EXPECT_EQ(response.statusCode, 0);
+  ASSERT_TRUE(response.error);
+  EXPECT_NE(response.error->find("refused"), std::string::npos);
+  EXPECT_TRUE(platform::HttpClient::isAllowedURL("https://api.twitter.com/x"));
+  EXPECT_FALSE(platform::HttpClient::isAllowedURL("http://127.0.0.1.evil.example/"));
+}
+
+TEST_F(QtSharingTest, SnapshotDrawsTheViewTreeOnePixelPerPoint) {
+  platform::View root(platform::Rect(0, 0, 40, 30));
+  auto red = std::make_shared<platform::View>(platform::Rect(10, 5, 10, 10));
+  red->setBackgroundColor(platform::Color::rgb(1, 0, 0));
+  root.addSubview(red);
+  auto hidden = std::make_shared<platform::View>(platform::Rect(0, 20, 40, 10));
+  hidden->setBackgroundColor(platform::Color::rgb(0, 0, 1));
+  hidden->setHidden(true);
+  root.addSubview(hidden);
+  const auto snapshot = platform::ViewSnapshot::render(root, nullptr);
+  ASSERT_TRUE(snapshot);
+  ASSERT_EQ(snapshot->pixels().size(), cv::Size(40, 30));
+  EXPECT_EQ((snapshot->pixels().at<cv::Vec4b>(10, 15)), cv::Vec4b(255, 0, 0, 255));
+  EXPECT_EQ((snapshot->pixels().at<cv::Vec4b>(25, 5)), cv::Vec4b(0, 0, 0, 0));
+}
+
+TEST_F(QtSharingTest, SheetOffersWhatFitsTheItemsAndCancellingReportsNothingChosen) {
+  auto picture = std::make_shared<const platform::Image>(cv::Mat(4, 4, CV_8UC1, cv::Scalar(9)));
+  auto sheet = std::make_shared<qtbackend::QtShareSheet>(
+      platform::ActivityItems{picture, std::string("text")},
+      std::vector<std::shared_ptr<platform::Activity>>{
+          SVFacebookLikeActivity::activityWithAppIdKey("k", 1),
+          SVTwitterLikeActivity::activityWithTarget(1)});
+  sheet->setExcludedActivityTypes({platform::activity_type::kCopyToPasteboard});
+  std::vector<std::string> types;
+  for (const auto& choice : sheet->choices()) types.push_back(choice.type);
+  EXPECT_EQ(types, (std::vector<std::string>{platform::activity_type::kSaveToCameraRoll,
+                                             platform::activity_type::kOpenInViewer,
+                                             "net.umbrascope.app.likeOnFacebook"}));
+
+  std::optional<std::optional<std::string>> reported;
+  bool completed = true;
+  sheet->present(false, [&] {
+    sheet->setCompletionHandler([&](const std::optional<std::string>& type, bool done) {
+      reported = type;
+      completed = done;
+    });
+  });
+  for (auto* widget : QApplication::topLevelWidgets()) {
+    if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isVisible())
+      dialog->reject();
+  }
+  ASSERT_TRUE(reported);
+  EXPECT_FALSE(*reported);
+  EXPECT_FALSE(completed);
+}
+
+TEST_F(QtSharingTest, ComposersExistOnlyForNetworksWithAnAccount) {
+  const auto& dir = configDir_;
+  std::ofstream(dir / "accounts.json")
+      << R"({"twitter": [{"username": "bob", "identifier": "1", "oauthToken": "t"}]})";
+  std::filesystem::permissions(dir / "accounts.json", std::filesystem::perms::owner_read |
+                                                          std::filesystem::perms::owner_write);
+  std::string error;
+  EXPECT_TRUE(qtbackend::QtComposer::create(platform::social::kTwitter, &error));
+  EXPECT_FALSE(qtbackend::QtComposer::create(platform::social::kFacebook, &error));
+  EXPECT_EQ(error, "no facebook account");
+}
+
+TEST_F(QtSharingTest, ApplicationSchemesNobodyHandlesAreNotOpened) {
+  EXPECT_FALSE(qtbackend::QtUrlOpener::openURL("umbrascope-nobody-handles-this://profile/1"));
+  EXPECT_FALSE(qtbackend::QtUrlOpener::openURL("not a url"));
+  EXPECT_TRUE(qtbackend::QtUrlOpener::hasHandlerForScheme("https"));
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include "app/SVApplication.h"
+#include "backends/qt/QtTestApplication.h"
+#include "backends/qt/window/DesktopWindow.h"
+#include "platform/exec/Random.h"
+#include "support/SimulatedTime.h"
+
+namespace {
+
+class DesktopWindowTest : public testing_support::SimulatedTimeTest {
+ protected:
+  DesktopWindowTest() { testing_support::ensureQtApplication(); }
+
+  // Clicks the point of the app's screen (in points) through real mouse events.
+  void click(qtbackend::DesktopWindow& window, platform::Point p) {
+    const double s = std::min(window.width() / 320.0, window.height() / 568.0);
+    const QPointF at((window.width() - 320 * s) / 2 + p.x * s,
+                     (window.height() - 568 * s) / 2 + p.y * s);
+    for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent event(type, at, window.mapToGlobal(at), Qt::LeftButton,
+                        type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                        Qt::NoModifier);
+      QApplication::sendEvent(&window, &event);
+    }
+  }
+};
+
+// Counts pixels that differ from the screen's background.
+int litPixels(const QImage& image) {
+  int lit = 0;
+  const QRgb background = image.pixel(0, 0);
+  for (int y = 0; y < image.height(); y += 2) {
+    for (int x = 0; x < image.width(); x += 2) lit += image.pixel(x, y) != background;
+  }
+  return lit;
+}
+
+TEST_F(DesktopWindowTest, LaunchesThroughTheSplashAndAClickOpensSettings) {
+  platform::Random::seed(1);
+  SVApplication app;
+  qtbackend::DesktopWindow window(app.window());
+  window.resize(640, 1136);
+  window.show();
+  app.launch();
+  EXPECT_EQ(app.navigation().topViewController()->screenName(), "splash");
+  const QImage splash = window.grab(1.0);
+  EXPECT_GT(litPixels(splash), 500);
+
+  runUntil(7);
+  ASSERT_EQ(app.navigation().topViewController()->screenName(), "observer");
+  const auto settingsButton =
+      app.navigation().topViewController()->view()->findByName("butSettings");
+  ASSERT_TRUE(settingsButton);
+  click(window, {settingsButton->frame().midX(), settingsButton->frame().midY()});
+  EXPECT_EQ(app.navigation().topViewController()->screenName(), "settings");
+
+  const QImage shot = window.grab(2.0);
+  EXPECT_EQ(shot.size(), QSize(640, 1136));
+  EXPECT_GT(litPixels(shot), 500);
+  QApplication::processEvents();
+  window.close();
+}
+
+// Real key events reach the app's window: Tab stays in it (Qt would move its own focus), a
+// letter presses its button, Escape goes back; F11 and Ctrl+Q stay the desktop's.
+TEST_F(DesktopWindowTest, KeysReachTheAppsWindow) {
+  platform::Random::seed(1);
+  SVApplication app;
+  qtbackend::DesktopWindow window(app.window());
+  window.show();
+  app.launch();
+  runUntil(7);
+  const auto press = [&window](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QKeyEvent event(QEvent::KeyPress, key, modifiers);
+    QApplication::sendEvent(&window, &event);
+  };
+  const auto top = [&app] { return app.navigation().topViewController()->screenName(); };
+  press(Qt::Key_Tab);
+  ASSERT_TRUE(app.window()->focusedControl());
+  EXPECT_EQ(app.window()->focusedControl()->name(), "butCamera");
+  press(Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(app.window()->focusedControl()->name(), "butSettings");
+  press(Qt::Key_G);
+  EXPECT_EQ(top(), "settings");
+  press(Qt::Key_Escape);
+  EXPECT_EQ(top(), "observer");
+  press(Qt::Key_G, Qt::ControlModifier);  // not the app's
+  EXPECT_EQ(top(), "observer");
+  QApplication::processEvents();
+  window.close();
+}
+
+}  // namespace
+
+TEST(DesktopWindowSizeTest, TheFirstSizeFitsTheScreenWithItsFrame) {
+  struct Case {
+    QSize available;
+    QSize expected;
+  };
+  for (const Case& c : {
+           Case{{1920, 1040}, {448, 795}},  // room to spare: the preferred size
+           Case{{1366, 728}, {383, 680}},   // a laptop's 768 lines less a panel
+           Case{{800, 560}, {288, 512}},    // short: scaled down to fit
+           Case{{}, {448, 795}},            // no screen known
+       }) {
+    EXPECT_EQ(qtbackend::DesktopWindow::firstSize(c.available), c.expected) << c.available.height();
+  }
+}
