@@ -38,7 +38,9 @@ constexpr KeyInfo kKeys[] = {
     {"Q", Quit, "quit", "help_quit", "Ctrl+Q"},
 };
 
-bool isLetter(std::string_view name) { return name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z'; }
+bool isLetter(std::string_view name) {
+  return name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z';
+}
 
 }  // namespace
 

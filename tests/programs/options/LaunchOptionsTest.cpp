@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -183,6 +184,8 @@ Listing manualListing(const std::string& page) {
     std::string text;
     std::getline(lines, tag);
     std::getline(lines, text);
+    // A hyphen is set as a minus sign, as options are typed.
+    EXPECT_FALSE(std::regex_search(tag + " " + text, std::regex(R"((^|[^\\])-)"))) << tag;
     tag = plain(tag);
     const auto start = tag.find(' ') + 1;
     if (section == ".SH OPTIONS") {
