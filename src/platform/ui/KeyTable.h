@@ -22,7 +22,7 @@ enum class KeyRole : std::uint8_t {
   ToggleHelp,
   Shortcut,  // the control whose shortcut it is (any letter A to Z)
   // The desktop window's own.
-  Tilt,
+  Tilt,  // the desktop key handler tilts the device
   ToggleVideo,
   FullScreen,
   Quit,
@@ -40,6 +40,7 @@ struct KeyInfo {
   // How --help writes it when not by its name ("Shift+Tab", "Ctrl+Q").
   std::string_view shown = {};
 
+  // The app's window takes it, in every run (scenarios may press it); else the desktop's.
   bool forAppWindow() const;
   std::string_view label() const { return shown.empty() ? name : shown; }
 };
