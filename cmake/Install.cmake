@@ -9,7 +9,20 @@ set(app_id org.umbrascope.Umbrascope)
 
 configure_file("${packaging}/${app_id}.metainfo.xml.in" "${generated}/${app_id}.metainfo.xml"
   @ONLY)
-configure_file("${packaging}/umbrascope.1.in" "${generated}/umbrascope.1" @ONLY)
+configure_file("${packaging}/umbrascope.1.in" "${generated}/umbrascope.1.in" @ONLY)
+# The page's options and keys come from the program's own tables, and --lang's values from
+# the locale folders; building the program writes it. The list of the folders' texts is a file
+# rewritten only when it changes, so that a language removed writes the page again too.
+file(GLOB locale_dictionaries CONFIGURE_DEPENDS
+  "${UMBRASCOPE_RESOURCE_DIR}/locales/*/InfoPlist.json")
+file(CONFIGURE OUTPUT "${generated}/languages.txt" CONTENT "${locale_dictionaries}")
+add_custom_command(OUTPUT "${generated}/umbrascope.1"
+  COMMAND umbrascope-manual "${generated}/umbrascope.1.in" "${UMBRASCOPE_RESOURCE_DIR}"
+    "${generated}/umbrascope.1"
+  DEPENDS umbrascope-manual "${generated}/umbrascope.1.in" "${generated}/languages.txt"
+  COMMENT "Writing the manual page")
+add_custom_target(umbrascope_manual ALL DEPENDS "${generated}/umbrascope.1")
+add_dependencies(umbrascope umbrascope_manual)
 
 install(TARGETS umbrascope RUNTIME DESTINATION bin)
 install(DIRECTORY "${UMBRASCOPE_RESOURCE_DIR}/" DESTINATION share/umbrascope)

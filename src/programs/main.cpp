@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
   }
   const LaunchOptions& options = *parsed.options;
   if (options.help) {
-    std::fputs(LaunchOptions::usage(), stdout);
+    std::fputs(LaunchOptions::usage().c_str(), stdout);
     return 0;
   }
   if (options.version) {
@@ -101,13 +101,7 @@ int main(int argc, char** argv) {
   if (!options.headless && !windowed) {
     std::printf("umbrascope: no display found, playing the headless demo instead\n");
   }
-  if (!windowed && options.record) {
-    std::fprintf(stderr,
-                 "umbrascope: --record records the window; a headless run records "
-                 "with --video FILE.mp4\n");
-    return 2;
-  }
-  if (const auto refusal = options.windowRefusal(); windowed && refusal) {
+  if (const auto& refusal = windowed ? options.windowRefusal : options.headlessRefusal) {
     std::fprintf(stderr, "umbrascope: %s\n", refusal->c_str());
     return 2;
   }

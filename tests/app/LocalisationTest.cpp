@@ -71,49 +71,61 @@ class LocalisationTest : public testing_support::SimulatedTimeTest {
   }
 };
 
-// A key a locale lacks shows as the key itself, and a French text missing from the French
-// locale falls back to English: both show on some screen of the tour.
+// The English texts of the locale and word tables that `language` says otherwise (or lacks).
+std::set<std::string> englishSaidOtherwise(const std::string& language) {
+  std::set<std::string> english;
+  for (const char* name : kTables) {
+    const auto translated = table(language, name);
+    for (const auto& [key, text] : table("en", name)) {
+      const auto it = translated.find(key);
+      const bool words = std::any_of(text.begin(), text.end(), [](char c) {
+        return std::isalpha(static_cast<unsigned char>(c));
+      });
+      if (words && (it == translated.end() || it->second != text)) english.insert(text);
+    }
+  }
+  return english;
+}
+
+// A key a locale lacks shows as the key itself, and a text missing from a language's locale
+// falls back to English: both show on some screen of the tour.
 TEST_F(LocalisationTest, EveryScreenDrawsItsTextsFromTheLocaleOfItsLanguage) {
   const std::regex keyLike("[a-z]+(_[A-Za-z0-9]+)+");
   const std::regex englishNumber("[0-9][.][0-9]");
   std::set<std::string> keys;
-  for (const char* language : {"en", "fr"}) {
+  for (const auto& language : platform::Bundle::languages(kResources)) {
     for (const auto& [key, text] : table(language, "InfoPlist")) keys.insert(key);
   }
-  // English texts that French says otherwise: none may show in French.
-  std::set<std::string> english;
-  for (const char* name : kTables) {
-    const auto french = table("fr", name);
-    for (const auto& [key, text] : table("en", name)) {
-      const auto it = french.find(key);
-      const bool words = std::any_of(text.begin(), text.end(), [](char c) {
-        return std::isalpha(static_cast<unsigned char>(c));
-      });
-      if (words && (it == french.end() || it->second != text)) english.insert(text);
-    }
-  }
-  for (const std::string language : {"en", "fr"}) {
+  for (const auto& language : platform::Bundle::languages(kResources)) {
+    // None of these may show in the language.
+    const auto english =
+        language == "en" ? std::set<std::string>{} : englishSaidOtherwise(language);
+    const bool ownDecimals =
+        platform::Bundle(kResources, language).localizedDecimal(0.5, 1) != "0.5";
     for (const auto& text : drawnTexts(language)) {
       EXPECT_FALSE(keys.count(text) || std::regex_match(text, keyLike))
           << language << ": a missing text shows as its key: " << text;
-      if (language != "fr") continue;
-      EXPECT_FALSE(std::regex_search(text, englishNumber)) << "an English number: " << text;
+      EXPECT_FALSE(ownDecimals && std::regex_search(text, englishNumber))
+          << language << ": an English number: " << text;
       for (const auto& word : english) {
         EXPECT_FALSE(containsWhole(text, word))
-            << "English in French: '" << word << "' in '" << text << "'";
+            << "English in " << language << ": '" << word << "' in '" << text << "'";
       }
     }
   }
 }
 
-// Every text of the English locale and word tables has its French (an entry left empty on
-// purpose is empty in both).
-TEST(LocaleFilesTest, FrenchHasEveryEnglishKey) {
-  for (const char* name : kTables) {
-    const auto french = table("fr", name);
-    for (const auto& [key, text] : table("en", name)) {
-      const auto it = french.find(key);
-      EXPECT_TRUE(it != french.end() && it->second.empty() == text.empty()) << name << ": " << key;
+// Every text of the English locale and word tables is in every language (an entry left empty
+// on purpose is empty in all).
+TEST(LocaleFilesTest, EveryLanguageHasEveryEnglishKey) {
+  for (const auto& language : platform::Bundle::languages(kResources)) {
+    for (const char* name : kTables) {
+      const auto translated = table(language, name);
+      for (const auto& [key, text] : table("en", name)) {
+        const auto it = translated.find(key);
+        EXPECT_TRUE(it != translated.end() && it->second.empty() == text.empty())
+            << language << " " << name << ": " << key;
+      }
     }
   }
 }

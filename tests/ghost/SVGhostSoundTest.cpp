@@ -101,10 +101,10 @@ TEST(SVGhostSoundTest, FriendlyAndSpecialAreOneCategoryAndNoCategoryRepeats) {
   }
 }
 
-TEST(SVGhostSoundTest, EveryEntryHasItsWrittenFormsInEnglishAndFrench) {
+TEST(SVGhostSoundTest, EveryEntryHasItsWrittenFormsInEveryLanguage) {
   const auto resources = platform::Bundle::defaultResourceDir();
   for (const auto* table : allTables()) {
-    for (const char* lang : {"en", "fr"}) {
+    for (const auto& lang : platform::Bundle::languages(resources)) {
       std::string error;
       const auto json = platform::readJsonFile(
           resources / "locales" / lang / (std::string(table->name) + ".json"), &error);
@@ -113,7 +113,7 @@ TEST(SVGhostSoundTest, EveryEntryHasItsWrittenFormsInEnglishAndFrench) {
       for (std::size_t i = 0; i < table->entries.size(); ++i) {
         const std::string key = std::to_string(i + 1);
         ASSERT_TRUE(json->contains(key) && json->at(key).is_string()) << table->name << " " << key;
-        if (std::string(lang) == "en") {
+        if (lang == "en") {
           EXPECT_EQ(json->at(key).get<std::string>(), table->entries[i]) << table->name << key;
         }
       }

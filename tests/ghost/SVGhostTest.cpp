@@ -137,11 +137,12 @@ TEST_F(SVGhostResourcesTest, FileNameAndLocalisedTypeUseTheResources) {
   EXPECT_EQ(ghost.getLocalizedType(), std::nullopt);
 }
 
-TEST(SVGhostShippedResourcesTest, EveryTypeAndPanelTextExistsInEnglishAndFrench) {
-  for (const char* lang : {"en", "fr"}) {
+TEST(SVGhostShippedResourcesTest, EveryTypeAndPanelTextExistsInEveryLanguage) {
+  const auto resources = platform::Bundle::defaultResourceDir();
+  for (const auto& lang : platform::Bundle::languages(resources)) {
     std::string error;
-    const auto info = platform::readJsonFile(
-        platform::Bundle::defaultResourceDir() / "locales" / lang / "InfoPlist.json", &error);
+    const auto info =
+        platform::readJsonFile(resources / "locales" / lang / "InfoPlist.json", &error);
     ASSERT_TRUE(info.has_value()) << lang << " " << error;
     for (const auto& row : SVGhostTables::kTypes) {
       EXPECT_TRUE(info->contains(row.key)) << lang << " " << row.key;

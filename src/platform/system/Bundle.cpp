@@ -1,5 +1,6 @@
 #include "platform/system/Bundle.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -68,11 +69,23 @@ std::filesystem::path Bundle::defaultResourceDir() {
   return findResourceDir(candidates).value_or(candidates.front());
 }
 
+std::vector<std::string> Bundle::languages(const std::filesystem::path& resourceDir) {
+  std::vector<std::string> found;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(resourceDir / "locales", ec)) {
+    if (std::filesystem::is_regular_file(entry.path() / "InfoPlist.json", ec)) {
+      found.push_back(entry.path().filename().string());
+    }
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
 std::string Bundle::chooseLanguage(const std::filesystem::path& resourceDir,
                                    const std::string& requested) {
+  const auto known = languages(resourceDir);
   auto available = [&](const std::string& code) {
-    std::error_code ec;
-    return code.size() == 2 && std::filesystem::is_directory(resourceDir / "locales" / code, ec);
+    return std::find(known.begin(), known.end(), code) != known.end();
   };
   if (!requested.empty()) {
     const std::string code = requested.substr(0, 2);

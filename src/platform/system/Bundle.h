@@ -33,8 +33,11 @@ class Bundle {
   // The resource folder found for this process; the first candidate when none holds them, so
   // that what is missing is reported under a real name.
   static std::filesystem::path defaultResourceDir();
+  // The languages of the resources in `resourceDir`: the folders of locales/ that hold an
+  // InfoPlist.json, sorted.
+  static std::vector<std::string> languages(const std::filesystem::path& resourceDir);
   // The language: `requested` if given, else the environment's (LANGUAGE, LC_ALL, LC_MESSAGES,
-  // LANG), reduced to its two-letter code; English when none has a locale folder.
+  // LANG), reduced to its two-letter code; English when none is one of the languages.
   static std::string chooseLanguage(const std::filesystem::path& resourceDir,
                                     const std::string& requested);
 

@@ -3,6 +3,7 @@
 #include "platform/system/Bundle.h"
 #include "platform/system/Format.h"
 #include "platform/ui/FocusRing.h"
+#include "platform/ui/KeyTable.h"
 #include "platform/ui/TextFitting.h"
 #include "platform/ui/Theme.h"
 #include "platform/ui/ViewController.h"
@@ -15,11 +16,14 @@ constexpr float kMargin = 16;
 
 }  // namespace
 
-const std::vector<std::string>& HelpOverlay::commonLineKeys() {
-  static const std::vector<std::string> keys{"help_focus",  "help_press", "help_back",
-                                             "help_arrows", "help_help",  "help_fullscreen",
-                                             "help_quit"};
-  return keys;
+std::vector<std::string> HelpOverlay::commonLineKeys() {
+  std::vector<std::string> lines;
+  for (const KeyInfo& key : keyTable()) {
+    if (!key.helpLine.empty() && (lines.empty() || lines.back() != key.helpLine)) {
+      lines.emplace_back(key.helpLine);
+    }
+  }
+  return lines;
 }
 
 std::vector<std::string> HelpOverlay::lines(View& screen) {

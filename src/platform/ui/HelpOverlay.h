@@ -12,8 +12,9 @@ namespace platform {
 // each named as its control is, in the user's language.
 class HelpOverlay {
  public:
-  // The locale keys of the lines that hold on every screen, in the order shown.
-  static const std::vector<std::string>& commonLineKeys();
+  // The locale keys of the lines that hold on every screen, in the order shown: the key
+  // table's help lines.
+  static std::vector<std::string> commonLineKeys();
   static std::vector<std::string> lines(View& screen);
   static void draw(Canvas& canvas, const std::vector<std::string>& lines);
 };

@@ -6,6 +6,7 @@
 #include "platform/system/Bundle.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/HelpOverlay.h"
+#include "platform/ui/KeyTable.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/TextFitting.h"
 #include "platform/ui/Theme.h"
@@ -215,37 +216,38 @@ int Window::alertFocus() const {
 }
 
 bool Window::keyPressed(const std::string& key) {
-  if (auto alert = AlertCenter::shared().topAlert()) return alertKey(*alert, key);
+  const auto role = appWindowRole(key);
+  if (auto alert = AlertCenter::shared().topAlert()) return alertKey(*alert, role);
   if (isShowingHelp()) {
     // The help is modal too: it only closes.
-    if (key == "F1" || key == "Escape") navigation_->setHelpShown(false);
+    if (role == KeyRole::ToggleHelp || role == KeyRole::Cancel) navigation_->setHelpShown(false);
     return true;
   }
-  if (key == "F1") {
+  if (role == KeyRole::ToggleHelp) {
     navigation_->setHelpShown(true);
     return true;
   }
-  return screenKey(key);
+  return role && screenKey(*role, key);
 }
 
-bool Window::alertKey(AlertView& alert, const std::string& key) {
+bool Window::alertKey(AlertView& alert, std::optional<KeyRole> role) {
   const int count = static_cast<int>(alert.buttonTitles().size());
   if (count == 0) return false;
   int current = alertFocus();
-  if (key == "Tab" || key == "Backtab") {
+  if (role == KeyRole::NextControl || role == KeyRole::PreviousControl) {
     // Tab follows the buttons as they are drawn: the cancel button comes last.
     std::vector<int> order;
     for (int i = alert.hasCancelButton() ? 1 : 0; i < count; ++i) order.push_back(i);
     if (alert.hasCancelButton()) order.push_back(0);
     const auto at = std::find(order.begin(), order.end(), current) - order.begin();
-    const auto next = (at + (key == "Tab" ? 1 : count - 1)) % count;
+    const auto next = (at + (role == KeyRole::NextControl ? 1 : count - 1)) % count;
     focusedAlert_ = alert.weak_from_this();
     alertButton_ = order[static_cast<std::size_t>(next)];
     return true;
   }
-  if (key == "Escape") {
+  if (role == KeyRole::Cancel) {
     current = kDefaultAlertButton;
-  } else if (key != "Return" && key != "Space") {
+  } else if (role != KeyRole::Press) {
     return true;  // modal: nothing behind it hears the keyboard
   }
   focusedAlert_.reset();
@@ -253,26 +255,34 @@ bool Window::alertKey(AlertView& alert, const std::string& key) {
   return true;
 }
 
-bool Window::screenKey(const std::string& key) {
+bool Window::screenKey(KeyRole role, const std::string& key) {
   auto screen = navigation_->topViewController()->view();
-  if (key == "Tab" || key == "Backtab") {
-    focus_.move(*screen, key == "Tab");
-    return focusedControl() != nullptr;
-  }
   const auto focused = focusedControl();
-  if (key == "Return" || key == "Space") {
-    auto button = std::dynamic_pointer_cast<Button>(focused);
-    if (!button) return false;
-    button->tap();
-    return true;
+  switch (role) {
+    case KeyRole::NextControl:
+    case KeyRole::PreviousControl:
+      focus_.move(*screen, role == KeyRole::NextControl);
+      return focusedControl() != nullptr;
+    case KeyRole::Press: {
+      auto button = std::dynamic_pointer_cast<Button>(focused);
+      if (!button) return false;
+      button->tap();
+      return true;
+    }
+    case KeyRole::StepLeft:
+    case KeyRole::StepRight: {
+      auto slider = std::dynamic_pointer_cast<Slider>(focused);
+      if (!slider) return false;
+      const float step = (slider->maximumValue() - slider->minimumValue()) * kSliderStep;
+      slider->slideTo(slider->value() + (role == KeyRole::StepRight ? step : -step));
+      return true;
+    }
+    case KeyRole::Cancel:
+    case KeyRole::Back:
+      return goBack();
+    default:
+      break;
   }
-  if (auto slider = std::dynamic_pointer_cast<Slider>(focused);
-      slider && (key == "Left" || key == "Right")) {
-    const float step = (slider->maximumValue() - slider->minimumValue()) * kSliderStep;
-    slider->slideTo(slider->value() + (key == "Right" ? step : -step));
-    return true;
-  }
-  if (key == "Escape" || key == "Backspace") return goBack();
   for (const auto& control : FocusRing::stops(*screen)) {
     auto button = std::dynamic_pointer_cast<Button>(control);
     if (button && button->shortcut() == key) {

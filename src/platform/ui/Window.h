@@ -8,6 +8,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/FocusRing.h"
+#include "platform/ui/KeyTable.h"
 #include "platform/ui/NavigationController.h"
 
 namespace platform {
@@ -15,7 +16,7 @@ namespace platform {
 // The phone's screen: the top screen of the navigation stack (sliding in after a push or
 // pop), the navigation bar with its back button when shown, the top alert and the keyboard's
 // help. Backends draw it on a canvas of kScreenSize points and feed it touches in the same
-// points and keys by Qt's names ("Tab", "Backtab", "Return", "Escape", "Space", "F1", "P"...).
+// points and keys by the names of the key table (platform/ui/KeyTable.h).
 class Window {
  public:
   static constexpr float kBarHeight = 44;
@@ -55,8 +56,8 @@ class Window {
   }
 
  private:
-  bool alertKey(AlertView& alert, const std::string& key);
-  bool screenKey(const std::string& key);
+  bool alertKey(AlertView& alert, std::optional<KeyRole> role);
+  bool screenKey(KeyRole role, const std::string& key);
   void drawBar(Canvas& canvas) const;
   void drawAlert(Canvas& canvas, const AlertView& alert) const;
   void drawFocus(Canvas& canvas) const;

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/system/WavFile.h"
+#include "platform/ui/KeyTable.h"
 
 namespace headless {
 namespace {
@@ -27,9 +28,6 @@ constexpr std::pair<Scenario::ActionKind, const char*> kActions[] = {
     {Scenario::ActionKind::LookAtGhost, "lookAtGhost"},
     {Scenario::ActionKind::Key, "key"}};
 
-constexpr const char* kKeyNames[] = {"Tab",       "Backtab", "Return", "Escape", "Space",
-                                     "Backspace", "F1",      "Left",   "Right"};
-
 std::optional<Scenario::ActionKind> actionNamed(const std::string& key) {
   for (const auto& [kind, name] : kActions) {
     if (key == name) return kind;
@@ -42,6 +40,18 @@ std::string actionNames() {
   for (const auto& [kind, name] : kActions)
     names += (names.empty() ? "" : ", ") + std::string(name);
   return names;
+}
+
+// The keys a key action may name, as its refusal lists them.
+std::string keyNames() {
+  std::string names;
+  for (const auto& key : platform::keyTable()) {
+    if (key.forAppWindow() && key.role != platform::KeyRole::Shortcut) {
+      names += std::string(key.name) + ", ";
+    }
+  }
+  names.resize(names.size() - 2);
+  return names + " or a letter A to Z";
 }
 
 constexpr Scenario::FaultKind kFaultKinds[] = {
@@ -180,10 +190,8 @@ Scenario::Action parseAction(const json& action, const std::string& where,
       break;
     case Scenario::ActionKind::Key:
       parsed.target = text(value, field);
-      if (!Scenario::isKeyName(parsed.target)) {
-        refuse(field + ": unknown key '" + parsed.target +
-               "' (expected Tab, Backtab, Return, Escape, Space, Backspace, F1, Left, Right or "
-               "a letter A to Z)");
+      if (!platform::appWindowRole(parsed.target)) {
+        refuse(field + ": unknown key '" + parsed.target + "' (expected " + keyNames() + ")");
       }
       break;
     case Scenario::ActionKind::Alert:
@@ -282,11 +290,6 @@ const char* Scenario::actionName(ActionKind kind) {
     if (listed == kind) return name;
   }
   return "";
-}
-
-bool Scenario::isKeyName(const std::string& key) {
-  if (key.size() == 1 && key[0] >= 'A' && key[0] <= 'Z') return true;
-  return std::find(std::begin(kKeyNames), std::end(kKeyNames), key) != std::end(kKeyNames);
 }
 
 const char* Scenario::faultName(FaultKind kind) {

@@ -48,8 +48,6 @@ struct Scenario {
   // The key an action is written with, and the name of a fault.
   static const char* actionName(ActionKind kind);
   static const char* faultName(FaultKind kind);
-  // Whether a key action may name `key`: Qt's names of the keys the app's window takes.
-  static bool isKeyName(const std::string& key);
 
   // Looks round the room, follows a ghost for a while, takes and saves a picture, asks one
   // question on the spiritism screen and comes back.

@@ -31,19 +31,26 @@ struct LaunchOptions {
   int videoWidth = 640;         // the movie's picture, the snapshots' size by default
   int videoHeight = 1136;
   bool record = false;  // the window records from the start
-  // The options given that only a headless run understands, in the order given.
-  std::vector<std::string> headlessOnly;
+  // Why a window, or a headless run, cannot take these options: the first option given that
+  // only the other kind of run understands.
+  std::optional<std::string> windowRefusal;
+  std::optional<std::string> headlessRefusal;
 
   // Longest run and most frequent snapshots accepted: a day of virtual time, a frame's time.
   static constexpr double kMaxSeconds = 86400;
   static constexpr double kMinSnapshotEvery = 1.0 / 30;
 
   struct Result;
+  // The options of the table (OptionTable.h), --lang taking one of `languages`; without them,
+  // one of the installed ones.
   static Result parse(const std::vector<std::string>& args);
-  static const char* usage();
+  static Result parse(const std::vector<std::string>& args,
+                      const std::vector<std::string>& languages);
+  // The text of --help: the options, then the keys in the window.
+  static std::string usage();
+  // The languages of the resources this program finds.
+  static std::vector<std::string> installedLanguages();
 
-  // Why these options cannot open a window: a headless-only option was given.
-  std::optional<std::string> windowRefusal() const;
   // The first input file named by an option that cannot be used (--scenario, --camera as a
   // video file, --mic), as a message naming the option. Output folders are checked when the
   // run makes them.

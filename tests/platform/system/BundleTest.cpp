@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/system/Bundle.h"
@@ -84,9 +85,15 @@ TEST_F(BundleTest, ResourcePathsStayInsideTheResourceFolder) {
   EXPECT_EQ(en.pathForResource("/etc/passwd", ""), std::nullopt);
 }
 
-TEST_F(BundleTest, LanguageChoice) {
+// A language is a locale folder with its texts; a folder without them is none.
+TEST_F(BundleTest, LanguagesAreTheLocaleFoldersWithTexts) {
+  write("locales/de/Tools.json", R"({"1": "Bohrer"})");
+  write("locales/xx/InfoPlist.json", R"({"type_ghost": "Gxxst"})");
+  EXPECT_EQ(Bundle::languages(dir_), (std::vector<std::string>{"en", "fr", "xx"}));
+  EXPECT_EQ(Bundle::languages(dir_ / "nowhere"), std::vector<std::string>{});
   EXPECT_EQ(Bundle::chooseLanguage(dir_, "fr"), "fr");
   EXPECT_EQ(Bundle::chooseLanguage(dir_, "fr_CA"), "fr");
+  EXPECT_EQ(Bundle::chooseLanguage(dir_, "xx"), "xx");
   EXPECT_EQ(Bundle::chooseLanguage(dir_, "de"), "en");
 }
 

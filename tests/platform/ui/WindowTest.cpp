@@ -4,6 +4,7 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"
+#include "platform/ui/KeyTable.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressView.h"
 #include "platform/ui/Slider.h"
@@ -56,6 +57,10 @@ class WindowTest : public testing_support::SimulatedTimeTest {
     storyboard.registerScreen("b",
                               [this] { return std::make_shared<RecordingScreen>("b", trace); });
     storyboard.registerSegue("a2b", "b");
+    startOver();
+  }
+  // A new window on screen "a".
+  void startOver() {
     navigation = std::make_shared<platform::NavigationController>(storyboard.instantiate("a"));
     window = std::make_shared<platform::Window>(navigation);
     navigation->start();
@@ -187,6 +192,23 @@ TEST_F(WindowTest, EscapeGoesBackAndAFocusDoesNotOutliveItsScreen) {
   EXPECT_TRUE(window->keyPressed("Escape"));
   EXPECT_EQ(navigation->viewControllers().size(), 1u);
   EXPECT_FALSE(window->keyPressed("Escape"));  // the root has nowhere to go back to
+}
+
+// Every key the table gives the app's window acts on a screen pushed over another, with its
+// button or its slider in focus (a letter where the button has it as its shortcut).
+TEST_F(WindowTest, EveryKeyOfTheAppWindowActs) {
+  for (const platform::KeyInfo& key : platform::keyTable()) {
+    if (!key.forAppWindow()) continue;
+    bool acted = false;
+    for (int tabs : {1, 2}) {
+      startOver();
+      top().performSegue("a2b");
+      top().button->setShortcut(std::string(key.name));
+      for (int i = 0; i < tabs; ++i) window->keyPressed("Tab");
+      acted = window->keyPressed(std::string(key.name)) || acted;
+    }
+    EXPECT_TRUE(acted) << key.name;
+  }
 }
 
 TEST_F(WindowTest, KeysAnswerAnAlertReturnTakingItsDefault) {

@@ -94,11 +94,11 @@ TEST_F(ScenarioTest, MalformedScenariosAreRefusedNamingTheField) {
        "actions[0]: unknown action 'dance' (expected one of tap, segue, back, record, share, "
        "alert, lookAtGhost, key)"},
       {R"({"actions": [{"t": 1, "key": "Ctrl+Q"}]})",
-       "actions[0].key: unknown key 'Ctrl+Q' (expected Tab, Backtab, Return, Escape, Space, "
-       "Backspace, F1, Left, Right or a letter A to Z)"},
+       "actions[0].key: unknown key 'Ctrl+Q' (expected Tab, Backtab, Space, Return, Escape, "
+       "Backspace, Left, Right, F1 or a letter A to Z)"},
       {R"({"actions": [{"t": 1, "key": "p"}]})",
-       "actions[0].key: unknown key 'p' (expected Tab, Backtab, Return, Escape, Space, "
-       "Backspace, F1, Left, Right or a letter A to Z)"},
+       "actions[0].key: unknown key 'p' (expected Tab, Backtab, Space, Return, Escape, "
+       "Backspace, Left, Right, F1 or a letter A to Z)"},
       {R"({"actions": [{"t": 1, "tap": "butNothing"}]})",
        "actions[0].tap: unknown outlet 'butNothing'"},
       {R"({"actions": [{"t": 1, "segue": "cam2moon"}]})",

@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 
+#include "platform/system/Bundle.h"
+#include "platform/ui/KeyTable.h"
 #include "programs/options/LaunchOptions.h"
+#include "programs/options/ManualPage.h"
+#include "programs/options/OptionTable.h"
 #include "support/TemporaryFolder.h"
 
 namespace {
@@ -45,21 +51,44 @@ TEST(LaunchOptionsTest, RefusesBadOptionsNamingTheProblem) {
       {{"--lang", "de"}, "--lang takes en or fr, not 'de'"},
       {{"--start-date", "yesterday"},
        "--start-date takes a date like 2026-12-13T20:00:00Z, not 'yesterday'"},
+      {{"--out", ""}, "option --out needs a value"},
+      {{"--video", "run.avi"}, "--video takes a file ending in .mp4 or .webp, not 'run.avi'"},
+      {{"--video-size", "320x567"},
+       "--video-size takes even WIDTHxHEIGHT from 16 to 4096, like 320x568, not '320x567'"},
   };
   for (const auto& [args, message] : cases) {
-    auto result = LaunchOptions::parse(args);
+    auto result = LaunchOptions::parse(args, {"en", "fr"});
     EXPECT_FALSE(result.options) << args[0];
     EXPECT_EQ(result.error, message);
   }
 }
 
-TEST(LaunchOptionsTest, TheWindowRefusesWhatOnlyAHeadlessRunUnderstands) {
-  EXPECT_EQ(LaunchOptions::parse({"--camera", "/dev/video2", "--mic", "none", "--seed", "3"})
-                .options->windowRefusal(),
-            std::nullopt);
-  EXPECT_EQ(LaunchOptions::parse({"--seed", "3", "--scenario", "s.json", "--seconds", "9"})
-                .options->windowRefusal(),
+// --lang takes the languages the resources have, whichever they are.
+TEST(LaunchOptionsTest, LanguagesAreThoseOfTheResources) {
+  EXPECT_EQ(LaunchOptions::parse({"--lang", "de"}, {"en", "fr", "xx"}).error,
+            "--lang takes en, fr or xx, not 'de'");
+  EXPECT_EQ(LaunchOptions::parse({"--lang", "xx"}, {"en", "fr", "xx"}).options->language, "xx");
+  const auto installed = LaunchOptions::installedLanguages();
+  EXPECT_EQ(installed, platform::Bundle::languages(UMBRASCOPE_TEST_RESOURCES));
+  ASSERT_FALSE(installed.empty());
+  for (const auto& language : installed) {
+    const auto parsed = LaunchOptions::parse({"--lang", language});
+    ASSERT_TRUE(parsed.options) << parsed.error;
+    EXPECT_EQ(parsed.options->language, language);
+  }
+}
+
+TEST(LaunchOptionsTest, EachKindOfRunRefusesWhatOnlyTheOtherUnderstands) {
+  const auto both =
+      LaunchOptions::parse({"--camera", "/dev/video2", "--mic", "none", "--seed", "3"});
+  EXPECT_EQ(both.options->windowRefusal, std::nullopt);
+  EXPECT_EQ(both.options->headlessRefusal, std::nullopt);
+  const auto headless =
+      LaunchOptions::parse({"--seed", "3", "--scenario", "s.json", "--seconds", "9", "--record"});
+  EXPECT_EQ(headless.options->windowRefusal,
             "--scenario only applies to a headless run (add --headless)");
+  EXPECT_EQ(headless.options->headlessRefusal,
+            "--record records the window; a headless run records with --video FILE.mp4");
   const auto everyFrame = LaunchOptions::parse({"--snapshot-every", "0.03333"});
   ASSERT_TRUE(everyFrame.options) << everyFrame.error;
   EXPECT_EQ(everyFrame.options->snapshotEvery, 0.03333);
@@ -105,11 +134,15 @@ TEST(LaunchOptionsTest, IsoDates) {
   EXPECT_EQ(parseIsoDate("2026-12-13T24:00:00"), std::nullopt);
 }
 
-// The manual page's OPTIONS and KEYS say what --help says: the same options and keys, each with
-// the same words.
-TEST(LaunchOptionsTest, ManualPageListsTheOptionsAndKeysOfTheUsage) {
-  std::map<std::string, std::string> usage;
-  std::map<std::string, std::string> usageKeys;
+// What --help or the manual page lists, each as (name, text): the options by name, the keys
+// by how the line writes them ("Tab, Shift+Tab").
+struct Listing {
+  std::map<std::string, std::string> options;
+  std::map<std::string, std::string> keys;
+};
+
+Listing usageListing() {
+  Listing listing;
   std::istringstream usageLines(LaunchOptions::usage());
   std::string last;
   bool inKeys = false;
@@ -119,49 +152,112 @@ TEST(LaunchOptionsTest, ManualPageListsTheOptionsAndKeysOfTheUsage) {
       // "  NAME  text": a key's name may hold single spaces, two end it.
       if (line.rfind("  ", 0) != 0) continue;
       const auto gap = line.find("  ", 2);
-      usageKeys[line.substr(2, gap - 2)] = line.substr(line.find_first_not_of(' ', gap));
+      listing.keys[line.substr(2, gap - 2)] = line.substr(line.find_first_not_of(' ', gap));
       continue;
     }
     if (line.rfind("       ", 0) == 0 && !last.empty()) {  // a description's next line
-      usage[last] += " " + line.substr(line.find_first_not_of(' '));
+      listing.options[last] += " " + line.substr(line.find_first_not_of(' '));
       continue;
     }
     if (line.rfind("  --", 0) != 0) continue;
     last = line.substr(2, line.find(' ', 2) - 2);
     const auto text = line.find("  ", 2 + last.size());
-    usage[last] = line.substr(line.find_first_not_of(' ', text));
+    listing.options[last] = line.substr(line.find_first_not_of(' ', text));
   }
+  return listing;
+}
 
-  std::map<std::string, std::string> manual;
-  std::map<std::string, std::string> manualKeys;
-  std::ifstream page(std::filesystem::path(UMBRASCOPE_SOURCE_DIR) / "packaging" /
-                     "umbrascope.1.in");
-  ASSERT_TRUE(page);
+Listing manualListing(const std::string& page) {
+  Listing listing;
   auto plain = [](std::string line) {
     for (auto at = line.find("\\-"); at != std::string::npos; at = line.find("\\-", at)) {
       line.erase(at, 1);
     }
     return line;
   };
+  std::istringstream lines(page);
   std::string section;
-  for (std::string line; std::getline(page, line);) {
+  for (std::string line; std::getline(lines, line);) {
     if (line.rfind(".SH", 0) == 0) section = line;
     if (line != ".TP") continue;
     std::string tag;
     std::string text;
-    std::getline(page, tag);
-    std::getline(page, text);
+    std::getline(lines, tag);
+    std::getline(lines, text);
+    // A hyphen is set as a minus sign, as options are typed.
+    EXPECT_FALSE(std::regex_search(tag + " " + text, std::regex(R"((^|[^\\])-)"))) << tag;
     tag = plain(tag);
     const auto start = tag.find(' ') + 1;
     if (section == ".SH OPTIONS") {
-      manual[tag.substr(start, tag.find(' ', start) - start)] = plain(text);
+      listing.options[tag.substr(start, tag.find(' ', start) - start)] = plain(text);
     } else if (section == ".SH KEYS") {
-      manualKeys[tag.substr(start)] = plain(text);
+      listing.keys[tag.substr(start)] = plain(text);
     }
   }
-  EXPECT_EQ(manual, usage);
-  EXPECT_EQ(manualKeys, usageKeys);
-  EXPECT_FALSE(usageKeys.empty());
+  return listing;
+}
+
+// The keys of listed lines one by one ("Tab, Shift+Tab" lists two), with their text.
+std::map<std::string, std::string> eachKey(const std::map<std::string, std::string>& lines) {
+  std::map<std::string, std::string> keys;
+  for (const auto& [names, text] : lines) {
+    std::size_t from = 0;
+    for (auto comma = names.find(", "); from <= names.size(); comma = names.find(", ", from)) {
+      keys[names.substr(from, comma - from)] = text;
+      from = comma == std::string::npos ? names.size() + 1 : comma + 2;
+    }
+  }
+  return keys;
+}
+
+// A value each kind of option takes, by what --help calls it; a list of choices takes its first.
+std::string valueFor(const std::string& placeholder) {
+  const std::map<std::string, std::string> values{
+      {"N", "3"},         {"S", "0.5"},        {"DIR", "out"},    {"ISO", "2026-12-13"},
+      {"SOURCE", "none"}, {"FILE", "run.mp4"}, {"WxH", "320x568"}};
+  const auto found = values.find(placeholder);
+  return found != values.end() ? found->second : placeholder.substr(0, placeholder.find('|'));
+}
+
+// Every option of the table is parsed (with a value of its kind; refused without one), by its
+// alias too, and refused by the kind of run that does not understand it; --help and the manual
+// page list exactly the table's options and keys, each with the table's words.
+TEST(LaunchOptionsTest, ParseUsageAndManualPageFollowTheTables) {
+  const auto languages = LaunchOptions::installedLanguages();
+  std::map<std::string, std::string> options;
+  for (const Option& option : optionTable(languages)) {
+    SCOPED_TRACE(option.name);
+    std::string text = option.description();
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    options[option.name] = text;
+    std::vector<std::string> args{option.name};
+    if (!option.value.empty()) {
+      EXPECT_EQ(LaunchOptions::parse(args, languages).error,
+                "option " + option.name + " needs a value");
+      args.push_back(valueFor(option.value));
+    }
+    const auto parsed = LaunchOptions::parse(args, languages);
+    ASSERT_TRUE(parsed.options) << parsed.error;
+    EXPECT_EQ(parsed.options->windowRefusal.has_value(), option.scope == OptionScope::Headless);
+    EXPECT_EQ(parsed.options->headlessRefusal.has_value(), option.scope == OptionScope::Window);
+    if (!option.alias.empty()) {
+      EXPECT_TRUE(LaunchOptions::parse({option.alias}, languages).options);
+    }
+  }
+  std::map<std::string, std::string> keys;
+  for (const platform::KeyInfo& key : platform::keyTable()) {
+    keys[std::string(key.label())] = key.usage;
+  }
+
+  std::ifstream in(std::filesystem::path(UMBRASCOPE_SOURCE_DIR) / "packaging" / "umbrascope.1.in");
+  std::stringstream text;
+  text << in.rdbuf();
+  const auto page = manualPage(text.str(), languages);
+  ASSERT_TRUE(page);
+  for (const Listing& listing : {usageListing(), manualListing(*page)}) {
+    EXPECT_EQ(listing.options, options);
+    EXPECT_EQ(eachKey(listing.keys), keys);
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMetaEnum>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -24,6 +25,7 @@
 #include "platform/system/Format.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/DrawingFingerprint.h"
+#include "platform/ui/KeyTable.h"
 
 namespace qtbackend {
 namespace {
@@ -264,15 +266,39 @@ void DesktopWindow::mouseReleaseEvent(QMouseEvent* event) {
 std::string DesktopWindow::keyName(int key, Qt::KeyboardModifiers modifiers) {
   if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return {};
   if (key >= Qt::Key_A && key <= Qt::Key_Z) return std::string(1, static_cast<char>(key));
-  static const std::pair<int, const char*> kNames[] = {
-      {Qt::Key_Tab, "Tab"},      {Qt::Key_Backtab, "Backtab"},     {Qt::Key_Return, "Return"},
-      {Qt::Key_Enter, "Return"}, {Qt::Key_Escape, "Escape"},       {Qt::Key_Space, "Space"},
-      {Qt::Key_F1, "F1"},        {Qt::Key_Backspace, "Backspace"}, {Qt::Key_Left, "Left"},
-      {Qt::Key_Right, "Right"}};
-  for (const auto& [code, name] : kNames) {
-    if (code == key) return name;
+  if (key == Qt::Key_Enter) key = Qt::Key_Return;  // the keypad's
+  for (const auto& row : platform::keyTable()) {
+    if (row.forAppWindow() && qtKey(row) == key) return std::string(row.name);
   }
   return {};
+}
+
+int DesktopWindow::qtKey(const platform::KeyInfo& key) {
+  static const QMetaEnum kQtKeys = QMetaEnum::fromType<Qt::Key>();
+  return kQtKeys.keyToValue(("Key_" + std::string(key.name)).c_str());
+}
+
+bool DesktopWindow::ownKeyPressed(const QKeyEvent& event) {
+  for (const auto& key : platform::keyTable()) {
+    if (key.forAppWindow() || qtKey(key) != event.key()) continue;
+    switch (key.role) {
+      case platform::KeyRole::FullScreen:
+        setWindowState(windowState() ^ Qt::WindowFullScreen);
+        return true;
+      case platform::KeyRole::ToggleVideo:
+        if (event.modifiers() != Qt::NoModifier || !recording_.toggle) return false;
+        recording_.toggle();
+        updateScreen();
+        return true;
+      case platform::KeyRole::Quit:
+        if (event.modifiers() != Qt::ControlModifier) return false;
+        close();
+        return true;
+      default:
+        return false;  // the key handler's, if the app's window leaves it
+    }
+  }
+  return false;
 }
 
 bool DesktopWindow::event(QEvent* event) {
@@ -302,19 +328,7 @@ bool DesktopWindow::event(QEvent* event) {
 }
 
 void DesktopWindow::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_F11) {
-    setWindowState(windowState() ^ Qt::WindowFullScreen);
-    return;
-  }
-  if (event->key() == Qt::Key_V && event->modifiers() == Qt::NoModifier && recording_.toggle) {
-    recording_.toggle();
-    updateScreen();
-    return;
-  }
-  if (event->key() == Qt::Key_Q && event->modifiers() == Qt::ControlModifier) {
-    close();
-    return;
-  }
+  if (ownKeyPressed(*event)) return;
   const std::string name = keyName(event->key(), event->modifiers());
   const auto before = window_->focusedControl();
   if (!name.empty() && window_->keyPressed(name)) {

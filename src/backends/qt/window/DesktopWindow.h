@@ -13,6 +13,7 @@
 #include "backends/qt/drawing/ScreenPainter.h"
 #include "backends/qt/window/WindowRecording.h"
 #include "backends/video/VideoFrame.h"
+#include "platform/ui/KeyTable.h"
 #include "platform/ui/Window.h"
 
 namespace qtbackend {
@@ -45,9 +46,11 @@ class DesktopWindow : public QWidget {
   platform::Window& appWindow() const { return *window_; }
   // A rectangle of the app's screen (points) in global pixels.
   QRect globalRect(const platform::Rect& frame) const;
-  // The name the app's window knows a key by (Qt's, letters in upper case); empty for keys it
-  // does not take, or taken with Ctrl, Alt or Meta.
+  // The name the app's window knows a key by (its name in the key table, letters in upper
+  // case); empty for keys it does not take, or taken with Ctrl, Alt or Meta.
   static std::string keyName(int key, Qt::KeyboardModifiers modifiers);
+  // Qt's code for a key of the table; -1 when Qt has no key of that name.
+  static int qtKey(const platform::KeyInfo& key);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -73,6 +76,9 @@ class DesktopWindow : public QWidget {
   // later, the window is shown again, a few times at most.
   void showAgainIfNeverDrawn();
   bool isRecording() const;
+  // The desktop's own keys of the table (full screen, the recording, quitting); false for the
+  // others, which go to the app's window.
+  bool ownKeyPressed(const QKeyEvent& event);
   // Where the screen sits in the widget, and its scale.
   QRectF screenRect() const;
   platform::Point toScreen(const QPointF& widgetPoint) const;

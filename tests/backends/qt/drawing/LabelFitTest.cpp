@@ -94,13 +94,13 @@ void checkTree(platform::View& view, const platform::Canvas& canvas,
 }
 
 // Each label of each screen, with the longest texts it can show (every ghost type, the oldest
-// age, every written word, every status), fits at some size down to its floor, in both
-// languages; so does each button's title.
-TEST_F(LabelFitTest, EveryLabelFitsItsLongestTextsInBothLanguages) {
+// age, every written word, every status), fits at some size down to its floor, in every
+// language; so does each button's title.
+TEST_F(LabelFitTest, EveryLabelFitsItsLongestTextsInEveryLanguage) {
   QImage image(320, 568, QImage::Format_RGB32);
   QPainter painter(&image);
   const qtbackend::QtCanvas canvas(painter);
-  for (const char* language : {"en", "fr"}) {
+  for (const auto& language : platform::Bundle::languages(kResources)) {
     platform::Bundle::configure(kResources, language);
     testing_support::InstalledFakePlatform fake;
     platform::Random::seed(3);
@@ -108,7 +108,7 @@ TEST_F(LabelFitTest, EveryLabelFitsItsLongestTextsInBothLanguages) {
     int checked = 0;
     testing_support::tourTheScreens(executor(), [&](const std::string& stop, SVApplication& app) {
       checkTree(*app.navigation().topViewController()->view(), canvas, changing,
-                std::string(language) + " " + stop, checked);
+                language + " " + stop, checked);
     });
     EXPECT_GT(checked, 500) << language;  // the word tables alone hold hundreds
   }

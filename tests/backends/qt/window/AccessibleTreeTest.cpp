@@ -39,13 +39,13 @@ TEST_F(AccessibleTreeTest, ScreenReadersHearEveryScreenInTheUsersLanguage) {
       {"follow", {QAccessible::Button, "share_likes_cancel"}},
       {"alert", {QAccessible::Button, "alert_ok"}},
       {"review", {QAccessible::Button, "review_later"}}};
-  for (const char* language : {"en", "fr"}) {
+  for (const auto& language : platform::Bundle::languages(kResources)) {
     platform::Bundle::configure(kResources, language);
     testing_support::InstalledFakePlatform fake;
     platform::Random::seed(3);
     std::set<std::string> visited;
     testing_support::tourTheScreens(executor(), [&](const std::string& stop, SVApplication& app) {
-      SCOPED_TRACE(std::string(language) + " " + stop);
+      SCOPED_TRACE(language + " " + stop);
       visited.insert(stop);
       qtbackend::DesktopWindow window(app.window());
       window.resize(320, 568);

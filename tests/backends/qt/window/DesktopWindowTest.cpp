@@ -3,11 +3,15 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include "app/SVApplication.h"
 #include "backends/qt/QtTestApplication.h"
 #include "backends/qt/window/DesktopWindow.h"
 #include "platform/exec/Random.h"
+#include "platform/ui/KeyTable.h"
 #include "support/SimulatedTime.h"
 
 namespace {
@@ -91,6 +95,55 @@ TEST_F(DesktopWindowTest, KeysReachTheAppsWindow) {
   EXPECT_EQ(top(), "observer");
   press(Qt::Key_G, Qt::ControlModifier);  // not the app's
   EXPECT_EQ(top(), "observer");
+  QApplication::processEvents();
+  window.close();
+}
+
+// Every key of the table reaches what acts on it: the app window's keys are named to it as the
+// table names them; the desktop's own change the window (full screen, the recording, closing),
+// the device's tilt going to the key handler.
+TEST_F(DesktopWindowTest, EveryKeyOfTheTableIsTaken) {
+  SVApplication app;
+  qtbackend::DesktopWindow window(app.window());
+  int toggles = 0;
+  qtbackend::WindowRecording recording;
+  recording.toggle = [&toggles] { ++toggles; };
+  window.setRecording(recording);
+  std::vector<int> handed;
+  window.setKeyHandler([&handed](int key) {
+    handed.push_back(key);
+    return false;
+  });
+  window.show();
+  app.launch();
+  runUntil(7);
+  for (const platform::KeyInfo& key : platform::keyTable()) {
+    SCOPED_TRACE(std::string(key.name));
+    const int code = qtbackend::DesktopWindow::qtKey(key);
+    ASSERT_NE(code, -1);
+    const std::string label(key.label());
+    const Qt::KeyboardModifiers modifiers = label.starts_with("Ctrl+")    ? Qt::ControlModifier
+                                            : label.starts_with("Shift+") ? Qt::ShiftModifier
+                                                                          : Qt::NoModifier;
+    if (key.forAppWindow()) {
+      EXPECT_EQ(qtbackend::DesktopWindow::keyName(code, modifiers), key.name);
+      continue;
+    }
+    const auto state = [&] {
+      return std::tuple(window.isFullScreen(), toggles, window.isVisible());
+    };
+    const auto before = state();
+    handed.clear();
+    QKeyEvent event(QEvent::KeyPress, code, modifiers);
+    QApplication::sendEvent(&window, &event);
+    if (key.role == platform::KeyRole::Tilt) {
+      EXPECT_EQ(handed, std::vector<int>{code});
+    } else {
+      EXPECT_NE(state(), before);
+      EXPECT_TRUE(handed.empty());
+    }
+  }
+  EXPECT_EQ(toggles, 1);
   QApplication::processEvents();
   window.close();
 }
