@@ -45,6 +45,8 @@ std::shared_ptr<MediaPlayer> Platform::createMediaPlayer(const std::filesystem::
   return nullptr;
 }
 
+bool Platform::takeNoAudioOutputNotice() { return !noAudioOutputTold_.exchange(true); }
+
 bool Platform::isCaptureSessionAvailable() const { return true; }
 
 std::shared_ptr<CaptureDevice> Platform::defaultCaptureDevice(MediaType) { return nullptr; }

@@ -7,6 +7,7 @@
 
 #include "backends/devices/CaptureDeviceChoice.h"
 #include "backends/devices/RecordingAudioPlayer.h"
+#include "backends/devices/RecordingShareSheet.h"
 #include "platform/Platform.h"
 #include "programs/headless/EventLog.h"
 #include "programs/headless/OutputLosses.h"
@@ -20,8 +21,9 @@ namespace headless {
 // become events (with the pictures taken written beside them), the settings live in a JSON
 // file, and there are no social accounts and no network.
 //
-// Faults of a scenario break it while it runs: the audio output goes away, the Pictures or
-// documents folder moves somewhere nothing can be written.
+// A scenario chooses what the next share sheet does. Its faults break the platform while it
+// runs: the audio output goes away, the Pictures or documents folder moves somewhere nothing
+// can be written.
 class HeadlessPlatform final : public platform::Platform {
  public:
   using ViewRenderer =
@@ -42,6 +44,11 @@ class HeadlessPlatform final : public platform::Platform {
 
   // What every player made by this platform played.
   const std::shared_ptr<devices::RecordingAudioPlayer::Journal>& sounds() const { return sounds_; }
+
+  // The activity type the next share sheet shown chooses (once).
+  void chooseNextShare(std::string activityType) {
+    shareChoice_->chooseNext(std::move(activityType));
+  }
 
   void loseAudioOutput();
   void movePictures(std::filesystem::path folder);
@@ -71,6 +78,8 @@ class HeadlessPlatform final : public platform::Platform {
   EventLog& events_;
   OutputLosses& losses_;
   const std::shared_ptr<devices::RecordingAudioPlayer::Journal> sounds_;
+  const std::shared_ptr<devices::ShareChoice> shareChoice_ =
+      std::make_shared<devices::ShareChoice>();
   mutable std::mutex mutex_;  // guards what faults change (the three below) and the counts
   bool audioLost_ = false;
   std::filesystem::path pictures_;

@@ -14,7 +14,7 @@
 #include "platform/exec/RunLoop.h"
 #include "platform/exec/SimulatedExecutor.h"
 #include "platform/exec/Timer.h"
-#include "platform/sensors/VirtualDevice.h"
+#include "platform/media/PlayedSounds.h"
 #include "platform/system/Bundle.h"
 #include "platform/system/Format.h"
 #include "platform/system/Log.h"
@@ -120,36 +120,33 @@ std::optional<std::string> outputBounds(const LaunchOptions& options, const Scen
 // Keeps the app's observers for the run and takes them away afterwards.
 class Hooks {
  public:
-  Hooks(EventLog& events, platform::NavigationController& navigation) {
+  Hooks(EventLog& events, platform::NavigationController& navigation)
+      : alerts_(platform::AlertCenter::current()) {
     navigation.setObserver([&events](const platform::ViewController& screen, bool pushed) {
       events.write("screen", {{"name", screen.screenName()}, {"action", pushed ? "push" : "pop"}});
     });
-    platform::AlertCenter::shared().setObserver(
-        {[](platform::AlertView& alert) {
-           // The headless user reads the alert, then takes its first button.
-           std::weak_ptr<platform::AlertView> weak = alert.shared_from_this();
-           platform::RunLoop::performAfter(kAlertReadingTime, [weak] {
-             if (auto shown = weak.lock();
-                 shown && platform::AlertCenter::shared().topAlert() == shown) {
-               shown->dismissWithButtonIndex(0);
-             }
-           });
-         },
-         [&events](platform::AlertView& alert, int index) {
-           events.write("alert", {{"title", alert.title().value_or("")},
-                                  {"buttons", alert.buttonTitles()},
-                                  {"choice", index}});
-         }});
+    alerts_->setObserver({[](platform::AlertView& alert) {
+                            // The headless user reads the alert, then takes its first button.
+                            std::weak_ptr<platform::AlertView> weak = alert.shared_from_this();
+                            platform::RunLoop::performAfter(kAlertReadingTime, [weak] {
+                              if (auto shown = weak.lock();
+                                  shown && platform::AlertCenter::current()->topAlert() == shown) {
+                                shown->dismissWithButtonIndex(0);
+                              }
+                            });
+                          },
+                          [&events](platform::AlertView& alert, int index) {
+                            events.write("alert", {{"title", alert.title().value_or("")},
+                                                   {"buttons", alert.buttonTitles()},
+                                                   {"choice", index}});
+                          }});
   }
-  ~Hooks() {
-    platform::AlertCenter::shared().setObserver({});
-    // A run leaves no alert behind for the next one in the same process.
-    while (auto alert = platform::AlertCenter::shared().topAlert()) {
-      platform::AlertCenter::shared().remove(*alert);
-    }
-  }
+  ~Hooks() { alerts_->setObserver({}); }
   Hooks(const Hooks&) = delete;
   Hooks& operator=(const Hooks&) = delete;
+
+ private:
+  std::shared_ptr<platform::AlertCenter> alerts_;
 };
 
 // Every system log line becomes a `log` event, from the loading of the settings on.
@@ -234,8 +231,7 @@ bool HeadlessRunner::run(RunSummary* summary) {
                               drawing_.renderView},
       events, losses);
   platform::ScopedPlatform installedPlatform(platform);
-  platform::VirtualDevice::shared().setGravity(0, -1, 0);
-  platform::VirtualDevice::shared().setHeading(0);
+  if (movie) movie->hear(platform::PlayedSounds::current());
   // The run is a launch of the app: its counts start afresh even when the process ran others.
   SVGhost::restartNumbering();
   SVGhostSound::restart();
@@ -269,7 +265,7 @@ bool HeadlessRunner::run(RunSummary* summary) {
     RunProgress progress(options_.seconds);
     auto progressTimer = platform::Timer::scheduled(RunProgress::kEvery, true,
                                                     [&] { progress.show(executor->now()); });
-    ScenarioPlayer player(*scenario, app, microphone, events);
+    ScenarioPlayer player(*scenario, app, *platform, microphone, events);
     player.start();
     faults.start(*platform);
     app.launch();
