@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/Platform.h"
+#include "platform/capture/CaptureDevice.h"
 #include "platform/media/PlayedSounds.h"
 #include "platform/sensors/DevicePose.h"
+#include "platform/sharing/ShareSheet.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/View.h"
 #include "support/FakePlatform.h"
 
 namespace {
@@ -16,6 +20,31 @@ namespace {
 using platform::AlertCenter;
 using platform::DevicePose;
 using platform::PlayedSounds;
+
+// A machine with nothing plugged in: no sensor, no capture, and every service that can say why
+// it is missing does.
+TEST(PlatformTest, ABarePlatformHasNothingPluggedIn) {
+  platform::Platform bare;
+  EXPECT_FALSE(bare.isCaptureSessionAvailable());
+  EXPECT_FALSE(bare.isHeadingAvailable());
+  EXPECT_FALSE(bare.isDeviceMotionAvailable());
+  EXPECT_FALSE(bare.defaultCaptureDevice(platform::MediaType::Video));
+  EXPECT_FALSE(bare.defaultCaptureDevice(platform::MediaType::Audio));
+  const platform::View view(platform::Rect(0, 0, 10, 10));
+  const std::vector<std::pair<const char*, std::function<bool(std::string*)>>> services = {
+      {"photo album", [&](std::string* why) { return bare.createPhotoAlbum(why) != nullptr; }},
+      {"share sheet", [&](std::string* why) { return bare.createShareSheet({}, why) != nullptr; }},
+      {"composer", [&](std::string* why) { return bare.createComposer("x", why) != nullptr; }},
+      {"HTTP", [&](std::string* why) { return bare.createHttpClient(why) != nullptr; }},
+      {"address", [&](std::string* why) { return bare.openURL("https://example.org/", why); }},
+      {"view picture", [&](std::string* why) { return bare.renderView(view, why) != nullptr; }},
+  };
+  for (const auto& [name, made] : services) {
+    std::string why;
+    EXPECT_FALSE(made(&why)) << name;
+    EXPECT_FALSE(why.empty()) << name;
+  }
+}
 
 // What a listener hears, as the names of the players playing.
 class Ear final : public platform::SoundListener {

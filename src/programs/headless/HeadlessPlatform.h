@@ -56,7 +56,11 @@ class HeadlessPlatform final : public platform::Platform {
 
   std::shared_ptr<platform::AudioPlayer> createAudioPlayer(
       std::shared_ptr<const platform::WavData> sound, std::string* error) override;
+  bool isCaptureSessionAvailable() const override { return true; }
   std::shared_ptr<platform::CaptureDevice> defaultCaptureDevice(platform::MediaType type) override;
+  // The pose the scenario gives stands in for the sensors.
+  bool isHeadingAvailable() const override { return true; }
+  bool isDeviceMotionAvailable() const override { return true; }
   std::shared_ptr<platform::PhotoAlbum> createPhotoAlbum(std::string* error) override;
   std::shared_ptr<platform::ShareSheet> createShareSheet(const platform::ShareSheetRequest& request,
                                                          std::string* error) override;

@@ -59,6 +59,14 @@ class HeadlessPlatformTest : public testing_support::SimulatedTimeTest {
   platform::ScopedPlatform installed_{platform_};
 };
 
+// The scenario's pose stands in for the compass and the motion sensors, the chosen devices for
+// the capture service.
+TEST_F(HeadlessPlatformTest, HasTheSensorsAndTheCaptureServiceTheAppAsksFor) {
+  EXPECT_TRUE(platform_->isHeadingAvailable());
+  EXPECT_TRUE(platform_->isDeviceMotionAvailable());
+  EXPECT_TRUE(platform_->isCaptureSessionAvailable());
+}
+
 TEST_F(HeadlessPlatformTest, SheetsAndPostsAreRecordedAndSavesLandInPictures) {
   auto screen = std::make_shared<SVShareViewController>();
   screen->imagePreviewCapture =

@@ -8,6 +8,7 @@
 #include "backends/qt/QtTestApplication.h"
 #include "backends/qt/window/DesktopWindow.h"
 #include "platform/exec/Random.h"
+#include "support/FakePlatform.h"
 #include "support/SimulatedTime.h"
 
 namespace {
@@ -28,6 +29,8 @@ class DesktopWindowTest : public testing_support::SimulatedTimeTest {
       QApplication::sendEvent(&window, &event);
     }
   }
+
+  testing_support::InstalledFakePlatform fake;
 };
 
 // Counts pixels that differ from the screen's background.
