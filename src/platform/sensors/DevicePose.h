@@ -28,12 +28,14 @@ class DevicePose {
   static std::shared_ptr<DevicePose> current();
 
   Pose pose() const;
+
+  // Readings that are not finite numbers (a failing sensor) leave the pose unchanged; the first
+  // of a run of them is logged, so a sensor that keeps failing does not flood the log.
+  //
   // Any angle; kept in [0, 360).
   void setHeading(double degrees);
   // Any non-zero vector; kept normalised. A zero vector leaves the gravity unchanged.
   void setGravity(double x, double y, double z);
-  // A reading that is not a finite number (a failing sensor) leaves the pose unchanged; the
-  // first of a run of them is logged, so a sensor that keeps failing does not flood the log.
 
  private:
   void ignore(bool& ignoring, const char* what);

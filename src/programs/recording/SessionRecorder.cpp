@@ -46,7 +46,8 @@ SessionRecorder::SessionRecorder(const Setup& setup, double startTime,
       startTime_(startTime),
       partial_(std::move(partial)),
       sound_(std::make_shared<video::SoundMix>(setup.format.sampleRate)),
-      writer_(std::move(writer)) {
+      writer_(std::move(writer)),
+      withSound_(writer_->hasSound()) {
   encoder_ = std::thread([this] { encodeQueued(); });
 }
 
@@ -55,7 +56,7 @@ SessionRecorder::~SessionRecorder() {
 }
 
 void SessionRecorder::hear(std::shared_ptr<platform::PlayedSounds> sounds) {
-  if (!writer_->hasSound()) return;
+  if (!withSound_) return;
   playedSounds_ = std::move(sounds);
   playedSounds_->addListener(sound_);
 }

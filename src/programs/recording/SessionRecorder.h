@@ -82,6 +82,7 @@ class SessionRecorder {
   const std::shared_ptr<video::SoundMix> sound_;
   std::shared_ptr<platform::PlayedSounds> playedSounds_;  // what sound_ hears, once told
   std::unique_ptr<video::MovieWriter> writer_;  // used only by the encoder's thread until stop
+  const bool withSound_;                        // whether the movie has a sound track
   std::size_t soundWritten_ = 0;                // the encoder's: samples given so far
 
   mutable std::mutex mutex_;  // guards what follows, to the thread
