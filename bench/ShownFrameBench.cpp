@@ -22,7 +22,7 @@
 #include "backends/qt/drawing/ScreenPainter.h"
 #include "platform/exec/Random.h"
 #include "platform/exec/SimulatedExecutor.h"
-#include "platform/sensors/VirtualDevice.h"
+#include "platform/sensors/DevicePose.h"
 #include "platform/ui/ViewController.h"
 #include "support/FakePlatform.h"
 
@@ -58,8 +58,6 @@ void BM_ShownFrame(benchmark::State& state) {
   auto machine = std::make_shared<testing_support::FakePlatform>();
   machine->camera = devices::cameraFor("virtual");
   platform::ScopedPlatform installedPlatform(machine);
-  platform::VirtualDevice::shared().setGravity(0, -1, 0);
-  platform::VirtualDevice::shared().setHeading(0);
   platform::Random::seed(3);
   SVApplication app;
   app.launch();
@@ -82,7 +80,7 @@ void BM_ShownFrame(benchmark::State& state) {
   for (auto _ : state) {
     const auto start = Clock::now();
     if (turning) {
-      auto& device = platform::VirtualDevice::shared();
+      auto& device = machine->devicePose();
       device.setHeading(device.pose().heading + 1);
     }
     executor->runFor(1.0 / 30);

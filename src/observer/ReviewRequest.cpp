@@ -59,7 +59,7 @@ void ReviewRequestShowAlert() {
   if (!delegate) delegate = std::make_shared<ReviewRequestDelegate>();
   // One prompt at a time: each ghost death while it waits for an answer would stack another.
   if (const auto shown = delegate->shown.lock();
-      shown && platform::AlertCenter::shared().isPresenting(*shown)) {
+      shown && platform::AlertCenter::current()->isPresenting(*shown)) {
     return;
   }
   // The English texts are the prompt's own words, kept in the English locale.

@@ -45,13 +45,15 @@ std::shared_ptr<MediaPlayer> Platform::createMediaPlayer(const std::filesystem::
   return nullptr;
 }
 
-bool Platform::isCaptureSessionAvailable() const { return true; }
+bool Platform::takeNoAudioOutputNotice() { return !noAudioOutputTold_.exchange(true); }
+
+bool Platform::isCaptureSessionAvailable() const { return false; }
 
 std::shared_ptr<CaptureDevice> Platform::defaultCaptureDevice(MediaType) { return nullptr; }
 
-bool Platform::isHeadingAvailable() const { return true; }
+bool Platform::isHeadingAvailable() const { return false; }
 
-bool Platform::isDeviceMotionAvailable() const { return true; }
+bool Platform::isDeviceMotionAvailable() const { return false; }
 
 std::shared_ptr<PhotoAlbum> Platform::createPhotoAlbum(std::string* error) {
   return unavailable<PhotoAlbum>(error, "no photo album");

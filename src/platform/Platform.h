@@ -1,20 +1,25 @@
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 
 namespace platform {
 
+class AlertCenter;
 class AudioPlayer;
 class CaptureDevice;
 class Composer;
+class DevicePose;
 class HttpClient;
 class Image;
 class MediaPlayer;
 class PhotoAlbum;
+class PlayedSounds;
 class ShareSheet;
 class UserDefaults;
 class View;
@@ -28,16 +33,31 @@ struct SpokenSound;
 // app reaches it through the platform's own entry points (AudioPlayer::create,
 // CaptureDevice::defaultDevice, ...), never directly.
 //
-// A bare Platform is a machine with nothing plugged in: each service answers "not available",
-// with the reason in `error`, until an implementation says otherwise. Calls may come from any
-// thread. The types are only named here, so every area of the platform can forward to this
-// object without depending on the others.
+// A bare Platform is a machine with nothing plugged in: each service answers "not available"
+// (with the reason in `error` where there is one) until an implementation says otherwise. It
+// also keeps the state the program has one of, so installing a platform starts it afresh.
+// Calls may come from any thread. The types are only named here, so every area of the
+// platform can forward to this object without depending on the others.
 class Platform {
  public:
   virtual ~Platform() = default;
 
   // The platform installed now (a bare one when none is).
   static std::shared_ptr<Platform> current();
+  // A part of the state of the platform installed now, holding that platform alive, so it
+  // outlives the platform's replacement on another thread.
+  template <typename Part>
+  static std::shared_ptr<Part> currentPart(Part& (Platform::*part)()) {
+    std::shared_ptr<Platform> platform = current();
+    Part& held = (platform.get()->*part)();
+    return std::shared_ptr<Part>(std::move(platform), &held);
+  }
+
+  // The state, made the first time it is asked for; each is defined in its area, with its
+  // type: the pose of the device, the alerts on screen and the sounds playing.
+  DevicePose& devicePose();
+  AlertCenter& alertCenter();
+  PlayedSounds& playedSounds();
 
   // Media: a player on the machine's audio output for a loaded sound, and a player of a
   // compressed sound file. Without an output (nullptr and no reason), the app plays silently;
@@ -46,6 +66,8 @@ class Platform {
                                                          std::string* error);
   virtual std::shared_ptr<MediaPlayer> createMediaPlayer(const std::filesystem::path& file,
                                                          std::string* error);
+  // True for the first caller only, which logs that the app plays silently: once a platform.
+  bool takeNoAudioOutputNotice();
 
   // Capture: whether a capture session can be made at all, and the default device of a kind.
   virtual bool isCaptureSessionAvailable() const;
@@ -81,6 +103,27 @@ class Platform {
   // Every utterance the app plays, on the thread that asked for it, while the speech engine is
   // held: it must not wait for a thread that may itself be asking for speech.
   virtual void recordSpeech(const SpokenSound& sound);
+
+ private:
+  // One object of an area's, made on first use, on any thread. Shared, as its type is only
+  // named here.
+  template <typename T>
+  class Kept {
+   public:
+    T& get() {
+      std::call_once(made_, [this] { object_ = std::make_shared<T>(); });
+      return *object_;
+    }
+
+   private:
+    std::once_flag made_;
+    std::shared_ptr<T> object_;
+  };
+
+  Kept<DevicePose> devicePose_;
+  Kept<AlertCenter> alertCenter_;
+  Kept<PlayedSounds> playedSounds_;
+  std::atomic<bool> noAudioOutputTold_{false};
 };
 
 // Installs a platform for its own lifetime and puts back the one it replaced, so a program or

@@ -13,6 +13,7 @@
 #include "platform/capture/FakeCaptureDevices.h"
 #include "platform/exec/RealExecutor.h"
 #include "platform/exec/SimulatedExecutor.h"
+#include "support/FakePlatform.h"
 #include "support/SimulatedTime.h"
 
 namespace {
@@ -135,6 +136,8 @@ class KR_CaptureVideoDataOutputSessionTest : public testing_support::SimulatedTi
     runFor(1.0 + 1e-6);
     return algo->frames;
   }
+
+  testing_support::InstalledFakePlatform fake;
 };
 
 TEST_F(KR_CaptureVideoDataOutputSessionTest, BgraCaptureGivesFramesRedFirst) {

@@ -9,6 +9,7 @@
 #include "kr/capture/KR_Debug.h"
 #include "platform/system/Log.h"
 #include "platform/ui/AlertView.h"
+#include "support/FakePlatform.h"
 
 namespace {
 
@@ -29,6 +30,8 @@ class KR_DebugTest : public ::testing::Test {
          {{"v", "throwPlate:at:", {"I", std::nullopt}}, {"c", "pixelAt::", {"I", "I"}}},
          "/lib/spectre.so"});
   }
+
+  testing_support::InstalledFakePlatform fake;
 };
 
 TEST_F(KR_DebugTest, GeometryTexts) {
@@ -121,13 +124,13 @@ TEST_F(KR_DebugTest, SubviewsAreListedDepthFirstOneTabFurtherEachLevel) {
 
 TEST_F(KR_DebugTest, AlertShowsTitleMessageAndOneOkButton) {
   KR_Debug::alert("The spirits are restless", nullptr);
-  auto alert = platform::AlertCenter::shared().topAlert();
+  auto alert = fake->alertCenter().topAlert();
   ASSERT_TRUE(alert);
   EXPECT_EQ(alert->title(), std::nullopt);
   EXPECT_EQ(alert->message(), "The spirits are restless");
   EXPECT_EQ(alert->buttonTitles(), (std::vector<std::string>{"OK"}));
   alert->dismissWithButtonIndex(0);
-  EXPECT_FALSE(platform::AlertCenter::shared().topAlert());
+  EXPECT_FALSE(fake->alertCenter().topAlert());
 }
 
 }  // namespace

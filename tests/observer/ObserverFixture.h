@@ -10,7 +10,7 @@
 #include "platform/capture/CaptureDevice.h"
 #include "platform/capture/CaptureVideoDevice.h"
 #include "platform/exec/Random.h"
-#include "platform/sensors/VirtualDevice.h"
+#include "platform/sensors/DevicePose.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
 #include "sharing/SVShareViewController.h"
@@ -36,14 +36,12 @@ class GreyWallCamera : public platform::CaptureVideoDevice {
 };
 
 // An observer screen at the root of a navigation stack, on virtual time, with the grey-wall
-// camera, the virtual device's sensors, and every event and utterance recorded.
+// camera, the sensors of the fake platform's device pose, and every event and utterance recorded.
 class ObserverTest : public SimulatedTimeTest {
  protected:
   explicit ObserverTest(double frameInterval = 1.0) {
     platform::Random::seed(5);
     fake->camera = std::make_shared<GreyWallCamera>(frameInterval);
-    platform::VirtualDevice::shared().setGravity(0, -1, 0);
-    platform::VirtualDevice::shared().setHeading(0);
     fake->onSpeech = [this](const speech::SpeechRequest& request) { speech.push_back(request); };
     storyboard.registerScreen("cam", [] { return std::make_shared<SVViewController>(); });
     storyboard.registerScreen("other", [] { return std::make_shared<platform::ViewController>(); });
@@ -56,9 +54,9 @@ class ObserverTest : public SimulatedTimeTest {
   void show() { navigation->start(); }
   // Turns the device so that the line of sight points at bearing `angle` of the ghost model
   // (upright: heading 360 - angle in degrees).
-  static void lookAt(double angle) {
+  void lookAt(double angle) {
     const double degrees = std::fmod(720.0 - angle * 180.0 / std::numbers::pi, 360.0);
-    platform::VirtualDevice::shared().setHeading(degrees);
+    fake->devicePose().setHeading(degrees);
   }
   std::shared_ptr<SVGhost> livingGhost() const {
     const auto& list = observer->ghostList()->aList();

@@ -35,9 +35,6 @@ class ReviewRequestTest : public testing_support::SimulatedTimeTest {
     writeInfo({{"CFBundleVersion", "0.1.0"}});
   }
   ~ReviewRequestTest() override {
-    while (auto alert = platform::AlertCenter::shared().topAlert()) {
-      platform::AlertCenter::shared().remove(*alert);
-    }
     platform::Bundle::configure(platform::Bundle::defaultResourceDir(), "en");
     fs::remove_all(resources_);
   }
@@ -57,7 +54,7 @@ class ReviewRequestTest : public testing_support::SimulatedTimeTest {
   }
   platform::UserDefaults& defaults() { return platform::UserDefaults::standard(); }
   void answer(int index) {
-    auto alert = platform::AlertCenter::shared().topAlert();
+    auto alert = fake->alertCenter().topAlert();
     ASSERT_TRUE(alert);
     alert->dismissWithButtonIndex(index);
   }
@@ -89,13 +86,13 @@ TEST_F(ReviewRequestTest, TimelineOfCountedRunsAndTheThreeButtons) {
   // "Remind me later": a day more, the count starts again. Asking again while the prompt
   // waits for its answer shows no second one.
   ReviewRequestShowAlert();
-  auto alert = platform::AlertCenter::shared().topAlert();
+  auto alert = fake->alertCenter().topAlert();
   ReviewRequestShowAlert();
-  EXPECT_EQ(platform::AlertCenter::shared().topAlert(), alert);
+  EXPECT_EQ(fake->alertCenter().topAlert(), alert);
   alert->dismissWithButtonIndex(0);
-  EXPECT_FALSE(platform::AlertCenter::shared().topAlert()) << "a second prompt was stacked";
+  EXPECT_FALSE(fake->alertCenter().topAlert()) << "a second prompt was stacked";
   ReviewRequestShowAlert();
-  alert = platform::AlertCenter::shared().topAlert();
+  alert = fake->alertCenter().topAlert();
   ASSERT_TRUE(alert);
   EXPECT_EQ(alert->title(), "Enjoying Umbrascope?");
   EXPECT_EQ(alert->buttonTitles(),

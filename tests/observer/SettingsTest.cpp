@@ -4,11 +4,15 @@
 #include "observer/SVSettingsViewController.h"
 #include "observer/SVViewController.h"
 #include "platform/ui/Storyboard.h"
+#include "support/FakePlatform.h"
 #include "support/SimulatedTime.h"
 
 namespace {
 
-class SettingsTest : public testing_support::SimulatedTimeTest {};
+class SettingsTest : public testing_support::SimulatedTimeTest {
+ protected:
+  testing_support::InstalledFakePlatform fake;
+};
 
 TEST_F(SettingsTest, OpensWithTheObserversValuesAndWritesIntensityAtOnce) {
   SVApplication app;

@@ -164,7 +164,7 @@ TEST_F(ShareScreenTest, SavingThroughTheSheetWithoutAccessShowsTheAttentionAlert
               completed ? "Pictures folder locked" : "Pictures folder locked, not saved");
     EXPECT_EQ(alert->buttonTitles(), std::vector<std::string>{"Close"});
     EXPECT_TRUE(screen->lblSave->isHidden());
-    platform::AlertCenter::shared().remove(*alert);
+    fake->alertCenter().remove(*alert);
   }
 }
 

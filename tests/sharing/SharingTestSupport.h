@@ -99,8 +99,6 @@ class SharingTest : public testing_support::SimulatedTimeTest {
   }
   ~SharingTest() override {
     platform::Bundle::configure(platform::Bundle::defaultResourceDir(), "en");
-    while (auto alert = platform::AlertCenter::shared().topAlert())
-      platform::AlertCenter::shared().remove(*alert);
     fs::remove_all(dir_);
   }
 
@@ -151,9 +149,7 @@ class SharingTest : public testing_support::SimulatedTimeTest {
     return pixels;
   }
 
-  std::shared_ptr<platform::AlertView> topAlert() const {
-    return platform::AlertCenter::shared().topAlert();
-  }
+  std::shared_ptr<platform::AlertView> topAlert() const { return fake->alertCenter().topAlert(); }
 
   testing_support::InstalledFakePlatform fake;
   fs::path dir_;

@@ -8,6 +8,7 @@
 #include "platform/system/Bundle.h"
 #include "platform/system/Log.h"
 #include "splash/SVInitViewController.h"
+#include "support/FakePlatform.h"
 #include "support/SimulatedTime.h"
 
 namespace {
@@ -32,6 +33,7 @@ class SplashTest : public testing_support::SimulatedTimeTest {
   static double tick(int n) { return n * static_cast<double>(0.05f); }
 
   fs::path resources_;
+  testing_support::InstalledFakePlatform fake;
   SVApplication app;
 };
 

@@ -1,7 +1,5 @@
 #include "backends/devices/RecordingShareSheet.h"
 
-#include <mutex>
-#include <optional>
 #include <utility>
 
 #include "platform/exec/RunLoop.h"
@@ -10,14 +8,6 @@
 
 namespace devices {
 namespace {
-
-std::mutex gChoiceMutex;
-std::optional<std::string> gNextChoice;  // guarded by gChoiceMutex
-
-std::optional<std::string> takeChoice() {
-  std::lock_guard lock(gChoiceMutex);
-  return std::exchange(gNextChoice, std::nullopt);
-}
 
 nlohmann::json describe(const platform::ActivityItem& item) {
   if (const auto* image = std::get_if<std::shared_ptr<const platform::Image>>(&item)) {
@@ -30,9 +20,20 @@ nlohmann::json describe(const platform::ActivityItem& item) {
 
 }  // namespace
 
+void ShareChoice::chooseNext(std::string activityType) {
+  std::lock_guard lock(mutex_);
+  next_ = std::move(activityType);
+}
+
+std::optional<std::string> ShareChoice::take() {
+  std::lock_guard lock(mutex_);
+  return std::exchange(next_, std::nullopt);
+}
+
 RecordingShareSheet::RecordingShareSheet(
-    platform::ActivityItems items, std::vector<std::shared_ptr<platform::Activity>> activities)
-    : ShareSheet(std::move(items), std::move(activities)) {}
+    platform::ActivityItems items, std::vector<std::shared_ptr<platform::Activity>> activities,
+    std::shared_ptr<ShareChoice> choice)
+    : ShareSheet(std::move(items), std::move(activities)), choice_(std::move(choice)) {}
 
 void RecordingShareSheet::present(bool, std::function<void()> presented) {
   nlohmann::json items = nlohmann::json::array();
@@ -45,7 +46,7 @@ void RecordingShareSheet::present(bool, std::function<void()> presented) {
                                         {"excluded", excludedActivityTypes()}});
   if (presented) presented();
   std::shared_ptr<platform::Activity> chosen;
-  if (auto choice = takeChoice()) {
+  if (auto choice = choice_->take()) {
     for (const auto& activity : eligibleActivities()) {
       if (activity->activityType() == *choice) chosen = activity;
     }
@@ -62,11 +63,6 @@ void RecordingShareSheet::present(bool, std::function<void()> presented) {
         }
       },
       platform::RunLoop::Wait::No);
-}
-
-void RecordingShareSheet::chooseNext(std::string activityType) {
-  std::lock_guard lock(gChoiceMutex);
-  gNextChoice = std::move(activityType);
 }
 
 }  // namespace devices

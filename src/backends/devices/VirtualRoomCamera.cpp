@@ -13,7 +13,7 @@ namespace {
 
 constexpr double kNoiseSigma = 2.0;
 
-double pitchOf(const platform::VirtualDevice::Pose& pose) {
+double pitchOf(const platform::DevicePose::Pose& pose) {
   return std::asin(std::clamp(pose.gravity.z, -1.0, 1.0));
 }
 
@@ -25,9 +25,7 @@ std::filesystem::path VirtualRoomCamera::defaultPanorama() {
   return platform::Bundle::main().resourcePath() / "room" / "panorama.png";
 }
 
-VirtualRoomCamera::VirtualRoomCamera(std::filesystem::path panorama,
-                                     platform::VirtualDevice& device)
-    : path_(std::move(panorama)), device_(device) {}
+VirtualRoomCamera::VirtualRoomCamera(std::filesystem::path panorama) : path_(std::move(panorama)) {}
 
 std::optional<std::string> VirtualRoomCamera::open() {
   if (!panorama_.empty()) return std::nullopt;
@@ -49,12 +47,12 @@ PanoramaView& VirtualRoomCamera::colourView() {
 }
 
 cv::Mat VirtualRoomCamera::captureFrame(cv::Size size) {
-  cv::Mat picture = render(size, device_.pose());
+  cv::Mat picture = render(size, platform::DevicePose::current()->pose());
   colourNoise_.addTo(picture, colourNoise_.nextPattern());
   return picture;
 }
 
-cv::Mat VirtualRoomCamera::render(cv::Size size, const platform::VirtualDevice::Pose& pose) {
+cv::Mat VirtualRoomCamera::render(cv::Size size, const platform::DevicePose::Pose& pose) {
   cv::Mat picture;
   colourView().render(size, pose.heading, pitchOf(pose), picture);
   return picture;
@@ -67,7 +65,7 @@ std::shared_ptr<platform::CapturePixelBuffer> VirtualRoomCamera::capturePixelBuf
     return nullptr;
   }
   PlanarRoom& room = planarRoom(pixelFormat);
-  const platform::VirtualDevice::Pose pose = device_.pose();
+  const platform::DevicePose::Pose pose = platform::DevicePose::current()->pose();
   const StillViews::View view{pose.heading, pitchOf(pose), size, pixelFormat};
   const std::size_t noise = planarFrames_->noise.nextPattern();
   auto buffer = frameBuffer(size, pixelFormat);

@@ -12,24 +12,23 @@
 
 #include "backends/devices/PanoramaView.h"
 #include "platform/capture/CaptureVideoDevice.h"
-#include "platform/sensors/VirtualDevice.h"
+#include "platform/sensors/DevicePose.h"
 
 namespace devices {
 
 // The camera of a machine that has none: it looks into a panorama of a dim room (a full
-// sphere, equirectangular) from the pose of the virtual device, so that turning the device
-// turns the view and tilting it (gravity z) raises or lowers it. A little sensor noise keeps
-// the picture alive when the device is still. It renders the bi-planar YCbCr formats itself,
-// from a copy of the room in that format, which costs a fraction of a BGR picture converted,
-// and only when the app reads a frame: a headless run reads just the frames it takes pictures
-// of.
+// sphere, equirectangular) from the device pose of the platform installed when a frame is
+// taken (the camera is made before its platform is), so that turning the device turns the view
+// and tilting it (gravity z) raises or lowers it. A little sensor noise keeps the picture alive
+// when the device is still. It renders the bi-planar YCbCr formats itself, from a copy of the
+// room in that format, which costs a fraction of a BGR picture converted, and only when the app
+// reads a frame: a headless run reads just the frames it takes pictures of.
 class VirtualRoomCamera : public platform::CaptureVideoDevice {
  public:
   // The committed room panorama of the resource folder.
   static std::filesystem::path defaultPanorama();
 
-  explicit VirtualRoomCamera(std::filesystem::path panorama,
-                             platform::VirtualDevice& device = platform::VirtualDevice::shared());
+  explicit VirtualRoomCamera(std::filesystem::path panorama);
 
   std::string localizedName() const override { return "Virtual room camera"; }
   // Loads the panorama; says so when it cannot.
@@ -39,7 +38,7 @@ class VirtualRoomCamera : public platform::CaptureVideoDevice {
       cv::Size size, std::uint32_t pixelFormat) override;
 
   // The noiseless view of the room for a pose.
-  cv::Mat render(cv::Size size, const platform::VirtualDevice::Pose& pose);
+  cv::Mat render(cv::Size size, const platform::DevicePose::Pose& pose);
 
  private:
   // A few fixed patterns of sensor noise, taken in turn, each as what it adds and what it takes
@@ -101,7 +100,6 @@ class VirtualRoomCamera : public platform::CaptureVideoDevice {
                                                             std::uint32_t pixelFormat);
 
   std::filesystem::path path_;
-  platform::VirtualDevice& device_;
   cv::Mat panorama_;
   std::optional<PanoramaView> colourView_;
   std::shared_ptr<PlanarFrames> planarFrames_ = std::make_shared<PlanarFrames>();

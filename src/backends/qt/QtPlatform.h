@@ -31,7 +31,11 @@ class QtPlatform final : public platform::Platform {
       std::shared_ptr<const platform::WavData> sound, std::string* error) override;
   std::shared_ptr<platform::MediaPlayer> createMediaPlayer(const std::filesystem::path& file,
                                                            std::string* error) override;
+  bool isCaptureSessionAvailable() const override { return true; }
   std::shared_ptr<platform::CaptureDevice> defaultCaptureDevice(platform::MediaType type) override;
+  // Without a compass or motion sensor, the keys and the mouse turn and tilt the device.
+  bool isHeadingAvailable() const override { return true; }
+  bool isDeviceMotionAvailable() const override { return true; }
   std::shared_ptr<platform::PhotoAlbum> createPhotoAlbum(std::string* error) override;
   std::shared_ptr<platform::ShareSheet> createShareSheet(const platform::ShareSheetRequest& request,
                                                          std::string* error) override;

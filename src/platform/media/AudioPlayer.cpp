@@ -12,10 +12,6 @@
 namespace platform {
 namespace {
 
-// The platform whose missing output has been told: each platform tells it once.
-std::mutex gWarnedMutex;
-std::weak_ptr<Platform> gWarnedPlatform;  // guarded by gWarnedMutex
-
 // Stands in for the output the machine does not have: keeps the time a real player would.
 class SilentAudioPlayer final : public AudioPlayer {
  public:
@@ -45,14 +41,8 @@ class SilentAudioPlayer final : public AudioPlayer {
   double endTime_ = 0;
 };
 
-void warnNoOutputOnce(const std::shared_ptr<Platform>& platform, const std::string& why) {
-  {
-    std::lock_guard lock(gWarnedMutex);
-    const bool warned =
-        !gWarnedPlatform.owner_before(platform) && !platform.owner_before(gWarnedPlatform);
-    if (warned) return;
-    gWarnedPlatform = platform;
-  }
+void warnNoOutputOnce(Platform& platform, const std::string& why) {
+  if (!platform.takeNoAudioOutputNotice()) return;
   Log::system("WARNING: no audio output, sound is off" + (why.empty() ? "" : " (" + why + ")"));
 }
 
@@ -60,17 +50,17 @@ void warnNoOutputOnce(const std::shared_ptr<Platform>& platform, const std::stri
 
 AudioPlayer::AudioPlayer(std::shared_ptr<const WavData> sound) : sound_(std::move(sound)) {}
 
-AudioPlayer::~AudioPlayer() { PlayedSounds::shared().stopped(this); }
+AudioPlayer::~AudioPlayer() { PlayedSounds::current()->stopped(this); }
 
 void AudioPlayer::play() {
   if (isPlaying()) return;
   startPlaying();
-  PlayedSounds::shared().started(this, {sound_, {}, Clock::now(), volume(), numberOfLoops()});
+  PlayedSounds::current()->started(this, {sound_, {}, Clock::now(), volume(), numberOfLoops()});
 }
 
 void AudioPlayer::stop() {
   stopPlaying();
-  PlayedSounds::shared().stopped(this);
+  PlayedSounds::current()->stopped(this);
 }
 
 std::shared_ptr<AudioPlayer> AudioPlayer::create(const std::filesystem::path& file,
@@ -82,14 +72,14 @@ std::shared_ptr<AudioPlayer> AudioPlayer::create(const std::filesystem::path& fi
   const auto platform = Platform::current();
   std::string why;
   if (auto player = platform->createAudioPlayer(sound, &why)) return player;
-  warnNoOutputOnce(platform, why);
+  warnNoOutputOnce(*platform, why);
   return std::make_shared<SilentAudioPlayer>(std::move(sound));
 }
 
 void AudioPlayer::setVolume(float volume) {
   volume_ = std::clamp(volume, 0.0f, 1.0f);
   volumeChanged();
-  PlayedSounds::shared().volumeChanged(this, volume_);
+  PlayedSounds::current()->volumeChanged(this, volume_);
 }
 
 double AudioPlayer::playbackEnd(double startTime) const {

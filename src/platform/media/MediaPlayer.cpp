@@ -47,7 +47,7 @@ std::shared_ptr<MediaPlayer> MediaPlayer::create(const std::filesystem::path& fi
   return player;
 }
 
-MediaPlayer::~MediaPlayer() { PlayedSounds::shared().stopped(this); }
+MediaPlayer::~MediaPlayer() { PlayedSounds::current()->stopped(this); }
 
 void MediaPlayer::setNumberOfLoops(int loops) {
   loops_ = loops;
@@ -57,19 +57,19 @@ void MediaPlayer::setNumberOfLoops(int loops) {
 void MediaPlayer::setVolume(float volume) {
   volume_ = volume;
   volumeChanged();
-  PlayedSounds::shared().volumeChanged(this, volume);
+  PlayedSounds::current()->volumeChanged(this, volume);
 }
 
 void MediaPlayer::play() {
   playing_ = true;
   startPlaying();
-  PlayedSounds::shared().started(this, {nullptr, file_, Clock::now(), volume_, loops_});
+  PlayedSounds::current()->started(this, {nullptr, file_, Clock::now(), volume_, loops_});
 }
 
 void MediaPlayer::stop() {
   playing_ = false;
   stopPlaying();
-  PlayedSounds::shared().stopped(this);
+  PlayedSounds::current()->stopped(this);
 }
 
 }  // namespace platform

@@ -2,13 +2,15 @@
 
 #include <algorithm>
 
+#include "platform/Platform.h"
 #include "platform/exec/Clock.h"
 
 namespace platform {
 
-PlayedSounds& PlayedSounds::shared() {
-  static PlayedSounds sounds;
-  return sounds;
+PlayedSounds& Platform::playedSounds() { return playedSounds_.get(); }
+
+std::shared_ptr<PlayedSounds> PlayedSounds::current() {
+  return Platform::currentPart(&Platform::playedSounds);
 }
 
 void PlayedSounds::addListener(std::shared_ptr<SoundListener> listener) {

@@ -34,7 +34,8 @@ class SoundListener {
 // (a video of it). The players tell it; a listener added while sounds play hears of them first.
 class PlayedSounds {
  public:
-  static PlayedSounds& shared();
+  // The sounds of the installed platform; holding them keeps that platform alive.
+  static std::shared_ptr<PlayedSounds> current();
 
   void addListener(std::shared_ptr<SoundListener> listener);
   void removeListener(const std::shared_ptr<SoundListener>& listener);

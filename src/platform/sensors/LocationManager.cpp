@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "platform/Platform.h"
-#include "platform/sensors/VirtualDevice.h"
+#include "platform/sensors/DevicePose.h"
 
 namespace platform {
 
@@ -21,8 +21,9 @@ void LocationManager::stopUpdatingHeading() {
 }
 
 void LocationManager::sample() {
-  if (!Platform::current()->isHeadingAvailable()) return;
-  const double heading = VirtualDevice::shared().pose().heading;
+  const auto platform = Platform::current();
+  if (!platform->isHeadingAvailable()) return;
+  const double heading = platform->devicePose().pose().heading;
   if (!std::isfinite(heading)) return;
   // The smaller way round the circle.
   const double moved = std::abs(std::remainder(heading - last_, 360.0));

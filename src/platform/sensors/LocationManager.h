@@ -13,9 +13,9 @@ class LocationManagerDelegate {
   virtual void didUpdateHeading(double magneticHeading) = 0;
 };
 
-// The compass. It follows the device pose of VirtualDevice (which the desktop's sensors, the
-// keyboard or a scripted trace keep current) and tells its delegate on the main thread whenever
-// the heading has moved by at least the heading filter since the last report.
+// The compass. It follows the heading of the platform's DevicePose (which the desktop's
+// sensors, the keyboard or a scenario keep current) and tells its delegate on the main thread
+// whenever the heading has moved by at least the heading filter since the last report.
 class LocationManager {
  public:
   static constexpr double kSamplingInterval = 1.0 / 30;

@@ -1,7 +1,7 @@
 #include "platform/sensors/MotionManager.h"
 
 #include "platform/Platform.h"
-#include "platform/sensors/VirtualDevice.h"
+#include "platform/sensors/DevicePose.h"
 
 namespace platform {
 
@@ -10,8 +10,9 @@ MotionManager::~MotionManager() { stopDeviceMotionUpdates(); }
 void MotionManager::startDeviceMotionUpdates(std::shared_ptr<TaskQueue> queue, Handler handler) {
   stopDeviceMotionUpdates();
   timer_ = Timer::scheduled(kSamplingInterval, true, [queue, handler] {
-    if (!Platform::current()->isDeviceMotionAvailable()) return;
-    const auto g = VirtualDevice::shared().pose().gravity;
+    const auto platform = Platform::current();
+    if (!platform->isDeviceMotionAvailable()) return;
+    const auto g = platform->devicePose().pose().gravity;
     queue->post([handler, sample = GravityVector{g.x, g.y, g.z}] { handler(sample); });
   });
 }

@@ -15,8 +15,8 @@ struct GravityVector {
   double z = 0;
 };
 
-// Device motion. It follows the gravity of VirtualDevice's pose and hands every sample to the
-// handler on the given queue, at its sampling rate, as the phone's motion manager does.
+// Device motion. It follows the gravity of the platform's DevicePose and hands every sample to
+// the handler on the given queue, at its sampling rate, as the phone's motion manager does.
 class MotionManager {
  public:
   using Handler = std::function<void(const GravityVector& gravity)>;

@@ -68,7 +68,7 @@ AccessibleElement windowPart(Role role, std::string name, const Rect& frame) {
 std::vector<AccessibleElement> accessibleElements(Window& window) {
   std::vector<AccessibleElement> found;
   const Rect whole(0, 0, kScreenSize.width, kScreenSize.height);
-  if (auto alert = AlertCenter::shared().topAlert()) {
+  if (auto alert = AlertCenter::current()->topAlert()) {
     const auto layout = Window::layoutAlert(*alert);
     if (alert->title()) found.push_back(windowPart(Role::Text, *alert->title(), layout.title));
     if (alert->message()) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/Platform.h"
+
 namespace platform {
 
 AlertView::AlertView(std::optional<std::string> title, std::optional<std::string> message,
@@ -16,19 +18,20 @@ AlertView::AlertView(std::optional<std::string> title, std::optional<std::string
   for (auto& other : otherButtonTitles) buttons_.push_back(std::move(other));
 }
 
-void AlertView::show() { AlertCenter::shared().present(shared_from_this()); }
+void AlertView::show() { AlertCenter::current()->present(shared_from_this()); }
 
 void AlertView::dismissWithButtonIndex(int index) {
   auto self = shared_from_this();  // the center may hold the last reference
-  AlertCenter& center = AlertCenter::shared();
-  center.remove(*this);
-  if (center.observer().dismissed) center.observer().dismissed(*this, index);
+  const auto center = AlertCenter::current();
+  center->remove(*this);
+  if (center->observer().dismissed) center->observer().dismissed(*this, index);
   if (auto delegate = delegate_.lock()) delegate->alertViewDidDismiss(*this, index);
 }
 
-AlertCenter& AlertCenter::shared() {
-  static AlertCenter center;
-  return center;
+AlertCenter& Platform::alertCenter() { return alertCenter_.get(); }
+
+std::shared_ptr<AlertCenter> AlertCenter::current() {
+  return Platform::currentPart(&Platform::alertCenter);
 }
 
 void AlertCenter::present(std::shared_ptr<AlertView> alert) {

@@ -43,10 +43,11 @@ class AlertView : public std::enable_shared_from_this<AlertView> {
 };
 
 // The alerts on screen, newest last. The window draws the top one and sends it the user's
-// choice; the headless runner logs each and chooses for the user.
+// choice; the headless runner logs each and chooses for the user. On the main thread.
 class AlertCenter {
  public:
-  static AlertCenter& shared();
+  // The alerts of the installed platform; holding them keeps that platform alive.
+  static std::shared_ptr<AlertCenter> current();
 
   void present(std::shared_ptr<AlertView> alert);
   void remove(const AlertView& alert);

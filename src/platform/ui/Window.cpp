@@ -66,7 +66,7 @@ void Window::draw(Canvas& canvas, double time) const {
   if (!navigation_->isNavigationBarHidden()) drawBar(canvas);
   drawFocus(canvas);
   if (isShowingHelp()) HelpOverlay::draw(canvas, HelpOverlay::lines(*top->view()));
-  if (auto alert = AlertCenter::shared().topAlert()) drawAlert(canvas, *alert);
+  if (auto alert = AlertCenter::current()->topAlert()) drawAlert(canvas, *alert);
 }
 
 void Window::drawFocus(Canvas& canvas) const {
@@ -155,7 +155,7 @@ void Window::touchBegan(Point p) {
   touched_.reset();
   backPressed_ = false;
   dragFrom_.reset();
-  if (auto alert = AlertCenter::shared().topAlert()) {
+  if (auto alert = AlertCenter::current()->topAlert()) {
     const AlertLayout layout = layoutAlert(*alert);
     for (std::size_t i = 0; i < layout.buttons.size(); ++i) {
       if (layout.buttons[i].contains(p)) {
@@ -210,14 +210,14 @@ std::shared_ptr<Control> Window::focusedControl() const {
 }
 
 int Window::alertFocus() const {
-  auto alert = AlertCenter::shared().topAlert();
+  auto alert = AlertCenter::current()->topAlert();
   if (!alert) return -1;
   return focusedAlert_.lock() == alert ? alertButton_ : kDefaultAlertButton;
 }
 
 bool Window::keyPressed(const std::string& key) {
   const auto role = appWindowRole(key);
-  if (auto alert = AlertCenter::shared().topAlert()) return alertKey(*alert, role);
+  if (auto alert = AlertCenter::current()->topAlert()) return alertKey(*alert, role);
   if (isShowingHelp()) {
     // The help is modal too: it only closes.
     if (role == KeyRole::ToggleHelp || role == KeyRole::Cancel) navigation_->setHelpShown(false);
@@ -294,7 +294,7 @@ bool Window::screenKey(KeyRole role, const std::string& key) {
 }
 
 bool Window::goBack() {
-  if (AlertCenter::shared().topAlert() || navigation_->viewControllers().size() < 2 ||
+  if (AlertCenter::current()->topAlert() || navigation_->viewControllers().size() < 2 ||
       navigation_->isNavigationBarHidden()) {
     return false;
   }

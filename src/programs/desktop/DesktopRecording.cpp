@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/exec/Clock.h"
+#include "platform/media/PlayedSounds.h"
 #include "platform/system/Bundle.h"
 #include "platform/system/Format.h"
 
@@ -66,6 +67,7 @@ void DesktopRecording::frameShown(const video::VideoFrame& frame, double time) {
       tell(platform::format(text("video_cannot_record"), {error}), true);
       return;
     }
+    recorder_->hear(platform::PlayedSounds::current());
   }
   recorder_->frameShown(frame, time);
   if (recorder_->failure()) stop(time);

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "backends/devices/RecordingComposer.h"
-#include "backends/devices/RecordingShareSheet.h"
 #include "platform/imaging/Image.h"
 #include "platform/media/SpokenSound.h"
 #include "platform/sharing/FolderPhotoAlbum.h"
@@ -62,8 +61,8 @@ std::shared_ptr<platform::PhotoAlbum> HeadlessPlatform::createPhotoAlbum(std::st
 
 std::shared_ptr<platform::ShareSheet> HeadlessPlatform::createShareSheet(
     const platform::ShareSheetRequest& request, std::string*) {
-  return std::make_shared<devices::RecordingShareSheet>(request.items,
-                                                        request.applicationActivities);
+  return std::make_shared<devices::RecordingShareSheet>(
+      request.items, request.applicationActivities, shareChoice_);
 }
 
 std::shared_ptr<platform::Composer> HeadlessPlatform::createComposer(const std::string& serviceType,

@@ -7,6 +7,7 @@
 
 #include "backends/devices/CaptureDeviceChoice.h"
 #include "backends/devices/RecordingAudioPlayer.h"
+#include "backends/devices/RecordingShareSheet.h"
 #include "platform/Platform.h"
 #include "programs/headless/EventLog.h"
 #include "programs/headless/OutputLosses.h"
@@ -20,8 +21,9 @@ namespace headless {
 // become events (with the pictures taken written beside them), the settings live in a JSON
 // file, and there are no social accounts and no network.
 //
-// Faults of a scenario break it while it runs: the audio output goes away, the Pictures or
-// documents folder moves somewhere nothing can be written.
+// A scenario chooses what the next share sheet does. Its faults break the platform while it
+// runs: the audio output goes away, the Pictures or documents folder moves somewhere nothing
+// can be written.
 class HeadlessPlatform final : public platform::Platform {
  public:
   using ViewRenderer =
@@ -43,13 +45,22 @@ class HeadlessPlatform final : public platform::Platform {
   // What every player made by this platform played.
   const std::shared_ptr<devices::RecordingAudioPlayer::Journal>& sounds() const { return sounds_; }
 
+  // The activity type the next share sheet shown chooses (once).
+  void chooseNextShare(std::string activityType) {
+    shareChoice_->chooseNext(std::move(activityType));
+  }
+
   void loseAudioOutput();
   void movePictures(std::filesystem::path folder);
   void moveDocuments(std::filesystem::path folder);
 
   std::shared_ptr<platform::AudioPlayer> createAudioPlayer(
       std::shared_ptr<const platform::WavData> sound, std::string* error) override;
+  bool isCaptureSessionAvailable() const override { return true; }
   std::shared_ptr<platform::CaptureDevice> defaultCaptureDevice(platform::MediaType type) override;
+  // The pose the scenario gives stands in for the sensors.
+  bool isHeadingAvailable() const override { return true; }
+  bool isDeviceMotionAvailable() const override { return true; }
   std::shared_ptr<platform::PhotoAlbum> createPhotoAlbum(std::string* error) override;
   std::shared_ptr<platform::ShareSheet> createShareSheet(const platform::ShareSheetRequest& request,
                                                          std::string* error) override;
@@ -71,6 +82,8 @@ class HeadlessPlatform final : public platform::Platform {
   EventLog& events_;
   OutputLosses& losses_;
   const std::shared_ptr<devices::RecordingAudioPlayer::Journal> sounds_;
+  const std::shared_ptr<devices::ShareChoice> shareChoice_ =
+      std::make_shared<devices::ShareChoice>();
   mutable std::mutex mutex_;  // guards what faults change (the three below) and the counts
   bool audioLost_ = false;
   std::filesystem::path pictures_;

@@ -14,7 +14,7 @@
 #include "platform/exec/RunLoop.h"
 #include "platform/exec/SimulatedExecutor.h"
 #include "platform/exec/Timer.h"
-#include "platform/sensors/VirtualDevice.h"
+#include "platform/media/PlayedSounds.h"
 #include "platform/system/Bundle.h"
 #include "platform/system/Format.h"
 #include "platform/system/Log.h"
@@ -117,39 +117,84 @@ std::optional<std::string> outputBounds(const LaunchOptions& options, const Scen
   return std::nullopt;
 }
 
+// The folders of a run, as the options name them.
+OutputFolder runFolders(const LaunchOptions& options) {
+  const fs::path out = outputFolder(options);
+  return {out, options.speechOut.empty() ? out / "speech" : options.speechOut,
+          options.configDir.empty() ? out / "config" : options.configDir,
+          options.overwrite || options.outDir.empty()};
+}
+
+// The scenario of a run allowed to start, with its folders made ready; nothing (after saying
+// why) when the run is refused, which leaves the output folder as it was.
+std::optional<Scenario> admittedScenario(const LaunchOptions& options, const Drawing& drawing,
+                                         const OutputFolder& folder) {
+  auto scenario = loadScenario(options);
+  if (!scenario) return std::nullopt;
+  auto problem = outputBounds(options, *scenario);
+  if (!problem && !options.video.empty()) problem = RunMovie::refusal(options, drawing.frame);
+  if (!problem) problem = folder.prepare();
+  if (problem) {
+    std::fprintf(stderr, "umbrascope: %s\n", problem->c_str());
+    return std::nullopt;
+  }
+  return scenario;
+}
+
+// The virtual time a run starts at: --start-date, or now.
+double startDate(const LaunchOptions& options) {
+  return options.startDate.value_or(static_cast<double>(std::time(nullptr)) -
+                                    platform::kReferenceDateOffset);
+}
+
+// The platform of a run: nothing is played (the speech goes to speech/ as WAV files), the
+// devices the options name capture, broken as the scenario's faults say.
+std::shared_ptr<HeadlessPlatform> runPlatform(const LaunchOptions& options, const Drawing& drawing,
+                                              const OutputFolder& folder, FaultInjector& faults,
+                                              std::shared_ptr<ScenarioMicrophone> microphone,
+                                              EventLog& events, OutputLosses& losses) {
+  auto defaults = std::make_shared<platform::UserDefaults>(
+      std::make_shared<platform::JsonFileDefaultsStorage>(folder.config / "defaults.json"));
+  return std::make_shared<HeadlessPlatform>(
+      HeadlessPlatform::Setup{folder.out,
+                              folder.speech,
+                              std::move(defaults),
+                              {faults.camera(devices::cameraFor(options.camera)),
+                               chosenMicrophone(options, microphone)},
+                              drawing.renderView},
+      events, losses);
+}
+
+// The headless user reads an alert shown, then takes its first button.
+void answerAfterReading(platform::AlertView& alert) {
+  std::weak_ptr<platform::AlertView> weak = alert.shared_from_this();
+  platform::RunLoop::performAfter(kAlertReadingTime, [weak] {
+    if (auto shown = weak.lock(); shown && platform::AlertCenter::current()->topAlert() == shown) {
+      shown->dismissWithButtonIndex(0);
+    }
+  });
+}
+
 // Keeps the app's observers for the run and takes them away afterwards.
 class Hooks {
  public:
-  Hooks(EventLog& events, platform::NavigationController& navigation) {
+  Hooks(EventLog& events, platform::NavigationController& navigation)
+      : alerts_(platform::AlertCenter::current()) {
     navigation.setObserver([&events](const platform::ViewController& screen, bool pushed) {
       events.write("screen", {{"name", screen.screenName()}, {"action", pushed ? "push" : "pop"}});
     });
-    platform::AlertCenter::shared().setObserver(
-        {[](platform::AlertView& alert) {
-           // The headless user reads the alert, then takes its first button.
-           std::weak_ptr<platform::AlertView> weak = alert.shared_from_this();
-           platform::RunLoop::performAfter(kAlertReadingTime, [weak] {
-             if (auto shown = weak.lock();
-                 shown && platform::AlertCenter::shared().topAlert() == shown) {
-               shown->dismissWithButtonIndex(0);
-             }
-           });
-         },
-         [&events](platform::AlertView& alert, int index) {
-           events.write("alert", {{"title", alert.title().value_or("")},
-                                  {"buttons", alert.buttonTitles()},
-                                  {"choice", index}});
-         }});
+    alerts_->setObserver({answerAfterReading, [&events](platform::AlertView& alert, int index) {
+                            events.write("alert", {{"title", alert.title().value_or("")},
+                                                   {"buttons", alert.buttonTitles()},
+                                                   {"choice", index}});
+                          }});
   }
-  ~Hooks() {
-    platform::AlertCenter::shared().setObserver({});
-    // A run leaves no alert behind for the next one in the same process.
-    while (auto alert = platform::AlertCenter::shared().topAlert()) {
-      platform::AlertCenter::shared().remove(*alert);
-    }
-  }
+  ~Hooks() { alerts_->setObserver({}); }
   Hooks(const Hooks&) = delete;
   Hooks& operator=(const Hooks&) = delete;
+
+ private:
+  std::shared_ptr<platform::AlertCenter> alerts_;
 };
 
 // Every system log line becomes a `log` event, from the loading of the settings on.
@@ -168,6 +213,98 @@ class SystemLogEvents {
   int token_;
 };
 
+// What a run's app plays with, made before the app and kept after it.
+struct Stage {
+  const LaunchOptions& options;
+  const Drawing& drawing;
+  const fs::path& out;
+  platform::SimulatedExecutor& executor;
+  EventLog& events;
+  OutputLosses& losses;
+  RunMovie* movie;  // none without --video
+  HeadlessPlatform& platform;
+  std::shared_ptr<ScenarioMicrophone> microphone;
+  FaultInjector& faults;
+};
+
+// Takes the window's snapshots every --snapshot-every seconds and at the scenario's moments.
+class Snapshots {
+ public:
+  Snapshots(const Stage& stage, const platform::Window& window, const std::vector<double>& moments)
+      : stage_(stage),
+        window_(window),
+        timer_(platform::Timer::scheduled(stage.options.snapshotEvery, true, [this] { take(); })) {
+    for (const double t : moments) platform::RunLoop::performAfter(t, [this] { take(); });
+  }
+  void stop() { timer_->invalidate(); }
+
+ private:
+  void take() {
+    if (!stage_.drawing.snapshots) return;
+    const std::string file = "snapshots/" + platform::format("%05zd.png", {taken_++});
+    // The event keeps its place among the others but is written only with its file.
+    const auto ticket = stage_.events.writeWhenSettled("snapshot", {{"file", file}});
+    stage_.drawing.snapshots(window_, stage_.executor.now(), stage_.out / file,
+                             [&events = stage_.events, &losses = stage_.losses,
+                              ticket](const std::optional<std::string>& error) {
+                               if (error) losses.lost("snapshot", *error);
+                               events.settle(ticket, !error);
+                             });
+  }
+
+  const Stage& stage_;
+  const platform::Window& window_;
+  std::size_t taken_ = 0;
+  std::shared_ptr<platform::Timer> timer_;
+};
+
+// Plays the app from its launch to the end of the run, while the snapshots, the movie and the
+// progress follow it.
+void playApp(const Scenario& scenario, const Stage& stage) {
+  SVApplication app;
+  Hooks hooks(stage.events, app.navigation());
+  const platform::Window& window = *app.window();
+  Snapshots snapshots(stage, window, scenario.snapshots);
+  std::shared_ptr<platform::Timer> movieTimer;
+  if (stage.movie) {
+    movieTimer = platform::Timer::scheduled(stage.movie->frameInterval(), true, [&] {
+      // A frame at the run's very end would be shown for no time.
+      const double now = stage.executor.now();
+      if (now < stage.options.seconds) stage.movie->show(window, now, stage.losses);
+    });
+  }
+  RunProgress progress(stage.options.seconds);
+  auto progressTimer = platform::Timer::scheduled(RunProgress::kEvery, true,
+                                                  [&] { progress.show(stage.executor.now()); });
+  ScenarioPlayer player(scenario, app, stage.platform, stage.microphone, stage.events);
+  player.start();
+  stage.faults.start(stage.platform);
+  app.launch();
+  if (stage.movie) stage.movie->show(window, stage.executor.now(), stage.losses);
+  stage.executor.runUntil(stage.options.seconds);
+  snapshots.stop();
+  if (movieTimer) movieTimer->invalidate();
+  progressTimer->invalidate();
+}
+
+// What a run did, once it has ended.
+RunSummary summarize(const EventLog& events, const OutputLosses& losses, double virtualSeconds,
+                     std::string video, std::chrono::steady_clock::time_point wallStart) {
+  RunSummary summary;
+  summary.events = events.count();
+  summary.snapshots = events.count("snapshot");
+  summary.lost = losses.describe();
+  summary.ghosts = events.count("ghost_born");
+  summary.words = events.count("word");
+  summary.answers = events.count("answer");
+  summary.pictures = events.count("picture");
+  summary.virtualSeconds = virtualSeconds;
+  summary.video = std::move(video);
+  summary.wallSeconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+  return summary;
+}
+
 }  // namespace
 
 HeadlessRunner::HeadlessRunner(LaunchOptions options, Drawing drawing)
@@ -175,33 +312,12 @@ HeadlessRunner::HeadlessRunner(LaunchOptions options, Drawing drawing)
 
 bool HeadlessRunner::run(RunSummary* summary) {
   const auto wallStart = std::chrono::steady_clock::now();
-  const fs::path out = outputFolder(options_);
-  const fs::path speechOut = options_.speechOut.empty() ? out / "speech" : options_.speechOut;
-  const fs::path config = options_.configDir.empty() ? out / "config" : options_.configDir;
+  const OutputFolder folder = runFolders(options_);
   platform::Bundle::configure(platform::Bundle::defaultResourceDir(), options_.language);
-
-  // A refused scenario leaves the output folder as it was.
-  const auto scenario = loadScenario(options_);
+  const auto scenario = admittedScenario(options_, drawing_, folder);
   if (!scenario) return false;
-  if (const auto problem = outputBounds(options_, *scenario)) {
-    std::fprintf(stderr, "umbrascope: %s\n", problem->c_str());
-    return false;
-  }
-  if (!options_.video.empty()) {
-    if (const auto problem = RunMovie::refusal(options_, drawing_.frame)) {
-      std::fprintf(stderr, "umbrascope: %s\n", problem->c_str());
-      return false;
-    }
-  }
-  const OutputFolder folder{out, speechOut, config, options_.overwrite || options_.outDir.empty()};
-  if (const auto problem = folder.prepare()) {
-    std::fprintf(stderr, "umbrascope: %s\n", problem->c_str());
-    return false;
-  }
 
-  const double start = options_.startDate.value_or(static_cast<double>(std::time(nullptr)) -
-                                                   platform::kReferenceDateOffset);
-  auto executor = std::make_shared<platform::SimulatedExecutor>(start);
+  auto executor = std::make_shared<platform::SimulatedExecutor>(startDate(options_));
   platform::ScopedExecutor installed(executor);
   std::unique_ptr<RunMovie> movie;
   if (!options_.video.empty()) {
@@ -214,86 +330,25 @@ bool HeadlessRunner::run(RunSummary* summary) {
   }
   OutputLosses losses;
   EventLog events(
-      out / "events.jsonl", [&executor] { return executor->now(); }, losses);
+      folder.out / "events.jsonl", [&executor] { return executor->now(); }, losses);
   if (!events.isOpen()) {
     std::fprintf(stderr, "umbrascope: --out: %s\n", events.openError().c_str());
     return false;
   }
   SystemLogEvents logEvents(events);
-  auto defaults = std::make_shared<platform::UserDefaults>(
-      std::make_shared<platform::JsonFileDefaultsStorage>(config / "defaults.json"));
   auto microphone = std::make_shared<ScenarioMicrophone>();
-  FaultInjector faults(scenario->faults, out, events);
-  // Nothing is played: the speech goes to speech/ as WAV files.
-  auto platform = std::make_shared<HeadlessPlatform>(
-      HeadlessPlatform::Setup{out,
-                              speechOut,
-                              std::move(defaults),
-                              {faults.camera(devices::cameraFor(options_.camera)),
-                               chosenMicrophone(options_, microphone)},
-                              drawing_.renderView},
-      events, losses);
+  FaultInjector faults(scenario->faults, folder.out, events);
+  auto platform = runPlatform(options_, drawing_, folder, faults, microphone, events, losses);
   platform::ScopedPlatform installedPlatform(platform);
-  platform::VirtualDevice::shared().setGravity(0, -1, 0);
-  platform::VirtualDevice::shared().setHeading(0);
+  if (movie) movie->hear(platform::PlayedSounds::current());
   // The run is a launch of the app: its counts start afresh even when the process ran others.
   SVGhost::restartNumbering();
   SVGhostSound::restart();
-  std::size_t snapshotCount = 0;
-  std::string movieSummary;
-  {
-    SVApplication app;
-    Hooks hooks(events, app.navigation());
-    std::function<void()> snapshot;
-    auto snapshotTimer =
-        platform::Timer::scheduled(options_.snapshotEvery, true, [&] { snapshot(); });
-    snapshot = [&] {
-      if (!drawing_.snapshots) return;
-      const std::string file = "snapshots/" + platform::format("%05zd.png", {snapshotCount++});
-      // The event keeps its place among the others but is written only with its file.
-      const auto ticket = events.writeWhenSettled("snapshot", {{"file", file}});
-      drawing_.snapshots(*app.window(), executor->now(), out / file,
-                         [&events, &losses, ticket](const std::optional<std::string>& error) {
-                           if (error) losses.lost("snapshot", *error);
-                           events.settle(ticket, !error);
-                         });
-    };
-    for (double t : scenario->snapshots) platform::RunLoop::performAfter(t, snapshot);
-    std::shared_ptr<platform::Timer> movieTimer;
-    if (movie) {
-      movieTimer = platform::Timer::scheduled(movie->frameInterval(), true, [&] {
-        // A frame at the run's very end would be shown for no time.
-        if (executor->now() < options_.seconds) movie->show(*app.window(), executor->now(), losses);
-      });
-    }
-    RunProgress progress(options_.seconds);
-    auto progressTimer = platform::Timer::scheduled(RunProgress::kEvery, true,
-                                                    [&] { progress.show(executor->now()); });
-    ScenarioPlayer player(*scenario, app, microphone, events);
-    player.start();
-    faults.start(*platform);
-    app.launch();
-    if (movie) movie->show(*app.window(), executor->now(), losses);
-    executor->runUntil(options_.seconds);
-    snapshotTimer->invalidate();
-    if (movieTimer) movieTimer->invalidate();
-    progressTimer->invalidate();
-  }
-  if (movie) movieSummary = movie->finish(executor->now(), losses);
+  playApp(*scenario, {options_, drawing_, folder.out, *executor, events, losses, movie.get(),
+                      *platform, microphone, faults});
+  const std::string video = movie ? movie->finish(executor->now(), losses) : "";
   if (drawing_.finishSnapshots) drawing_.finishSnapshots();
-  if (summary) {
-    summary->events = events.count();
-    summary->snapshots = events.count("snapshot");
-    summary->lost = losses.describe();
-    summary->ghosts = events.count("ghost_born");
-    summary->words = events.count("word");
-    summary->answers = events.count("answer");
-    summary->pictures = events.count("picture");
-    summary->virtualSeconds = executor->now();
-    summary->video = movieSummary;
-    summary->wallSeconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-  }
+  if (summary) *summary = summarize(events, losses, executor->now(), video, wallStart);
   return true;
 }
 

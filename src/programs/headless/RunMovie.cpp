@@ -49,6 +49,10 @@ std::unique_ptr<RunMovie> RunMovie::start(const LaunchOptions& options, DrawFram
 RunMovie::RunMovie(std::unique_ptr<SessionRecorder> recorder, DrawFrame draw, double scale)
     : recorder_(std::move(recorder)), draw_(std::move(draw)), scale_(scale) {}
 
+void RunMovie::hear(std::shared_ptr<platform::PlayedSounds> sounds) {
+  if (recorder_) recorder_->hear(std::move(sounds));
+}
+
 double RunMovie::frameInterval() const { return 1.0 / kFramesPerSecond; }
 
 void RunMovie::show(const platform::Window& window, double time, OutputLosses& losses) {

@@ -24,6 +24,8 @@ class RunMovie {
   static std::unique_ptr<RunMovie> start(const LaunchOptions& options, DrawFrame draw,
                                          double startTime, std::string* error);
 
+  // What the movie's sound hears: the run's platform's plays, once it is installed.
+  void hear(std::shared_ptr<platform::PlayedSounds> sounds);
   double frameInterval() const;
   // Draws the window as it is at `time` into the movie.
   void show(const platform::Window& window, double time, OutputLosses& losses);

@@ -3,11 +3,10 @@
 #include <cmath>
 #include <numbers>
 
-#include "backends/devices/RecordingShareSheet.h"
 #include "observer/SVViewController.h"
 #include "platform/exec/Clock.h"
 #include "platform/exec/RunLoop.h"
-#include "platform/sensors/VirtualDevice.h"
+#include "platform/sensors/DevicePose.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 
@@ -18,10 +17,11 @@ constexpr double kPanStep = 0.1;
 
 }  // namespace
 
-ScenarioPlayer::ScenarioPlayer(Scenario scenario, SVApplication& app,
+ScenarioPlayer::ScenarioPlayer(Scenario scenario, SVApplication& app, HeadlessPlatform& platform,
                                std::shared_ptr<ScenarioMicrophone> microphone, EventLog& events)
     : scenario_(std::move(scenario)),
       app_(app),
+      platform_(platform),
       microphone_(std::move(microphone)),
       events_(events) {}
 
@@ -42,11 +42,10 @@ void ScenarioPlayer::start() {
   };
   if (scenario_.pan) {
     const Scenario::Pan pan = *scenario_.pan;
-    platform::VirtualDevice::shared().setHeading(std::fmod(pan.from + 360.0, 360.0));
-    pan_ = platform::Timer::scheduled(kPanStep, true, [origin, pan] {
+    platform_.devicePose().setHeading(std::fmod(pan.from + 360.0, 360.0));
+    pan_ = platform::Timer::scheduled(kPanStep, true, [this, origin, pan] {
       const double heading = pan.from + pan.degreesPerSecond * (platform::Clock::now() - origin);
-      platform::VirtualDevice::shared().setHeading(
-          std::fmod(std::fmod(heading, 360.0) + 360.0, 360.0));
+      platform_.devicePose().setHeading(std::fmod(std::fmod(heading, 360.0) + 360.0, 360.0));
     });
   }
   for (const auto& sample : scenario_.samples) later(sample.t, [this, sample] { apply(sample); });
@@ -54,7 +53,7 @@ void ScenarioPlayer::start() {
 }
 
 void ScenarioPlayer::apply(const Scenario::Sample& sample) {
-  auto& device = platform::VirtualDevice::shared();
+  auto& device = platform_.devicePose();
   if (sample.heading) {
     // An explicit heading takes over from the pan and from following a ghost.
     if (pan_) pan_->invalidate();
@@ -77,8 +76,7 @@ void ScenarioPlayer::turnTowardsGhost() {
     if (!observer || observer->ghostList()->aList().empty()) continue;
     const double angle = observer->ghostList()->aList().front()->angle();
     // Upright, the line of sight points at bearing (360 - heading) degrees of the ghost model.
-    platform::VirtualDevice::shared().setHeading(
-        std::fmod(720.0 - angle * 180.0 / std::numbers::pi, 360.0));
+    platform_.devicePose().setHeading(std::fmod(720.0 - angle * 180.0 / std::numbers::pi, 360.0));
   }
 }
 
@@ -117,11 +115,11 @@ void ScenarioPlayer::perform(const Scenario::Action& action) {
       break;
     }
     case Scenario::ActionKind::Share:
-      devices::RecordingShareSheet::chooseNext(action.target);
+      platform_.chooseNextShare(action.target);
       break;
     case Scenario::ActionKind::Alert: {
       fields["index"] = action.index;
-      auto alert = platform::AlertCenter::shared().topAlert();
+      auto alert = platform_.alertCenter().topAlert();
       if (!alert) {
         failure = "no alert on screen";
       } else if (action.index >= static_cast<int>(alert->buttonTitles().size())) {

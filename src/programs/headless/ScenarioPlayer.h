@@ -6,17 +6,19 @@
 #include "app/SVApplication.h"
 #include "platform/exec/Timer.h"
 #include "programs/headless/EventLog.h"
+#include "programs/headless/HeadlessPlatform.h"
 #include "programs/headless/Scenario.h"
 #include "programs/headless/ScenarioMicrophone.h"
 
 namespace headless {
 
-// Plays a scenario on the running app: moves the virtual device, presses what it says when it
-// says, and logs each step as an `action` event (with `ok` false and a reason when the step
-// could not be done, e.g. the outlet is not on the screen shown then).
+// Plays a scenario on the running app: moves the device's pose, presses what it says when it
+// says, chooses for the share sheets, and logs each step as an `action` event (with `ok` false and
+// a reason when the step could not be done, e.g. the outlet is not on the screen shown then).
 class ScenarioPlayer {
  public:
-  ScenarioPlayer(Scenario scenario, SVApplication& app,
+  // `platform` is the run's, installed while the player plays.
+  ScenarioPlayer(Scenario scenario, SVApplication& app, HeadlessPlatform& platform,
                  std::shared_ptr<ScenarioMicrophone> microphone, EventLog& events);
   ~ScenarioPlayer();
   ScenarioPlayer(const ScenarioPlayer&) = delete;
@@ -33,6 +35,7 @@ class ScenarioPlayer {
 
   Scenario scenario_;
   SVApplication& app_;
+  HeadlessPlatform& platform_;
   std::shared_ptr<ScenarioMicrophone> microphone_;
   EventLog& events_;
   std::shared_ptr<platform::Timer> pan_;

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/media/PlayedSounds.h"
 #include "platform/system/FileWriting.h"
 #include "platform/system/Format.h"
 
@@ -47,13 +46,19 @@ SessionRecorder::SessionRecorder(const Setup& setup, double startTime,
       startTime_(startTime),
       partial_(std::move(partial)),
       sound_(std::make_shared<video::SoundMix>(setup.format.sampleRate)),
-      writer_(std::move(writer)) {
-  if (writer_->hasSound()) platform::PlayedSounds::shared().addListener(sound_);
+      writer_(std::move(writer)),
+      withSound_(writer_->hasSound()) {
   encoder_ = std::thread([this] { encodeQueued(); });
 }
 
 SessionRecorder::~SessionRecorder() {
   if (encoder_.joinable()) stop(std::numeric_limits<double>::infinity());
+}
+
+void SessionRecorder::hear(std::shared_ptr<platform::PlayedSounds> sounds) {
+  if (!withSound_) return;
+  playedSounds_ = std::move(sounds);
+  playedSounds_->addListener(sound_);
 }
 
 void SessionRecorder::frameShown(const video::VideoFrame& frame, double time) {
@@ -126,7 +131,7 @@ SessionRecorder::Outcome SessionRecorder::stop(double endTime) {
   }
   changed_.notify_all();
   encoder_.join();
-  platform::PlayedSounds::shared().removeListener(sound_);
+  if (playedSounds_) playedSounds_->removeListener(sound_);
   std::string error;
   if (!failure_) {
     // The sound runs to the end of the last frame, or to the stop if frames stopped coming.

@@ -14,6 +14,7 @@
 
 #include "backends/video/MovieWriter.h"
 #include "backends/video/SoundMix.h"
+#include "platform/media/PlayedSounds.h"
 
 // Records the session as a movie: every frame the window shows, at the movie's frame rate of
 // the session's own clock (virtual or real), and everything the app plays, mixed. Frames are
@@ -50,6 +51,9 @@ class SessionRecorder {
   SessionRecorder(const SessionRecorder&) = delete;
   SessionRecorder& operator=(const SessionRecorder&) = delete;
 
+  // Mixes into the movie's sound what `sounds` plays from now on, and what it is playing: those
+  // of the platform the session plays on. Once, before the first frame.
+  void hear(std::shared_ptr<platform::PlayedSounds> sounds);
   // The picture the window shows from `time` on, in the movie from the frame showing then; the
   // previous picture holds until it.
   void frameShown(const video::VideoFrame& frame, double time);
@@ -76,7 +80,9 @@ class SessionRecorder {
   const double startTime_;
   const std::filesystem::path partial_;
   const std::shared_ptr<video::SoundMix> sound_;
+  std::shared_ptr<platform::PlayedSounds> playedSounds_;  // what sound_ hears, once told
   std::unique_ptr<video::MovieWriter> writer_;  // used only by the encoder's thread until stop
+  const bool withSound_;                        // whether the movie has a sound track
   std::size_t soundWritten_ = 0;                // the encoder's: samples given so far
 
   mutable std::mutex mutex_;  // guards what follows, to the thread

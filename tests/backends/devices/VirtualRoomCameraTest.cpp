@@ -18,6 +18,7 @@
 #include "platform/capture/CapturePixelBuffer.h"
 #include "platform/capture/CaptureSession.h"
 #include "platform/capture/CaptureSessionPreset.h"
+#include "support/FakePlatform.h"
 #include "support/SimulatedTime.h"
 #include "support/TemporaryFolder.h"
 
@@ -25,7 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using devices::VirtualRoomCamera;
-using platform::VirtualDevice;
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kFocal = 308.3;  // ghost placement's picture scale for a 360-pixel-wide picture
@@ -73,11 +73,13 @@ class VirtualRoomCameraTest : public testing_support::SimulatedTimeTest {
   // One folder per test process: ctest runs this fixture's tests side by side.
   fs::path dir =
       fs::temp_directory_path() / ("umbrascope-virtual-room-test-" + std::to_string(::getpid()));
-  VirtualDevice device;
+  testing_support::InstalledFakePlatform fake;
+  // What the cameras look from.
+  platform::DevicePose& device = fake->devicePose();
 };
 
 TEST_F(VirtualRoomCameraTest, TurningMovesTheRoomAsGhostPlacementMovesAGhost) {
-  devices::VirtualRoomCamera camera(markedPanorama(100), device);
+  devices::VirtualRoomCamera camera(markedPanorama(100));
   ASSERT_FALSE(camera.open());
   for (double heading : {100.0, 90.0, 80.0, 120.0}) {
     const cv::Mat view = camera.render({360, 480}, {heading, {0, -1, 0}});
@@ -87,7 +89,7 @@ TEST_F(VirtualRoomCameraTest, TurningMovesTheRoomAsGhostPlacementMovesAGhost) {
 }
 
 TEST_F(VirtualRoomCameraTest, TiltingTheDeviceBackLooksUpAndMovesTheHorizonDown) {
-  devices::VirtualRoomCamera camera(markedPanorama(100), device);
+  devices::VirtualRoomCamera camera(markedPanorama(100));
   ASSERT_FALSE(camera.open());
   for (double degrees : {0.0, 20.0, -25.0}) {
     const double pitch = degrees * kPi / 180;
@@ -96,8 +98,8 @@ TEST_F(VirtualRoomCameraTest, TiltingTheDeviceBackLooksUpAndMovesTheHorizonDown)
   }
 }
 
-TEST_F(VirtualRoomCameraTest, CapturesFollowTheVirtualDeviceWithALittleNoise) {
-  devices::VirtualRoomCamera camera(markedPanorama(100), device);
+TEST_F(VirtualRoomCameraTest, CapturesFollowTheDevicePoseWithALittleNoise) {
+  devices::VirtualRoomCamera camera(markedPanorama(100));
   ASSERT_FALSE(camera.open());
   device.setHeading(100);
   const cv::Mat first = camera.captureFrame({360, 480});
@@ -110,7 +112,7 @@ TEST_F(VirtualRoomCameraTest, CapturesFollowTheVirtualDeviceWithALittleNoise) {
 
 TEST_F(VirtualRoomCameraTest, RendersTheBiPlanarFormatsAsItsBgrPictureWouldConvert) {
   using platform::CapturePixelBuffer;
-  devices::VirtualRoomCamera camera(devices::VirtualRoomCamera::defaultPanorama(), device);
+  devices::VirtualRoomCamera camera(devices::VirtualRoomCamera::defaultPanorama());
   ASSERT_FALSE(camera.open());
   const cv::Size size(360, 480);
   for (const auto& [heading, gravityZ] : {std::pair{30.0, 0.0}, std::pair{250.0, 0.3}}) {
@@ -146,7 +148,7 @@ TEST_F(VirtualRoomCameraTest, FramesAreDrawnWhenReadFromThePoseAndNoiseOfTheirCa
   // Each frame read as soon as it is taken, as a window reads them.
   std::vector<std::vector<cv::Mat>> readAtOnce;
   {
-    devices::VirtualRoomCamera camera(devices::VirtualRoomCamera::defaultPanorama(), device);
+    devices::VirtualRoomCamera camera(devices::VirtualRoomCamera::defaultPanorama());
     ASSERT_FALSE(camera.open());
     for (double heading : headings) {
       device.setHeading(heading);
@@ -157,7 +159,7 @@ TEST_F(VirtualRoomCameraTest, FramesAreDrawnWhenReadFromThePoseAndNoiseOfTheirCa
   // and the camera has gone.
   std::vector<std::shared_ptr<CapturePixelBuffer>> taken;
   {
-    devices::VirtualRoomCamera camera(devices::VirtualRoomCamera::defaultPanorama(), device);
+    devices::VirtualRoomCamera camera(devices::VirtualRoomCamera::defaultPanorama());
     ASSERT_FALSE(camera.open());
     for (double heading : headings) {
       device.setHeading(heading);
@@ -180,8 +182,8 @@ TEST_F(VirtualRoomCameraTest, AStillDevicesFramesOfOnePictureShareANameThatNoOth
   using platform::CapturePixelBuffer;
   const cv::Size size(360, 480);
   const auto format = platform::kPixelFormat420YpCbCr8BiPlanarVideoRange;
-  devices::VirtualRoomCamera camera(devices::VirtualRoomCamera::defaultPanorama(), device);
-  devices::VirtualRoomCamera other(devices::VirtualRoomCamera::defaultPanorama(), device);
+  devices::VirtualRoomCamera camera(devices::VirtualRoomCamera::defaultPanorama());
+  devices::VirtualRoomCamera other(devices::VirtualRoomCamera::defaultPanorama());
   ASSERT_FALSE(camera.open());
   ASSERT_FALSE(other.open());
   device.setHeading(30);
@@ -211,19 +213,19 @@ TEST_F(VirtualRoomCameraTest, AStillDevicesFramesOfOnePictureShareANameThatNoOth
 }
 
 TEST_F(VirtualRoomCameraTest, LeavesOtherFormatsAndOddSizesToTheBgrPicture) {
-  devices::VirtualRoomCamera camera(markedPanorama(100), device);
+  devices::VirtualRoomCamera camera(markedPanorama(100));
   ASSERT_FALSE(camera.open());
   EXPECT_FALSE(camera.capturePixelBuffer({360, 480}, platform::kPixelFormat32BGRA));
   EXPECT_FALSE(
       camera.capturePixelBuffer({361, 480}, platform::kPixelFormat420YpCbCr8BiPlanarVideoRange));
-  devices::VirtualRoomCamera closed(markedPanorama(100), device);
+  devices::VirtualRoomCamera closed(markedPanorama(100));
   EXPECT_THROW(
       closed.capturePixelBuffer({360, 480}, platform::kPixelFormat420YpCbCr8BiPlanarVideoRange),
       platform::CaptureDeviceError);
 }
 
 TEST_F(VirtualRoomCameraTest, MissingPanoramaCannotOpen) {
-  devices::VirtualRoomCamera camera(dir / "nowhere.png", device);
+  devices::VirtualRoomCamera camera(dir / "nowhere.png");
   const auto error = camera.open();
   ASSERT_TRUE(error);
   EXPECT_NE(error->find("nowhere.png"), std::string::npos);
@@ -246,8 +248,7 @@ TEST_F(VirtualRoomCameraTest, MovieRecordedFromTheRoomForTwoSecondsPlaysBackSixt
   session->startRunning();
   std::string error;
   session->addInput(platform::CaptureDeviceInput::withDevice(
-      std::make_shared<devices::VirtualRoomCamera>(devices::VirtualRoomCamera::defaultPanorama(),
-                                                   device),
+      std::make_shared<devices::VirtualRoomCamera>(devices::VirtualRoomCamera::defaultPanorama()),
       error));
   auto movie = platform::CaptureMovieFileOutput::create();
   session->addOutput(movie);
@@ -281,7 +282,7 @@ TEST(VirtualRoomCameraPanoramaTest, AFileThatIsNoPanoramaIsRefusedNotFatal) {
   for (const fs::path& panorama :
        {fs::path(UMBRASCOPE_SOURCE_DIR) / "fuzz/regressions/ShapeFuzzer/dicom_reader_aborts.bin",
         folder.path() / "huge.png", folder.path() / "missing.png"}) {
-    VirtualRoomCamera camera(panorama, VirtualDevice::shared());
+    VirtualRoomCamera camera(panorama);
     const auto error = camera.open();
     ASSERT_TRUE(error) << panorama;
     EXPECT_NE(error->find(panorama.string()), std::string::npos) << *error;

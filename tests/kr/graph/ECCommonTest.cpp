@@ -205,6 +205,7 @@ TEST_F(ECCommonArchiveTest, RefusesNamesOutsideTheFolderAndUnreadableFiles) {
 }
 
 TEST(ECCommonViewTest, CoverViewAndAlert) {
+  testing_support::InstalledFakePlatform fake;
   auto screen = std::make_shared<platform::View>(platform::Rect(0, 0, 640, 960));
   auto cover = ECCommon::vAddCoverViewTo(*screen);
   ASSERT_EQ(screen->subviews().size(), 1U);
@@ -215,7 +216,7 @@ TEST(ECCommonViewTest, CoverViewAndAlert) {
   ECCommon::vRemoveCoverViewFrom(*screen, nullptr);
 
   ECCommon::vAlertWithTitle(std::nullopt, "message", {}, "Cancel", "OK");
-  auto alert = platform::AlertCenter::shared().topAlert();
+  auto alert = fake->alertCenter().topAlert();
   ASSERT_TRUE(alert);
   EXPECT_EQ(alert->title(), "Information");
   EXPECT_THAT(alert->buttonTitles(), ElementsAre("Cancel", "OK"));

@@ -14,6 +14,7 @@
 #include "platform/capture/CaptureSession.h"
 #include "platform/capture/CaptureSessionPreset.h"
 #include "platform/capture/FakeCaptureDevices.h"
+#include "support/FakePlatform.h"
 #include "support/SimulatedTime.h"
 
 namespace {
@@ -50,6 +51,7 @@ class CaptureMovieFileOutputTest : public testing_support::SimulatedTimeTest {
   // One folder per test process: ctest runs this fixture's tests side by side.
   fs::path dir =
       fs::temp_directory_path() / ("umbrascope-movie-output-test-" + std::to_string(::getpid()));
+  testing_support::InstalledFakePlatform fake;
   std::shared_ptr<CaptureSession> session = CaptureSession::create();
   std::shared_ptr<CaptureMovieFileOutput> movie = CaptureMovieFileOutput::create();
   std::shared_ptr<RecordingLog> delegate = std::make_shared<RecordingLog>();

@@ -61,6 +61,7 @@ class CaptureSessionTest : public testing_support::SimulatedTimeTest {
     return output;
   }
 
+  testing_support::InstalledFakePlatform fake;
   std::shared_ptr<CaptureSession> session = CaptureSession::create();
   std::shared_ptr<FakeCamera> camera = std::make_shared<FakeCamera>();
   std::shared_ptr<FakeMicrophone> microphone = std::make_shared<FakeMicrophone>();
@@ -245,14 +246,12 @@ TEST_F(CaptureSessionTest, DeviceThatCannotOpenGivesNoInputButItsReason) {
 }
 
 TEST_F(CaptureSessionTest, DefaultDeviceIsWhatTheBackendInstalled) {
-  testing_support::InstalledFakePlatform fake;
   fake->camera = camera;
   EXPECT_EQ(CaptureDevice::defaultDevice(MediaType::Video), camera);
   EXPECT_EQ(CaptureDevice::defaultDevice(MediaType::Audio), nullptr);
 }
 
 TEST_F(CaptureSessionTest, UnavailableCaptureGivesNoSession) {
-  testing_support::InstalledFakePlatform fake;
   fake->captureSessionAvailable = false;
   EXPECT_EQ(CaptureSession::create(), nullptr);
   fake->captureSessionAvailable = true;

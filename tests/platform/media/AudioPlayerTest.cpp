@@ -77,6 +77,14 @@ TEST_F(AudioPlayerTest, WithoutOutputThePlayerIsSilentKeepsTimeAndTheLogSaysSoOn
   auto twice = AudioPlayer::create(writeSound("b.wav"), nullptr);
   ASSERT_TRUE(once && twice);
   EXPECT_EQ(log.systemLines(), std::vector<std::string>{kNoOutput});
+  {
+    // Each platform installed says it once.
+    const testing_support::InstalledFakePlatform another;
+    EXPECT_TRUE(AudioPlayer::create(writeSound("c.wav"), nullptr));
+    EXPECT_TRUE(AudioPlayer::create(writeSound("d.wav"), nullptr));
+  }
+  EXPECT_TRUE(AudioPlayer::create(writeSound("e.wav"), nullptr));
+  EXPECT_EQ(log.systemLines(), (std::vector<std::string>{kNoOutput, kNoOutput}));
 
   once->play();
   EXPECT_TRUE(once->isPlaying());

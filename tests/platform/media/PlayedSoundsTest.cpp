@@ -6,6 +6,7 @@
 #include "platform/media/AudioPlayer.h"
 #include "platform/media/MediaPlayer.h"
 #include "platform/media/PlayedSounds.h"
+#include "support/FakePlatform.h"
 #include "support/SimulatedTime.h"
 #include "support/TemporaryFolder.h"
 
@@ -28,7 +29,10 @@ class Ear final : public platform::SoundListener {
   std::vector<std::string> heard;
 };
 
-class PlayedSoundsTest : public testing_support::SimulatedTimeTest {};
+class PlayedSoundsTest : public testing_support::SimulatedTimeTest {
+ protected:
+  testing_support::InstalledFakePlatform fake;
+};
 
 // Whatever plays, and however it ends, a listener hears it; one that comes late hears first
 // what is playing.
@@ -37,7 +41,7 @@ TEST_F(PlayedSoundsTest, EveryPlayerTellsItsPlaysAndALateListenerHearsWhatPlays)
   const auto wav = folder.path() / "beep.wav";
   ASSERT_TRUE(platform::writeWav16(wav, 8000, 1, std::vector<std::int16_t>(8000, 100), nullptr));
   auto ear = std::make_shared<Ear>();
-  platform::PlayedSounds::shared().addListener(ear);
+  fake->playedSounds().addListener(ear);
   runFor(1);
   {
     auto beep = platform::AudioPlayer::create(wav, nullptr);
@@ -66,16 +70,16 @@ TEST_F(PlayedSoundsTest, EveryPlayerTellsItsPlaysAndALateListenerHearsWhatPlays)
                             "stop at 2.000000",
                             "start melodie fantomatique.mp3 at 2.000000 volume 0.050000 loops -1",
                         }));
-  platform::PlayedSounds::shared().removeListener(ear);
+  fake->playedSounds().removeListener(ear);
 
   auto late = std::make_shared<Ear>();
-  platform::PlayedSounds::shared().addListener(late);
+  fake->playedSounds().addListener(late);
   EXPECT_EQ(late->heard,
             (std::vector<std::string>{
                 "start melodie fantomatique.mp3 at 2.000000 volume 0.050000 loops -1"}));
   melody->stop();
   EXPECT_EQ(late->heard.back(), "stop at 2.000000");
-  platform::PlayedSounds::shared().removeListener(late);
+  fake->playedSounds().removeListener(late);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/Window.h"
+#include "support/FakePlatform.h"
 #include "support/SimulatedTime.h"
 
 namespace {
@@ -71,6 +72,7 @@ class WindowTest : public testing_support::SimulatedTimeTest {
     window->touchEnded(p);
   }
 
+  testing_support::InstalledFakePlatform fake;
   std::vector<std::string> trace;
   platform::Storyboard storyboard;
   std::shared_ptr<platform::NavigationController> navigation;
@@ -135,12 +137,12 @@ TEST_F(WindowTest, AlertIsModalAndReportsTheChosenButton) {
   trace.clear();
   tap({50, 120});  // under the alert: nothing
   EXPECT_TRUE(trace.empty());
-  EXPECT_EQ(platform::AlertCenter::shared().topAlert(), alert);
+  EXPECT_EQ(fake->alertCenter().topAlert(), alert);
   // The buttons stack at the foot of the centred panel, the cancel button last: rows of 44
   // points from y = 288 ("One", "Two", then "Cancel").
   tap({160, 398});
   EXPECT_EQ(delegate->chosen, 0);
-  EXPECT_EQ(platform::AlertCenter::shared().topAlert(), nullptr);
+  EXPECT_EQ(fake->alertCenter().topAlert(), nullptr);
 }
 
 TEST_F(WindowTest, TabWalksTheShownControlsInReadingOrderAndKeysPressThem) {
@@ -233,7 +235,7 @@ TEST_F(WindowTest, KeysAnswerAnAlertReturnTakingItsDefault) {
     trace.clear();
     for (const auto& key : c.keys) EXPECT_TRUE(window->keyPressed(key));
     EXPECT_EQ(delegate->chosen, c.chosen) << testing::PrintToString(c.keys);
-    EXPECT_EQ(platform::AlertCenter::shared().topAlert(), nullptr);
+    EXPECT_EQ(fake->alertCenter().topAlert(), nullptr);
     EXPECT_TRUE(trace.empty());  // nothing behind the alert heard a key
   }
 }

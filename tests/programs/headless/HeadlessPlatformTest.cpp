@@ -6,7 +6,6 @@
 #include <nlohmann/json.hpp>
 #include <opencv2/imgcodecs.hpp>
 
-#include "backends/devices/RecordingShareSheet.h"
 #include "kr/graph/ECDocuments.h"
 #include "platform/imaging/Image.h"
 #include "platform/media/AudioPlayer.h"
@@ -59,6 +58,14 @@ class HeadlessPlatformTest : public testing_support::SimulatedTimeTest {
           events_, losses_);
   platform::ScopedPlatform installed_{platform_};
 };
+
+// The scenario's pose stands in for the compass and the motion sensors, the chosen devices for
+// the capture service.
+TEST_F(HeadlessPlatformTest, HasTheSensorsAndTheCaptureServiceTheAppAsksFor) {
+  EXPECT_TRUE(platform_->isHeadingAvailable());
+  EXPECT_TRUE(platform_->isDeviceMotionAvailable());
+  EXPECT_TRUE(platform_->isCaptureSessionAvailable());
+}
 
 TEST_F(HeadlessPlatformTest, SheetsAndPostsAreRecordedAndSavesLandInPictures) {
   auto screen = std::make_shared<SVShareViewController>();
@@ -119,14 +126,14 @@ TEST_F(HeadlessPlatformTest, AScenarioChoiceIsPerformedByTheNextSheetOnly) {
     sheet->present(false, nullptr);
     runFor(0.1);
   };
-  devices::RecordingShareSheet::chooseNext("test.noting");
+  platform_->chooseNextShare("test.noting");
   show();
   EXPECT_TRUE(activity->performed);
   show();  // nobody chose this time: cancelled
   ASSERT_EQ(finished.size(), 2u);
   EXPECT_EQ(finished[0], (std::pair<std::optional<std::string>, bool>{"test.noting", true}));
   EXPECT_EQ(finished[1], (std::pair<std::optional<std::string>, bool>{std::nullopt, false}));
-  devices::RecordingShareSheet::chooseNext("test.unknown");
+  platform_->chooseNextShare("test.unknown");
   show();
   EXPECT_EQ(shareEvents().back()["ok"], false);
 }

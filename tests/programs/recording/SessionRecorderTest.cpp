@@ -56,14 +56,16 @@ TEST_F(SessionRecorderTest, RecordsTheSessionsTimeAndSoundIntoNumberedMovies) {
   std::string error;
   auto recorder = SessionRecorder::start(setup(), now(), &error);
   ASSERT_TRUE(recorder) << error;
+  const auto sounds = std::make_shared<platform::PlayedSounds>();
+  recorder->hear(sounds);
   int speaker = 0;
   for (int i = 0; i < 60; ++i) {
     recorder->frameShown(picture(static_cast<std::uint8_t>(i * 4)), now());
-    if (i == 30) platform::PlayedSounds::shared().started(&speaker, {loud(0.5), {}, now(), 1, 0});
+    if (i == 30) sounds->started(&speaker, {loud(0.5), {}, now(), 1, 0});
     runFor(i % 2 == 0 ? 0.02 : 0.05);  // an uneven beat
   }
   const auto outcome = recorder->stop(now());
-  platform::PlayedSounds::shared().stopped(&speaker);
+  sounds->stopped(&speaker);
   EXPECT_EQ(outcome.error, "");
   EXPECT_EQ(outcome.file, folder_.path() / "Umbrascope_0001.mp4");
   EXPECT_NEAR(outcome.seconds, 2.1, 1.0 / 30);

@@ -3,7 +3,7 @@
 #include <QSensor>
 #include <cmath>
 
-#include "platform/sensors/VirtualDevice.h"
+#include "platform/sensors/DevicePose.h"
 #include "platform/system/Log.h"
 
 namespace qtbackend {
@@ -41,7 +41,7 @@ QtDeviceSensors::QtDeviceSensors()
 void QtDeviceSensors::compassChanged() {
   const double azimuth = compass_->reading()->azimuth();
   if (std::isfinite(azimuth))
-    platform::VirtualDevice::shared().setHeading(std::fmod(azimuth + 360.0, 360.0));
+    platform::DevicePose::current()->setHeading(std::fmod(azimuth + 360.0, 360.0));
 }
 
 void QtDeviceSensors::accelerationChanged() {
@@ -56,8 +56,8 @@ void QtDeviceSensors::accelerationChanged() {
   }
   length = std::sqrt(length);
   if (length < 1e-6 || !std::isfinite(length)) return;
-  platform::VirtualDevice::shared().setGravity(gravity_[0] / length, gravity_[1] / length,
-                                               gravity_[2] / length);
+  platform::DevicePose::current()->setGravity(gravity_[0] / length, gravity_[1] / length,
+                                              gravity_[2] / length);
 }
 
 }  // namespace qtbackend

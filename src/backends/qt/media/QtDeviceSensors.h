@@ -7,9 +7,9 @@
 
 namespace qtbackend {
 
-// Feeds the machine's compass and accelerometer, where it has them, into the virtual device
-// that the app's heading and motion managers follow. Without them the virtual device keeps the
-// pose the keyboard and the mouse give it.
+// Feeds the machine's compass and accelerometer, where it has them, into the installed
+// platform's device pose, which the app's heading and motion managers follow. Without them the
+// pose is the one the keyboard and the mouse give.
 class QtDeviceSensors : public QObject {
   Q_OBJECT
 

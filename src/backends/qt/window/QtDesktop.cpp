@@ -15,7 +15,7 @@
 #include "backends/qt/window/QuitOnSignal.h"
 #include "platform/exec/Clock.h"
 #include "platform/exec/RealExecutor.h"
-#include "platform/sensors/VirtualDevice.h"
+#include "platform/sensors/DevicePose.h"
 #include "platform/ui/Window.h"
 
 namespace qtbackend {
@@ -23,28 +23,28 @@ namespace {
 
 // Without motion sensors the arrow keys and mouse drags turn and tilt the device: the room and
 // the ghosts move together.
-void turnVirtualDevice(double degrees, double tiltRadians) {
-  auto& device = platform::VirtualDevice::shared();
-  const auto pose = device.pose();
-  device.setHeading(std::fmod(pose.heading + degrees + 360.0, 360.0));
+void turnDevice(double degrees, double tiltRadians) {
+  const auto device = platform::DevicePose::current();
+  const auto pose = device->pose();
+  device->setHeading(std::fmod(pose.heading + degrees + 360.0, 360.0));
   const double tilt = std::asin(std::clamp(pose.gravity.z, -1.0, 1.0));
   const double t = std::clamp(tilt + tiltRadians, -0.6, 0.6);
-  device.setGravity(0, -std::cos(t), std::sin(t));
+  device->setGravity(0, -std::cos(t), std::sin(t));
 }
 
 bool turnByKey(int key) {
   switch (key) {
     case Qt::Key_Left:
-      turnVirtualDevice(-5, 0);
+      turnDevice(-5, 0);
       return true;
     case Qt::Key_Right:
-      turnVirtualDevice(5, 0);
+      turnDevice(5, 0);
       return true;
     case Qt::Key_Up:
-      turnVirtualDevice(0, 0.05);
+      turnDevice(0, 0.05);
       return true;
     case Qt::Key_Down:
-      turnVirtualDevice(0, -0.05);
+      turnDevice(0, -0.05);
       return true;
     default:
       return false;
@@ -99,8 +99,7 @@ int QtDesktop::run(const std::shared_ptr<platform::Window>& window,
   shown.setRecording(toolkit_->recording);
   toolkit_->shown = &shown;
   // Dragging the picture pans the view the way a finger drags a photo sphere.
-  window->setBackgroundDragHandler(
-      [](float dx, float dy) { turnVirtualDevice(-dx * 0.25, dy * 0.004); });
+  window->setBackgroundDragHandler([](float dx, float dy) { turnDevice(-dx * 0.25, dy * 0.004); });
   shown.show();
   launch();
   const double start = platform::Clock::now();

@@ -21,7 +21,6 @@
 #include "backends/qt/window/DesktopWindow.h"
 #include "platform/exec/Random.h"
 #include "platform/imaging/Image.h"
-#include "platform/sensors/VirtualDevice.h"
 #include "platform/ui/ViewRenderer.h"
 #include "platform/ui/Window.h"
 #include "support/FakePlatform.h"
@@ -443,7 +442,6 @@ TEST_F(FrameDrawingTest, TheScreenDrawnFrameAfterFrameLooksAsDrawnFromScratch) {
   auto machine = std::make_shared<testing_support::FakePlatform>();
   machine->camera = devices::cameraFor("virtual");
   platform::ScopedPlatform installed(machine);
-  platform::VirtualDevice::shared().setGravity(0, -1, 0);
   platform::Random::seed(3);
   SVApplication app;
   app.launch();

@@ -12,6 +12,7 @@
 #include "backends/qt/window/DesktopWindow.h"
 #include "platform/exec/Random.h"
 #include "platform/ui/KeyTable.h"
+#include "support/FakePlatform.h"
 #include "support/SimulatedTime.h"
 
 namespace {
@@ -32,6 +33,8 @@ class DesktopWindowTest : public testing_support::SimulatedTimeTest {
       QApplication::sendEvent(&window, &event);
     }
   }
+
+  testing_support::InstalledFakePlatform fake;
 };
 
 // Counts pixels that differ from the screen's background.

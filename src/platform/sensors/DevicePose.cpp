@@ -1,23 +1,25 @@
-#include "platform/sensors/VirtualDevice.h"
+#include "platform/sensors/DevicePose.h"
 
 #include <cmath>
 
+#include "platform/Platform.h"
 #include "platform/system/Format.h"
 #include "platform/system/Log.h"
 
 namespace platform {
 
-VirtualDevice& VirtualDevice::shared() {
-  static VirtualDevice device;
-  return device;
+DevicePose& Platform::devicePose() { return devicePose_.get(); }
+
+std::shared_ptr<DevicePose> DevicePose::current() {
+  return Platform::currentPart(&Platform::devicePose);
 }
 
-VirtualDevice::Pose VirtualDevice::pose() const {
+DevicePose::Pose DevicePose::pose() const {
   std::lock_guard lock(mutex_);
   return pose_;
 }
 
-void VirtualDevice::setHeading(double degrees) {
+void DevicePose::setHeading(double degrees) {
   if (!std::isfinite(degrees)) {
     ignore(ignoringHeading_, "heading");
     return;
@@ -31,7 +33,7 @@ void VirtualDevice::setHeading(double degrees) {
   ignoringHeading_ = false;
 }
 
-void VirtualDevice::setGravity(double x, double y, double z) {
+void DevicePose::setGravity(double x, double y, double z) {
   const double length = std::hypot(x, y, z);  // no overflow for readings far out of range
   if (!std::isfinite(length)) {
     ignore(ignoringGravity_, "gravity");
@@ -43,7 +45,7 @@ void VirtualDevice::setGravity(double x, double y, double z) {
   ignoringGravity_ = false;
 }
 
-void VirtualDevice::ignore(bool& ignoring, const char* what) {
+void DevicePose::ignore(bool& ignoring, const char* what) {
   {
     std::lock_guard lock(mutex_);
     if (ignoring) return;

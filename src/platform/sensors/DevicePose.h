@@ -1,15 +1,16 @@
 #pragma once
 
+#include <memory>
 #include <mutex>
 
 namespace platform {
 
-// The pose of a device that exists only in software: where it points (magnetic heading) and
-// how it is held (gravity in the device frame). The virtual-room camera renders from it and
-// the heading and motion sources fall back to it where the machine has no sensors, so both
-// always agree on where the user looks. Thread-safe: written from input handlers, read on
-// capture and sensor queues.
-class VirtualDevice {
+// Where the device points (magnetic heading) and how it is held (gravity in the device frame).
+// The machine's sensors, the keys and mouse of the desktop and a scenario write it; the heading
+// and motion managers and the virtual-room camera read it, so the room and the ghosts always
+// agree on where the user looks. Thread-safe: written from input handlers, read on capture and
+// sensor queues.
+class DevicePose {
  public:
   struct Gravity {
     double x = 0;
@@ -23,16 +24,18 @@ class VirtualDevice {
     bool operator==(const Pose&) const = default;
   };
 
-  // The device of the running program.
-  static VirtualDevice& shared();
+  // The pose of the installed platform; holding it keeps that platform alive.
+  static std::shared_ptr<DevicePose> current();
 
   Pose pose() const;
+
+  // Readings that are not finite numbers (a failing sensor) leave the pose unchanged; the first
+  // of a run of them is logged, so a sensor that keeps failing does not flood the log.
+  //
   // Any angle; kept in [0, 360).
   void setHeading(double degrees);
   // Any non-zero vector; kept normalised. A zero vector leaves the gravity unchanged.
   void setGravity(double x, double y, double z);
-  // A reading that is not a finite number (a failing sensor) leaves the pose unchanged; the
-  // first of a run of them is logged, so a sensor that keeps failing does not flood the log.
 
  private:
   void ignore(bool& ignoring, const char* what);
