@@ -78,6 +78,36 @@ inline __m128i onPixelLanes(__m128i words) {
   constexpr int kAll = _MM_SHUFFLE(word, word, word, word);
   return _mm_shufflehi_epi16(_mm_shufflelo_epi16(words, kAll), kAll);
 }
+
+// The left and right neighbours of the pixels at `first` and `second`: both left ones, then
+// both right ones.
+inline __m128i neighbourPairs(const std::uint32_t* pixels, int first, int second) {
+  const auto load = [](const std::uint32_t* at) {
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at));
+  };
+  return _mm_shuffle_epi32(_mm_unpacklo_epi64(load(pixels + first), load(pixels + second)),
+                           _MM_SHUFFLE(3, 1, 2, 0));
+}
+
+// Two pixels' samples, as sample() takes one: each between its four neighbours, top left at
+// `at` and `nextAt`, at its point (u, v) of `points` (16.16 fixed point).
+inline __m128i sampleLanes(const std::uint32_t* pixels, int stride, int at, int nextAt,
+                           __m128i points) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i whole = _mm_set1_epi16(256);
+  // Fractions in 1/256: right and down of the first pixel, then of the second.
+  const __m128i fractions = _mm_and_si128(_mm_srli_epi32(points, 8), _mm_set1_epi32(0xff));
+  const __m128i right = onPixelLanes<0>(fractions);
+  const __m128i down = onPixelLanes<2>(fractions);
+  const __m128i left = _mm_sub_epi16(whole, right);
+  const __m128i up = _mm_sub_epi16(whole, down);
+  const __m128i upper = neighbourPairs(pixels, at, nextAt);
+  const __m128i lower = neighbourPairs(pixels, at + stride, nextAt + stride);
+  return mixLanes(
+      mixLanes(_mm_unpacklo_epi8(upper, zero), _mm_unpackhi_epi8(upper, zero), right, left),
+      mixLanes(_mm_unpacklo_epi8(lower, zero), _mm_unpackhi_epi8(lower, zero), right, left), down,
+      up);
+}
 #endif
 
 // `count` pixels of `row` whose samples all lie within the picture: the point (u, v) (16.16
@@ -94,18 +124,8 @@ inline __m128i onPixelLanes(__m128i words) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i fadeLanes = _mm_set1_epi16(static_cast<short>(fade));
   const __m128i full = _mm_set1_epi16(255);
-  const __m128i whole = _mm_set1_epi16(256);
-  const __m128i fractionBits = _mm_set1_epi32(0xff);
   const __m128i alphaBits = _mm_set1_epi32(static_cast<int>(0xff000000u));
   const __m128i opaqueBits = _mm_set1_epi32(static_cast<int>(opaque));
-  const auto neighbours = [&](int first, int second) {
-    const auto load = [](const std::uint32_t* at) {
-      return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at));
-    };
-    // Left neighbours of both pixels, then right ones.
-    return _mm_shuffle_epi32(_mm_unpacklo_epi64(load(pixels + first), load(pixels + second)),
-                             _MM_SHUFFLE(3, 1, 2, 0));
-  };
   // The points (u, v) of the two pixels of a step.
   __m128i points = _mm_setr_epi32(u, v, u + du, v + dv);
   const __m128i twoSteps = _mm_setr_epi32(2 * du, 2 * dv, 2 * du, 2 * dv);
@@ -113,18 +133,7 @@ inline __m128i onPixelLanes(__m128i words) {
     const std::int32_t pu = u + i * du, pv = v + i * dv;
     const int at = (pv >> 16) * stride + (pu >> 16);
     const int nextAt = ((pv + dv) >> 16) * stride + ((pu + du) >> 16);
-    // Fractions in 1/256: right and down of the first pixel, then of the second.
-    const __m128i fractions = _mm_and_si128(_mm_srli_epi32(points, 8), fractionBits);
-    const __m128i right = onPixelLanes<0>(fractions);
-    const __m128i down = onPixelLanes<2>(fractions);
-    const __m128i left = _mm_sub_epi16(whole, right);
-    const __m128i up = _mm_sub_epi16(whole, down);
-    const __m128i upper = neighbours(at, nextAt);
-    const __m128i lower = neighbours(at + stride, nextAt + stride);
-    const __m128i picture = mixLanes(
-        mixLanes(_mm_unpacklo_epi8(upper, zero), _mm_unpackhi_epi8(upper, zero), right, left),
-        mixLanes(_mm_unpacklo_epi8(lower, zero), _mm_unpackhi_epi8(lower, zero), right, left), down,
-        up);
+    const __m128i picture = sampleLanes(pixels, stride, at, nextAt, points);
     const __m128i faded = fade == 255 ? picture : scaledLanes(picture, fadeLanes);
     const __m128i alpha = onPixelLanes<3>(faded);
     // Red and blue change places: the picture is RGBA, the row ARGB32.
