@@ -6,7 +6,8 @@
 // the default window on a 1366x768 screen at 1x and 2x device pixel ratio, and maximised on a
 // 1280x1024 screen. The device is held still, as on a desktop left alone, whose virtual room
 // repeats its pictures; turning (the last argument 1) it shows a new view every frame, as a
-// camera would. BM_FrameChain in the same run gives the chain alone.
+// camera would. BM_FrameChain in the same run gives the chain alone; BM_TurnedDial the
+// radar's disc alone, as our transformer turns it into the back buffer.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -19,7 +20,9 @@
 
 #include "app/SVApplication.h"
 #include "backends/devices/CaptureDeviceChoice.h"
+#include "backends/qt/drawing/PictureTransformer.h"
 #include "backends/qt/drawing/ScreenPainter.h"
+#include "observer/SVInstrumentArt.h"
 #include "platform/exec/Random.h"
 #include "platform/exec/SimulatedExecutor.h"
 #include "platform/sensors/DevicePose.h"
@@ -114,5 +117,33 @@ BENCHMARK(BM_ShownFrame)
     ->Args({1280, 1005, 1, 0})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(3);
+
+// The radar's disc at the default window's scale, turned a degree further each frame, opaque
+// and faded (the argument, in percent).
+void BM_TurnedDial(benchmark::State& state) {
+  needToolkit();
+  const auto& disc = *SVInstrumentArt::shared().radarDisc;
+  const double scale = 383 / platform::kScreenSize.width;
+  QImage target(383, 680, QImage::Format_RGB32);
+  target.fill(Qt::darkGray);
+  qtbackend::PictureTransformer transformer;
+  QPainter painter(&target);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.setOpacity(static_cast<double>(state.range(0)) / 100);
+  double degrees = 0;
+  for (auto _ : state) {
+    // Where the observer's scene puts the radar: 96 points square, 14 from the corner.
+    QTransform placed;
+    placed.scale(scale, scale);
+    placed.translate(62, 62);
+    placed.rotate(degrees += 1);
+    placed.translate(-48, -48);
+    painter.setTransform(placed);
+    if (!transformer.draw(painter, disc, QRectF(0, 0, 96, 96)))
+      state.SkipWithError("the transformer refused the dial");
+    transformer.endFrame();
+  }
+}
+BENCHMARK(BM_TurnedDial)->Arg(100)->Arg(60)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

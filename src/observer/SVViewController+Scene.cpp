@@ -59,14 +59,25 @@ std::shared_ptr<platform::Button> addIconButton(platform::View& root, const std:
 void SVViewController::loadScene(platform::View& root) {
   const auto& art = SVInstrumentArt::shared();
   root.setBackgroundColor(theme::kBackground);
+  // In the order they lie over each other.
+  addLivePicture(root, art);
+  addInstruments(root, art);
+  addGhostPanel(root, art);
+  addSpokenWords(root);
+  addConsole(root, art);
+  connectButtons();
+}
 
+void SVViewController::addLivePicture(platform::View& root, const SVInstrumentArt& art) {
   imgView =
       platform::addNamedSubview<CIImageView>(root, "imgView", Rect(0, 0, 320, kPictureHeight));
   imgView->setBackgroundColor(platform::Color::rgb(0.02f, 0.02f, 0.02f));
   addPicture(root, "viewfinder", Rect(10, 10, 300, kPictureHeight - 20), art.frame);
   imgPreviewCapture = addPicture(root, "imgPreviewCapture", Rect(0, 0, 1, 1), nullptr);
   imgPreviewCapture->setHidden(true);
+}
 
+void SVViewController::addInstruments(platform::View& root, const SVInstrumentArt& art) {
   imgRadar = addPicture(root, "imgRadar", Rect(14, 14, 96, 96), art.radarDisc);
   imgGhostPoint = addPicture(root, "imgGhostPoint", Rect(56, 56, 12, 12), art.radarDot);
   imgGhostPoint->setHighlightedImage(art.radarDotHighlighted);
@@ -83,7 +94,9 @@ void SVViewController::loadScene(platform::View& root) {
   imgRightArrow = addPicture(root, "imgRightArrow", Rect(272, 180, 40, 70), art.rightArrow);
   imgLeftArrow->setHidden(true);
   imgRightArrow->setHidden(true);
+}
 
+void SVViewController::addGhostPanel(platform::View& root, const SVInstrumentArt& art) {
   imgGInfoBG = addPicture(root, "imgGInfoBG", Rect(50, 296, 220, 84), art.panel);
   lblGInfo1 = addLabel(root, "lblGInfo1", Rect(64, 302, 170, 24), 17, theme::kAccent,
                        platform::TextAlignment::Left);
@@ -97,15 +110,19 @@ void SVViewController::loadScene(platform::View& root) {
   butGInfoCom = addIconButton(root, "butGInfoCom", Rect(236, 302, 28, 28), art.infoBadge,
                               "observer_help_name", "F1");
   hideGhostInformation();
+}
 
-  // Two lines inside the viewfinder's corners, over the picture.
+// Two lines inside the viewfinder's corners, over the picture.
+void SVViewController::addSpokenWords(platform::View& root) {
   lblText = addLabel(root, "lblText", Rect(34, 370, 252, 46), 18, theme::kWarning,
                      platform::TextAlignment::Center);
   lblText->setFont(platform::Font{18, true, false});
   lblText->setNumberOfLines(2);
   lblText->setOutlined(true);
+}
 
-  // The console under the picture.
+// The console under the picture.
+void SVViewController::addConsole(platform::View& root, const SVInstrumentArt& art) {
   auto console = platform::addNamedSubview<platform::View>(
       root, "console",
       Rect(0, kPictureHeight, platform::kScreenSize.width,
@@ -131,7 +148,9 @@ void SVViewController::loadScene(platform::View& root) {
                                "observer_spiritism_name", "A");
   butSettings = addIconButton(root, "butSettings", Rect(262, 466, 48, 48), art.settingsButton,
                               "observer_settings_name", "G");
+}
 
+void SVViewController::connectButtons() {
   const auto weak = platform::weakSelf(this);
   butCamera->addTouchUpInside([weak](platform::Control& sender) {
     if (auto screen = weak.lock()) screen->takePicture(sender);

@@ -23,6 +23,8 @@
 #include "platform/ui/Label.h"
 #include "speech/FliteTTS.h"
 
+class SVInstrumentArt;
+
 // The observer screen: the live camera picture with the ghosts merged into it, the
 // instruments around it and the ghost information panel. It drives the ghost population on
 // its animation tick, places ghosts from the compass and gravity (SVOrientationHistory), has
@@ -124,6 +126,14 @@ class SVViewController : public KR_CaptureViewController,
   void loadScene(platform::View& root) override;
 
  private:
+  // The scene's parts (SVViewController+Scene.cpp).
+  void addLivePicture(platform::View& root, const SVInstrumentArt& art);
+  void addInstruments(platform::View& root, const SVInstrumentArt& art);
+  void addGhostPanel(platform::View& root, const SVInstrumentArt& art);
+  void addSpokenWords(platform::View& root);
+  void addConsole(platform::View& root, const SVInstrumentArt& art);
+  void connectButtons();
+
   void announce(const std::string& text);
   std::string localised(const std::string& key) const;
 

@@ -25,7 +25,8 @@ class ShareSheet;
 
 // Shows a picture taken on the observer screen and shares it: the share sheet (a cropped
 // snapshot of the screen with a dated text), direct posts, saving to the photo album, and the
-// follow-us sheet. Results appear in a status label.
+// follow-us sheet. Results appear in a status label. The operations are split by concern over
+// several source files.
 class SVShareViewController : public platform::ViewController {
  public:
   // The maker's identity on the social networks, given to the follow-us activities.
@@ -34,26 +35,13 @@ class SVShareViewController : public platform::ViewController {
   static constexpr std::int64_t kMakerTwitterUser = 1389456270981234567;
   static constexpr std::int64_t kMakerWeiboUser = 7301234567;
 
+  // Life cycle (SVShareViewController.cpp).
   std::string screenName() const override { return "share"; }
   void viewDidLoad() override;
 
+  // The share sheet (SVShareViewController+Sheet.cpp).
   void shareIt(platform::Control& sender);
-  void eventShareFacebook(platform::Control& sender);
-  void eventShareTwitter(platform::Control& sender);
-  void eventShareSinaWeibo(platform::Control& sender);
-  void eventShare(const std::shared_ptr<platform::Composer>& composer);
-  // The platform's composer for a network, or nothing with the status saying why.
-  std::shared_ptr<platform::Composer> composerFor(const char* serviceType, const char* network);
-  void eventSave(platform::Control& sender);
-  void pressLike(platform::Control& sender);
-  void _pressLike(platform::Control& sender);
-  void hideLikes(platform::Control& sender);
-
-  void loadLikeInterface();
   void activityDependantMessages(const std::optional<std::string>& activityType, bool completed);
-  // `where`: the album's location, named by the message of a saved picture.
-  void imageDidFinishSaving(const std::optional<std::string>& errorDescription,
-                            const std::string& where);
   static std::shared_ptr<const platform::Image> imageByCropping(const platform::Image& image,
                                                                 const platform::Rect& rect);
   // The rectangle of the screen that the share sheet shares.
@@ -61,9 +49,30 @@ class SVShareViewController : public platform::ViewController {
   // The dated share text.
   static std::string shareText();
 
+  // Direct posts (SVShareViewController+Posting.cpp).
+  void eventShareFacebook(platform::Control& sender);
+  void eventShareTwitter(platform::Control& sender);
+  void eventShareSinaWeibo(platform::Control& sender);
+  void eventShare(const std::shared_ptr<platform::Composer>& composer);
+  // The platform's composer for a network, or nothing with the status saying why.
+  std::shared_ptr<platform::Composer> composerFor(const char* serviceType, const char* network);
+
+  // Saving to the photo album (SVShareViewController+Saving.cpp).
+  void eventSave(platform::Control& sender);
+  // `where`: the album's location, named by the message of a saved picture.
+  void imageDidFinishSaving(const std::optional<std::string>& errorDescription,
+                            const std::string& where);
+
+  // The follow-us sheet and the like panel (SVShareViewController+Follow.cpp).
+  void pressLike(platform::Control& sender);
+  void _pressLike(platform::Control& sender);
+  void hideLikes(platform::Control& sender);
   int numberOfSectionsInCollectionView() const { return 1; }
   int collectionViewNumberOfItemsInSection(int section) const;
   std::shared_ptr<platform::View> collectionViewCellForItem(int index) const;
+
+  // The like panel, laid out by the scene (SVShareViewController+Scene.cpp).
+  void loadLikeInterface();
 
   // Fields, in the order the screen declares them.
   std::vector<platform::AccountStore::AccountType> a_aGrantedAccountTypes;
@@ -85,6 +94,7 @@ class SVShareViewController : public platform::ViewController {
   static constexpr double kPanelAnimationDuration = 0.2;
 
  protected:
+  // The screen's views (SVShareViewController+Scene.cpp).
   void loadScene(platform::View& root) override;
 
  private:
@@ -94,9 +104,13 @@ class SVShareViewController : public platform::ViewController {
   // Shows a result in the status label for `seconds`.
   void showStatus(const std::string& text, double seconds);
   void hideStatusLater(double seconds);
-  // Slides the like panel to `panelY` while the dimming layer fades to `dimming`.
-  void animateLikes(float panelY, float dimming);
   static std::string localized(const std::string& key);
-  // Presents a sheet whose result ends in activityDependantMessages().
+  // Logs a result's text, "(null)" for none.
+  static void logResult(const std::optional<std::string>& text);
+  // Slides the like panel to `panelY` while the dimming layer fades to `dimming`
+  // (SVShareViewController+Follow.cpp).
+  void animateLikes(float panelY, float dimming);
+  // Presents a sheet whose result ends in activityDependantMessages()
+  // (SVShareViewController+Sheet.cpp).
   void showShareSheetCompletion(const std::shared_ptr<platform::ShareSheet>& sheet);
 };

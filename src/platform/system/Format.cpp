@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -74,6 +75,77 @@ std::string pad(std::string text, const std::string& flags, int width) {
   return flags.find('-') != std::string::npos ? text + fill : fill + text;
 }
 
+// One conversion of a format: '%', flags, a width, a precision, length modifiers (read and
+// ignored: the argument's own kind decides) and the conversion's letter.
+struct Conversion {
+  std::string flags;
+  int width = 0;
+  int precision = -1;          // none
+  std::optional<char> letter;  // none: the format ends inside the conversion
+  std::size_t end = 0;         // just past it in the format
+};
+
+// The conversion whose '%' is at `start`.
+Conversion readConversion(std::string_view fmt, std::size_t start) {
+  Conversion conversion;
+  std::size_t i = start + 1;
+  while (i < fmt.size() && isFlag(fmt[i])) conversion.flags += fmt[i++];
+  // Widths and precisions are clamped: a resource text must not make us allocate gigabytes.
+  while (i < fmt.size() && isDigit(fmt[i]))
+    conversion.width = std::min(conversion.width * 10 + (fmt[i++] - '0'), 10000);
+  if (i < fmt.size() && fmt[i] == '.') {
+    ++i;
+    conversion.precision = 0;
+    while (i < fmt.size() && isDigit(fmt[i]))
+      conversion.precision = std::min(conversion.precision * 10 + (fmt[i++] - '0'), 1000);
+  }
+  while (i < fmt.size() && isLengthModifier(fmt[i])) ++i;
+  if (i < fmt.size()) conversion.letter = fmt[i++];
+  conversion.end = i;
+  return conversion;
+}
+
+// The argument as a conversion with its letter prints it; nothing for a letter the formatter
+// does not know.
+std::optional<std::string> converted(const Conversion& conversion, const FormatArg& argument) {
+  const char letter = *conversion.letter;
+  const FormatArg::Value& value = argument.value();
+  std::string spec =
+      "%" + conversion.flags + (conversion.width > 0 ? std::to_string(conversion.width) : "");
+  if (conversion.precision >= 0) spec += "." + std::to_string(conversion.precision);
+  switch (letter) {
+    case '@':
+    case 's': {
+      std::string text = argument.description();
+      if (conversion.precision >= 0 && letter == 's' &&
+          static_cast<int>(text.size()) > conversion.precision) {
+        text.resize(static_cast<std::size_t>(conversion.precision));
+      }
+      return pad(std::move(text), conversion.flags, conversion.width);
+    }
+    case 'd':
+    case 'i':
+      return printOne(spec + "lld", static_cast<long long>(asSigned(value)));
+    case 'u':
+    case 'x':
+    case 'X':
+    case 'o':
+      return printOne(spec + "ll" + letter, static_cast<unsigned long long>(asUnsigned(value)));
+    case 'f':
+    case 'F':
+    case 'e':
+    case 'E':
+    case 'g':
+    case 'G':
+      return printOne(spec + letter, asDouble(value));
+    case 'c':
+      return pad(std::string(1, static_cast<char>(asSigned(value))), conversion.flags,
+                 conversion.width);
+    default:
+      return std::nullopt;
+  }
+}
+
 }  // namespace
 
 std::string FormatArg::description() const {
@@ -90,82 +162,27 @@ std::string format(std::string_view fmt, std::initializer_list<FormatArg> args) 
   auto next = args.begin();
   std::size_t i = 0;
   while (i < fmt.size()) {
-    const char c = fmt[i];
-    if (c != '%') {
-      out += c;
-      ++i;
+    if (fmt[i] != '%') {
+      out += fmt[i++];
       continue;
     }
-    const std::size_t start = i++;
-    std::string flags;
-    while (i < fmt.size() && isFlag(fmt[i])) flags += fmt[i++];
-    int width = 0;
-    // Widths and precisions are clamped: a resource text must not make us allocate gigabytes.
-    while (i < fmt.size() && isDigit(fmt[i]))
-      width = std::min(width * 10 + (fmt[i++] - '0'), 10000);
-    int precision = -1;
-    if (i < fmt.size() && fmt[i] == '.') {
-      ++i;
-      precision = 0;
-      while (i < fmt.size() && isDigit(fmt[i])) {
-        precision = std::min(precision * 10 + (fmt[i++] - '0'), 1000);
-      }
-    }
-    while (i < fmt.size() && isLengthModifier(fmt[i])) ++i;
-    if (i >= fmt.size()) {
-      out.append(fmt.substr(start));
-      break;
-    }
-    const char conversion = fmt[i++];
-    const std::string_view directive = fmt.substr(start, i - start);
-    if (conversion == '%') {
+    const Conversion conversion = readConversion(fmt, i);
+    const std::string_view directive = fmt.substr(i, conversion.end - i);
+    i = conversion.end;
+    if (conversion.letter == '%') {
       out += '%';
       continue;
     }
-    if (next == args.end()) {
+    // Cut short by the format's end, with no argument left or of a letter not known: copied
+    // as it stands, and no argument consumed.
+    const auto text =
+        conversion.letter && next != args.end() ? converted(conversion, *next) : std::nullopt;
+    if (text) {
+      out += *text;
+      ++next;
+    } else {
       out.append(directive);
-      continue;
     }
-    const FormatArg::Value& value = next->value();
-    std::string spec = "%" + flags + (width > 0 ? std::to_string(width) : "");
-    if (precision >= 0) spec += "." + std::to_string(precision);
-    switch (conversion) {
-      case '@':
-      case 's': {
-        std::string text = next->description();
-        if (precision >= 0 && conversion == 's' && static_cast<int>(text.size()) > precision) {
-          text.resize(static_cast<std::size_t>(precision));
-        }
-        out += pad(std::move(text), flags, width);
-        break;
-      }
-      case 'd':
-      case 'i':
-        out += printOne(spec + "lld", static_cast<long long>(asSigned(value)));
-        break;
-      case 'u':
-      case 'x':
-      case 'X':
-      case 'o':
-        out +=
-            printOne(spec + "ll" + conversion, static_cast<unsigned long long>(asUnsigned(value)));
-        break;
-      case 'f':
-      case 'F':
-      case 'e':
-      case 'E':
-      case 'g':
-      case 'G':
-        out += printOne(spec + conversion, asDouble(value));
-        break;
-      case 'c':
-        out += pad(std::string(1, static_cast<char>(asSigned(value))), flags, width);
-        break;
-      default:
-        out.append(directive);
-        continue;  // an unknown conversion consumes no argument
-    }
-    ++next;
   }
   return out;
 }

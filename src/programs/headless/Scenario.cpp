@@ -139,23 +139,30 @@ std::vector<Scenario::Sample> parseSamples(const json& samples) {
   return parsed;
 }
 
-Scenario::Action parseAction(const json& action, const std::string& where,
-                             const std::filesystem::path& baseDir, const Scenario::Checks& checks) {
-  if (!action.is_object()) refuse(where + " must be an object");
-  Scenario::Action parsed;
-  parsed.t = time(action, where);
-  std::string kind;
+// The one action an entry holds besides its time: its name and kind.
+std::pair<std::string, Scenario::ActionKind> actionOf(const json& action,
+                                                      const std::string& where) {
+  std::optional<std::pair<std::string, Scenario::ActionKind>> found;
   for (const auto& [key, value] : action.items()) {
     if (key == "t") continue;
     const auto named = actionNamed(key);
     if (!named) {
       refuse(where + ": unknown action '" + key + "' (expected one of " + actionNames() + ")");
     }
-    if (!kind.empty()) refuse(where + " has two actions ('" + kind + "' and '" + key + "')");
-    kind = key;
-    parsed.kind = *named;
+    if (found) refuse(where + " has two actions ('" + found->first + "' and '" + key + "')");
+    found.emplace(key, *named);
   }
-  if (kind.empty()) refuse(where + " has no action");
+  if (!found) refuse(where + " has no action");
+  return *found;
+}
+
+Scenario::Action parseAction(const json& action, const std::string& where,
+                             const std::filesystem::path& baseDir, const Scenario::Checks& checks) {
+  if (!action.is_object()) refuse(where + " must be an object");
+  Scenario::Action parsed;
+  parsed.t = time(action, where);
+  const auto [kind, named] = actionOf(action, where);
+  parsed.kind = named;
   const json& value = action.at(kind);
   const std::string field = where + "." + kind;
   switch (parsed.kind) {

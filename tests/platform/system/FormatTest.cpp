@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "platform/system/Format.h"
 
@@ -23,11 +25,24 @@ TEST(FormatTest, ConversionsTheAppUses) {
   EXPECT_EQ(format("%@", {0.25}), "0.25");
 }
 
+TEST(FormatTest, FlagsWidthsAndPrecisions) {
+  EXPECT_EQ(format("[%-6s][%6@][%.2s][%.2@]", {"ab", "cd", "ghost", "spirit"}),
+            "[ab    ][    cd][gh][spirit]");
+  EXPECT_EQ(format("[%05d][%-4c][%+.3e][%#o]", {42, 'x', 1234.5, 8u}),
+            "[00042][x   ][+1.234e+03][010]");
+  // Length modifiers are read and ignored: the argument's own kind decides.
+  EXPECT_EQ(format("%hhd %lu %Lf", {300, std::uint64_t{1} << 40, 0.5}),
+            "300 1099511627776 0.500000");
+}
+
 TEST(FormatTest, FormatsFromResourcesCannotReadPastTheirArguments) {
   // A translated text with stray conversions: they are copied, never fed from memory.
   EXPECT_EQ(format("Seen on %@ at %d %s %n", {"Monday"}), "Seen on Monday at %d %s %n");
   EXPECT_EQ(format("100%", {}), "100%");
   EXPECT_EQ(format("%", {}), "%");
+  EXPECT_EQ(format("at %-08.3l", {1}), "at %-08.3l");
+  // An unknown letter, even a NUL, is copied and leaves the argument to the next conversion.
+  EXPECT_EQ(format(std::string_view("%\0 %d", 5), {7}), std::string("%\0 7", 4));
   EXPECT_EQ(format("%99999999999d", {1}).size(), 10000u);
   EXPECT_EQ(format("%.99999999f", {1.0}).size(), 1002u);
   // A conversion of the wrong kind prints the argument as its letter asks.

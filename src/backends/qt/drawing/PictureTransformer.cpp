@@ -78,6 +78,36 @@ inline __m128i onPixelLanes(__m128i words) {
   constexpr int kAll = _MM_SHUFFLE(word, word, word, word);
   return _mm_shufflehi_epi16(_mm_shufflelo_epi16(words, kAll), kAll);
 }
+
+// The left and right neighbours of the pixels at `first` and `second`: both left ones, then
+// both right ones.
+inline __m128i neighbourPairs(const std::uint32_t* pixels, int first, int second) {
+  const auto load = [](const std::uint32_t* at) {
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at));
+  };
+  return _mm_shuffle_epi32(_mm_unpacklo_epi64(load(pixels + first), load(pixels + second)),
+                           _MM_SHUFFLE(3, 1, 2, 0));
+}
+
+// Two pixels' samples, as sample() takes one: each between its four neighbours, top left at
+// `at` and `nextAt`, at its point (u, v) of `points` (16.16 fixed point).
+inline __m128i sampleLanes(const std::uint32_t* pixels, int stride, int at, int nextAt,
+                           __m128i points) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i whole = _mm_set1_epi16(256);
+  // Fractions in 1/256: right and down of the first pixel, then of the second.
+  const __m128i fractions = _mm_and_si128(_mm_srli_epi32(points, 8), _mm_set1_epi32(0xff));
+  const __m128i right = onPixelLanes<0>(fractions);
+  const __m128i down = onPixelLanes<2>(fractions);
+  const __m128i left = _mm_sub_epi16(whole, right);
+  const __m128i up = _mm_sub_epi16(whole, down);
+  const __m128i upper = neighbourPairs(pixels, at, nextAt);
+  const __m128i lower = neighbourPairs(pixels, at + stride, nextAt + stride);
+  return mixLanes(
+      mixLanes(_mm_unpacklo_epi8(upper, zero), _mm_unpackhi_epi8(upper, zero), right, left),
+      mixLanes(_mm_unpacklo_epi8(lower, zero), _mm_unpackhi_epi8(lower, zero), right, left), down,
+      up);
+}
 #endif
 
 // `count` pixels of `row` whose samples all lie within the picture: the point (u, v) (16.16
@@ -94,18 +124,8 @@ inline __m128i onPixelLanes(__m128i words) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i fadeLanes = _mm_set1_epi16(static_cast<short>(fade));
   const __m128i full = _mm_set1_epi16(255);
-  const __m128i whole = _mm_set1_epi16(256);
-  const __m128i fractionBits = _mm_set1_epi32(0xff);
   const __m128i alphaBits = _mm_set1_epi32(static_cast<int>(0xff000000u));
   const __m128i opaqueBits = _mm_set1_epi32(static_cast<int>(opaque));
-  const auto neighbours = [&](int first, int second) {
-    const auto load = [](const std::uint32_t* at) {
-      return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at));
-    };
-    // Left neighbours of both pixels, then right ones.
-    return _mm_shuffle_epi32(_mm_unpacklo_epi64(load(pixels + first), load(pixels + second)),
-                             _MM_SHUFFLE(3, 1, 2, 0));
-  };
   // The points (u, v) of the two pixels of a step.
   __m128i points = _mm_setr_epi32(u, v, u + du, v + dv);
   const __m128i twoSteps = _mm_setr_epi32(2 * du, 2 * dv, 2 * du, 2 * dv);
@@ -113,18 +133,7 @@ inline __m128i onPixelLanes(__m128i words) {
     const std::int32_t pu = u + i * du, pv = v + i * dv;
     const int at = (pv >> 16) * stride + (pu >> 16);
     const int nextAt = ((pv + dv) >> 16) * stride + ((pu + du) >> 16);
-    // Fractions in 1/256: right and down of the first pixel, then of the second.
-    const __m128i fractions = _mm_and_si128(_mm_srli_epi32(points, 8), fractionBits);
-    const __m128i right = onPixelLanes<0>(fractions);
-    const __m128i down = onPixelLanes<2>(fractions);
-    const __m128i left = _mm_sub_epi16(whole, right);
-    const __m128i up = _mm_sub_epi16(whole, down);
-    const __m128i upper = neighbours(at, nextAt);
-    const __m128i lower = neighbours(at + stride, nextAt + stride);
-    const __m128i picture = mixLanes(
-        mixLanes(_mm_unpacklo_epi8(upper, zero), _mm_unpackhi_epi8(upper, zero), right, left),
-        mixLanes(_mm_unpacklo_epi8(lower, zero), _mm_unpackhi_epi8(lower, zero), right, left), down,
-        up);
+    const __m128i picture = sampleLanes(pixels, stride, at, nextAt, points);
     const __m128i faded = fade == 255 ? picture : scaledLanes(picture, fadeLanes);
     const __m128i alpha = onPixelLanes<3>(faded);
     // Red and blue change places: the picture is RGBA, the row ARGB32.
@@ -193,6 +202,169 @@ std::vector<std::pair<int, int>> visibleColumnsNear(const cv::Mat& rgba) {
   return near;
 }
 
+// The image the painter paints on, when the picture can be drawn there in one pass; else
+// nullptr.
+QImage* drawableTarget(QPainter& painter, const cv::Mat& rgba) {
+  auto* target = dynamic_cast<QImage*>(painter.device());
+  const bool drawable = target &&
+                        (target->format() == QImage::Format_RGB32 ||
+                         target->format() == QImage::Format_ARGB32_Premultiplied) &&
+                        rgba.type() == CV_8UC4 && !rgba.empty() && rgba.cols <= kLargestSide &&
+                        rgba.rows <= kLargestSide && !painter.hasClipping() &&
+                        painter.compositionMode() == QPainter::CompositionMode_SourceOver;
+  return drawable ? target : nullptr;
+}
+
+// Steps along a row, [from, to], whole numbers held as doubles until they fit an int.
+struct Steps {
+  double from;
+  double to;
+
+  // Keeps the steps whose point origin + i * step lies within [-margin, size + margin] on
+  // one axis.
+  void keepWithin(double origin, double step, double size, double margin) {
+    if (step == 0) {
+      if (origin < -margin || origin > size + margin) to = -1;
+      return;
+    }
+    const double a = (-margin - origin) / step;
+    const double b = (size + margin - origin) / step;
+    from = std::max(from, std::ceil(std::min(a, b)));
+    to = std::min(to, std::floor(std::max(a, b)));
+  }
+};
+
+std::int32_t fixed(double at) { return static_cast<std::int32_t>(std::lround(at * kFixedOne)); }
+
+// One picture drawn onto one image, row by row: what every row needs, worked out once.
+// Along a row the picture's point moves by a fixed step.
+class PictureOnTarget {
+ public:
+  PictureOnTarget(const cv::Mat& rgba, const QTransform& toDevice, const QImage& target,
+                  double opacity, const std::vector<std::pair<int, int>>& visible)
+      : rgba_(rgba),
+        pixels_(reinterpret_cast<const std::uint32_t*>(rgba.data)),
+        stride_(rgba.step1() / 4),
+        toPicture_(toDevice.inverted()),
+        pixelsPerPicturePixel_(std::sqrt(std::abs(toDevice.determinant()))),
+        area_(toDevice.mapRect(QRectF(0, 0, rgba.cols, rgba.rows)).toAlignedRect() & target.rect()),
+        stepX_(toPicture_.m11()),
+        stepY_(toPicture_.m12()),
+        // Pixels whose centre lies more than half a pixel outside the outline are not touched.
+        outer_(0.5 / pixelsPerPicturePixel_),
+        // Where the outline is a pixel or more away and every sample lies within the picture:
+        // no smoothing or clamping needed. The fixed-point steps drift by far less than the
+        // 1/64 of a picture pixel kept in reserve.
+        inner_(-std::max(0.5 / pixelsPerPicturePixel_, 0.5) - 1.0 / 64),
+        opacity_(opacity),
+        fade_(static_cast<std::uint32_t>(std::lround(opacity * 255))),
+        // An RGB32 image's pixels stay opaque whatever rounding gives.
+        opaque_(target.format() == QImage::Format_RGB32 ? 0xff000000u : 0),
+        visible_(visible) {}
+
+  // The target's pixels the picture may touch.
+  const QRect& area() const { return area_; }
+
+  // Draws the picture over the area's part of the target's row `y`, whose first pixel `row`
+  // points at.
+  void drawRow(int y, std::uint32_t* row) const {
+    const QPointF start = toPicture_.map(QPointF(area_.left() + 0.5, y + 0.5));
+    auto [from, to] = stretch(start, outer_);
+    // Transparent ends of the row left out.
+    while (from <= to && !mayShow(start, from)) ++from;
+    while (to >= from && !mayShow(start, to)) --to;
+    const auto [insideFrom, insideTo] = stretch(start, inner_);
+    int innerFrom = std::max(insideFrom, from);
+    int innerTo = std::min(insideTo, to);
+    if (innerFrom > innerTo) {  // no inside on this row: all of it smoothed
+      innerFrom = to + 1;
+      innerTo = to;
+    }
+    for (int i = from; i < std::min(innerFrom, to + 1); ++i) drawSmoothed(start, i, row);
+    if (innerFrom <= innerTo) drawInside(start, insideFrom, innerFrom, innerTo, row);
+    for (int i = std::max(innerTo + 1, from); i <= to; ++i) drawSmoothed(start, i, row);
+  }
+
+ private:
+  // The stretch of the row whose points start + i * step lie within [-margin, size + margin]
+  // on both axes.
+  std::pair<int, int> stretch(const QPointF& start, double margin) const {
+    Steps steps{0, static_cast<double>(area_.width() - 1)};
+    steps.keepWithin(start.x(), stepX_, rgba_.cols, margin);
+    steps.keepWithin(start.y(), stepY_, rgba_.rows, margin);
+    // A step all but zero (a turn a hair off a quarter) puts the bounds far beyond the row.
+    steps.from = std::min(steps.from, static_cast<double>(area_.width()));
+    steps.to = std::max(steps.to, -1.0);
+    return {static_cast<int>(steps.from), static_cast<int>(steps.to)};
+  }
+
+  // Whether the sample of the row's point `i` may read a pixel that shows.
+  bool mayShow(const QPointF& start, int i) const {
+    const auto column = static_cast<int>(std::floor(start.x() - 0.5 + i * stepX_));
+    const auto line = static_cast<int>(std::floor(start.y() - 0.5 + i * stepY_));
+    const auto& columns = visible_[static_cast<std::size_t>(std::clamp(line, 0, rgba_.rows - 1))];
+    const int at = std::clamp(column, 0, rgba_.cols - 1);
+    return at >= columns.first && at <= columns.second;
+  }
+
+  // Near the outline: the edge pixels repeated beyond the picture, and faded by the share of
+  // the pixel the picture covers.
+  void drawSmoothed(const QPointF& start, int i, std::uint32_t* row) const {
+    const double px = start.x() + i * stepX_;
+    const double py = start.y() + i * stepY_;
+    // How far inside the picture's outline the pixel's centre lies, in device pixels.
+    const double inside = std::min(std::min(px, rgba_.cols - px), std::min(py, rgba_.rows - py)) *
+                          pixelsPerPicturePixel_;
+    const auto cover = static_cast<std::uint32_t>(
+        std::lround(std::clamp(inside + 0.5, 0.0, 1.0) * opacity_ * 255));
+    if (cover == 0) return;
+    const std::uint32_t sampled =
+        sampleClamped(std::llround((px - 0.5) * kFixedOne), std::llround((py - 0.5) * kFixedOne));
+    if (sampled >> 24 != 0) row[i] = opaque_ | over(sampled, row[i], cover);
+  }
+
+  // The picture at (u, v) (16.16 fixed point), its edge pixels repeated beyond it.
+  std::uint32_t sampleClamped(std::int64_t u, std::int64_t v) const {
+    const auto column = static_cast<int>(u >> 16);
+    const auto line = static_cast<int>(v >> 16);
+    const int left = std::clamp(column, 0, rgba_.cols - 1);
+    const int upper = std::clamp(line, 0, rgba_.rows - 1);
+    const std::ptrdiff_t across = std::clamp(column + 1, 0, rgba_.cols - 1) - left;
+    const auto below = static_cast<std::ptrdiff_t>(
+        (std::clamp(line + 1, 0, rgba_.rows - 1) - upper) * static_cast<int>(stride_));
+    return sample(pixels_ + upper * stride_ + left, across, below, u, v);
+  }
+
+  // Inside, from `first` to `last`: every sample within the picture, so no clamping, and the
+  // point stepped along from the inside's first point `insideFrom`, even where the ends left
+  // out cut into the inside, so that its points stay the same.
+  void drawInside(const QPointF& start, int insideFrom, int first, int last,
+                  std::uint32_t* row) const {
+    const std::int32_t du = fixed(stepX_);
+    const std::int32_t dv = fixed(stepY_);
+    const std::int32_t u0 = fixed(start.x() - 0.5 + insideFrom * stepX_);
+    const std::int32_t v0 = fixed(start.y() - 0.5 + insideFrom * stepY_);
+    const int skipped = first - insideFrom;
+    overInsideRow(pixels_, static_cast<int>(stride_), u0 + skipped * du, v0 + skipped * dv, du, dv,
+                  last - first + 1, fade_, opaque_, row + first);
+  }
+
+  const cv::Mat& rgba_;
+  const std::uint32_t* pixels_;
+  std::size_t stride_;
+  QTransform toPicture_;
+  double pixelsPerPicturePixel_;  // device pixels per picture pixel, for the outline's smoothing
+  QRect area_;
+  double stepX_;
+  double stepY_;
+  double outer_;
+  double inner_;
+  double opacity_;
+  std::uint32_t fade_;
+  std::uint32_t opaque_;
+  const std::vector<std::pair<int, int>>& visible_;
+};
+
 }  // namespace
 
 const PictureTransformer::VisibleColumns& PictureTransformer::visibleColumns(
@@ -209,123 +381,17 @@ void PictureTransformer::endFrame() { forgetUnused(kept_); }
 bool PictureTransformer::draw(QPainter& painter, const platform::Image& picture,
                               const QRectF& rect) {
   const cv::Mat& rgba = picture.pixels();
-  auto* target = dynamic_cast<QImage*>(painter.device());
-  if (!target ||
-      (target->format() != QImage::Format_RGB32 &&
-       target->format() != QImage::Format_ARGB32_Premultiplied) ||
-      rgba.type() != CV_8UC4 || rgba.empty() || rgba.cols > kLargestSide ||
-      rgba.rows > kLargestSide || painter.hasClipping() ||
-      painter.compositionMode() != QPainter::CompositionMode_SourceOver)
-    return false;
+  QImage* target = drawableTarget(painter, rgba);
+  if (!target) return false;
   QTransform toDevice = painter.deviceTransform();
   toDevice.translate(rect.x(), rect.y());
   toDevice.scale(rect.width() / rgba.cols, rect.height() / rgba.rows);
   if (!toDevice.isInvertible()) return true;
-  const QTransform toPicture = toDevice.inverted();
-  // Device pixels per picture pixel, for the outline's smoothing.
-  const double pixelsPerPicturePixel = std::sqrt(std::abs(toDevice.determinant()));
-  const QRect area =
-      toDevice.mapRect(QRectF(0, 0, rgba.cols, rgba.rows)).toAlignedRect() & target->rect();
-  const double opacity = painter.opacity();
-  // Along a row the picture's point moves by a fixed step.
-  const double stepX = toPicture.m11();
-  const double stepY = toPicture.m12();
-  // Pixels whose centre lies more than half a pixel outside the outline are not touched.
-  const double outer = 0.5 / pixelsPerPicturePixel;
-  // Where the outline is a pixel or more away and every sample lies within the picture:
-  // no smoothing or clamping needed. The fixed-point steps drift by far less than the
-  // 1/64 of a picture pixel kept in reserve.
-  const double inner = -std::max(0.5 / pixelsPerPicturePixel, 0.5) - 1.0 / 64;
-  const auto* pixels = reinterpret_cast<const std::uint32_t*>(rgba.data);
-  const std::size_t stride = rgba.step1() / 4;
-  const std::uint32_t fade = static_cast<std::uint32_t>(std::lround(opacity * 255));
-  // An RGB32 image's pixels stay opaque whatever rounding gives.
-  const std::uint32_t opaque = target->format() == QImage::Format_RGB32 ? 0xff000000u : 0;
-  const auto& visible = visibleColumns(picture);
-  for (int y = area.top(); y <= area.bottom(); ++y) {
-    const QPointF start = toPicture.map(QPointF(area.left() + 0.5, y + 0.5));
-    // The stretch of the row whose points start + i * step lie within [-margin, size + margin]
-    // on both axes.
-    const auto stretch = [&](double margin) {
-      double from = 0;
-      double to = area.width() - 1;
-      const auto within = [&](double origin, double step, double size) {
-        if (step == 0) {
-          if (origin < -margin || origin > size + margin) to = -1;
-          return;
-        }
-        const double a = (-margin - origin) / step;
-        const double b = (size + margin - origin) / step;
-        from = std::max(from, std::ceil(std::min(a, b)));
-        to = std::min(to, std::floor(std::max(a, b)));
-      };
-      within(start.x(), stepX, rgba.cols);
-      within(start.y(), stepY, rgba.rows);
-      // A step all but zero (a turn a hair off a quarter) puts the bounds far beyond the row.
-      from = std::min(from, static_cast<double>(area.width()));
-      to = std::max(to, -1.0);
-      return std::pair<int, int>(static_cast<int>(from), static_cast<int>(to));
-    };
-    auto [from, to] = stretch(outer);
-    // Transparent ends of the row left out.
-    const auto mayShow = [&](int i) {
-      const auto column = static_cast<int>(std::floor(start.x() - 0.5 + i * stepX));
-      const auto line = static_cast<int>(std::floor(start.y() - 0.5 + i * stepY));
-      const auto& columns = visible[static_cast<std::size_t>(std::clamp(line, 0, rgba.rows - 1))];
-      const int at = std::clamp(column, 0, rgba.cols - 1);
-      return at >= columns.first && at <= columns.second;
-    };
-    while (from <= to && !mayShow(from)) ++from;
-    while (to >= from && !mayShow(to)) --to;
-    // The inside's first point, from which its points step along: where the ends left out
-    // cut into the inside, it is still stepped from there, so that its points stay the same.
-    const auto [insideFrom, insideTo] = stretch(inner);
-    const auto fixed = [](double at) {
-      return static_cast<std::int32_t>(std::lround(at * kFixedOne));
-    };
-    const std::int32_t du = fixed(stepX);
-    const std::int32_t dv = fixed(stepY);
-    const std::int32_t u0 = fixed(start.x() - 0.5 + insideFrom * stepX);
-    const std::int32_t v0 = fixed(start.y() - 0.5 + insideFrom * stepY);
-    int innerFrom = std::max(insideFrom, from);
-    int innerTo = std::min(insideTo, to);
-    if (innerFrom > innerTo) {  // no inside on this row: all of it smoothed
-      innerFrom = to + 1;
-      innerTo = to;
-    }
-    auto* row = reinterpret_cast<std::uint32_t*>(target->scanLine(y)) + area.left();
-    // Near the outline: the edge pixels repeated beyond the picture, and faded by the share
-    // of the pixel the picture covers.
-    const auto smoothed = [&](int i) {
-      const double px = start.x() + i * stepX;
-      const double py = start.y() + i * stepY;
-      // How far inside the picture's outline the pixel's centre lies, in device pixels.
-      const double inside = std::min(std::min(px, rgba.cols - px), std::min(py, rgba.rows - py)) *
-                            pixelsPerPicturePixel;
-      const auto cover = static_cast<std::uint32_t>(
-          std::lround(std::clamp(inside + 0.5, 0.0, 1.0) * opacity * 255));
-      if (cover == 0) return;
-      const auto u = std::llround((px - 0.5) * kFixedOne);
-      const auto v = std::llround((py - 0.5) * kFixedOne);
-      const auto column = static_cast<int>(u >> 16);
-      const auto line = static_cast<int>(v >> 16);
-      const int left = std::clamp(column, 0, rgba.cols - 1);
-      const int upper = std::clamp(line, 0, rgba.rows - 1);
-      const std::ptrdiff_t across = std::clamp(column + 1, 0, rgba.cols - 1) - left;
-      const auto below = static_cast<std::ptrdiff_t>(
-          (std::clamp(line + 1, 0, rgba.rows - 1) - upper) * static_cast<int>(stride));
-      const std::uint32_t sampled = sample(pixels + upper * stride + left, across, below, u, v);
-      if (sampled >> 24 != 0) row[i] = opaque | over(sampled, row[i], cover);
-    };
-    for (int i = from; i < std::min(innerFrom, to + 1); ++i) smoothed(i);
-    // Inside: every sample within the picture, so no clamping, and the point stepped along.
-    if (innerFrom <= innerTo) {
-      const int skipped = innerFrom - insideFrom;
-      overInsideRow(pixels, static_cast<int>(stride), u0 + skipped * du, v0 + skipped * dv, du, dv,
-                    innerTo - innerFrom + 1, fade, opaque, row + innerFrom);
-    }
-    for (int i = std::max(innerTo + 1, from); i <= to; ++i) smoothed(i);
-  }
+  const PictureOnTarget drawing(rgba, toDevice, *target, painter.opacity(),
+                                visibleColumns(picture));
+  const QRect& area = drawing.area();
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    drawing.drawRow(y, reinterpret_cast<std::uint32_t*>(target->scanLine(y)) + area.left());
   return true;
 }
 

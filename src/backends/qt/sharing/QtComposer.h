@@ -6,7 +6,11 @@
 #include "platform/sharing/Composer.h"
 #include "platform/sharing/SocialAccount.h"
 
+class QDialog;
+
 namespace qtbackend {
+
+struct ComposerDialog;
 
 // The post composer of the desktop: a dialog with the picture, an editable text and the
 // links; "Post" sends it with the user's account and tells Done once the network accepted
@@ -21,6 +25,15 @@ class QtComposer : public platform::Composer, public std::enable_shared_from_thi
   void present(bool animated) override;
 
  private:
+  void connectButtons(const ComposerDialog& shown);
+  // Sends the post as the user left it; the buttons wait for the network's answer.
+  void send(const ComposerDialog& shown);
+  // On main, the network's answer: done once it accepted the post, and the dialog closed; a
+  // refusal said in the dialog, which lets the user try again or cancel; cancelled when the
+  // dialog was closed meanwhile.
+  void answered(QDialog* stillShown, const ComposerDialog& shown, bool accepted,
+                const std::string& why);
+
   platform::SocialAccount account_;
 };
 

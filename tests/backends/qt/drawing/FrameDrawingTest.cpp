@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <opencv2/imgproc.hpp>
 #include <random>
@@ -210,6 +211,60 @@ TEST_F(FrameDrawingTest, TurnedPicturesAreDrawnCloseToTheToolkit) {
     draw(expected, false);
     draw(drawn, true);
     EXPECT_LE(largestDifference(drawn, expected), 2);
+  }
+}
+
+enum class Outcome { Drawn, DrawnAsNothing, LeftToTheToolkit };
+
+struct LeftCase {
+  const char* name;
+  Outcome outcome;
+  QImage::Format target;
+  cv::Mat picture;
+  QRectF rect;
+  std::function<void(QPainter&)> setUp;  // besides the turn
+};
+
+// What the transformer cannot draw in one pass it leaves to the toolkit, untouched; a picture
+// squeezed to nothing it draws as nothing.
+TEST_F(FrameDrawingTest, TurnedPicturesTheTransformerCannotDrawAreLeftToTheToolkit) {
+  using enum Outcome;
+  const cv::Mat dial(60, 60, CV_8UC4, cv::Scalar(40, 190, 120, 200));
+  // Transparent, as wide as the transformer's fixed-point points allow, and a pixel wider.
+  const cv::Mat widest(1, 32767, CV_8UC4, cv::Scalar::all(0));
+  const cv::Mat tooWide(1, 32768, CV_8UC4, cv::Scalar::all(0));
+  const cv::Mat grey(60, 60, CV_8UC1, cv::Scalar(90));
+  const QRectF square(10, 10, 40, 40);
+  const QRectF strip(0, 0, 80, 1);
+  const LeftCase cases[] = {
+      {"on RGB32", Drawn, QImage::Format_RGB32, dial, square, {}},
+      {"on premultiplied ARGB32", Drawn, QImage::Format_ARGB32_Premultiplied, dial, square, {}},
+      {"the widest", DrawnAsNothing, QImage::Format_RGB32, widest, strip, {}},
+      {"squeezed to nothing", DrawnAsNothing, QImage::Format_RGB32, dial, {10, 10, 0, 40}, {}},
+      {"on straight alpha", LeftToTheToolkit, QImage::Format_ARGB32, dial, square, {}},
+      {"on RGB888", LeftToTheToolkit, QImage::Format_RGB888, dial, square, {}},
+      {"clipped", LeftToTheToolkit, QImage::Format_RGB32, dial, square,
+       [](QPainter& painter) { painter.setClipRect(QRectF(12.5, 12, 30, 30)); }},
+      {"blended otherwise", LeftToTheToolkit, QImage::Format_RGB32, dial, square,
+       [](QPainter& painter) { painter.setCompositionMode(QPainter::CompositionMode_Plus); }},
+      {"a grey picture", LeftToTheToolkit, QImage::Format_RGB32, grey, square, {}},
+      {"an empty picture", LeftToTheToolkit, QImage::Format_RGB32, cv::Mat(), square, {}},
+      {"too wide", LeftToTheToolkit, QImage::Format_RGB32, tooWide, strip, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QImage before = background({100, 100}).convertToFormat(c.target);
+    QImage target = before;
+    qtbackend::PictureTransformer transformer;
+    bool drawn = false;
+    {
+      QPainter painter(&target);
+      painter.rotate(20);
+      if (c.setUp) c.setUp(painter);
+      drawn = transformer.draw(painter, platform::Image(c.picture), c.rect);
+    }
+    EXPECT_EQ(drawn, c.outcome != LeftToTheToolkit);
+    EXPECT_EQ(target != before, c.outcome == Drawn);
   }
 }
 

@@ -3,6 +3,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <filesystem>
 #include <fstream>
 
@@ -18,6 +21,7 @@
 #include "platform/sharing/AccountStore.h"
 #include "platform/sharing/SocialNetwork.h"
 #include "platform/sharing/SocialPost.h"
+#include "platform/system/Bundle.h"
 #include "platform/system/Log.h"
 #include "platform/system/UserDefaults.h"
 #include "platform/ui/View.h"
@@ -56,6 +60,14 @@ class QtSharingTest : public testing_support::SimulatedTimeTest {
     step();
     runFor(1);
     return *result;
+  }
+  // The user "bob" on Twitter, the only account.
+  void giveTwitterAccount() const {
+    std::ofstream(configDir_ / "accounts.json")
+        << R"({"twitter": [{"username": "bob", "identifier": "1", "oauthToken": "t"}]})";
+    std::filesystem::permissions(
+        configDir_ / "accounts.json",
+        std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   }
   void expectNoToken() const {
     for (const auto& line : log.systemLines())
@@ -186,15 +198,89 @@ TEST_F(QtSharingTest, SheetOffersWhatFitsTheItemsAndCancellingReportsNothingChos
 }
 
 TEST_F(QtSharingTest, ComposersExistOnlyForNetworksWithAnAccount) {
-  const auto& dir = configDir_;
-  std::ofstream(dir / "accounts.json")
-      << R"({"twitter": [{"username": "bob", "identifier": "1", "oauthToken": "t"}]})";
-  std::filesystem::permissions(dir / "accounts.json", std::filesystem::perms::owner_read |
-                                                          std::filesystem::perms::owner_write);
+  giveTwitterAccount();
   std::string error;
   EXPECT_TRUE(qtbackend::QtComposer::create(platform::social::kTwitter, &error));
   EXPECT_FALSE(qtbackend::QtComposer::create(platform::social::kFacebook, &error));
   EXPECT_EQ(error, "no facebook account");
+}
+
+// The composer's dialog on the screen, or nullptr.
+QDialog* shownDialog() {
+  for (auto* widget : QApplication::topLevelWidgets()) {
+    if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isVisible()) return dialog;
+  }
+  return nullptr;
+}
+
+QPushButton* buttonOf(QDialog& dialog, const std::string& titleKey) {
+  const auto title = QString::fromStdString(platform::Bundle::main().localizedText(titleKey));
+  for (auto* button : dialog.findChildren<QPushButton*>()) {
+    if (button->text() == title) return button;
+  }
+  return nullptr;
+}
+
+// The user edits the text and posts; a refusal is said in the dialog, which waits for another
+// try; the post the network accepts closes it as done. Cancelling tells cancelled.
+TEST_F(QtSharingTest, TheComposerPostsTheEditedTextAndSaysWhyARefusalFailed) {
+  giveTwitterAccount();
+  std::vector<platform::Composer::Result> results;
+  const auto presented = [&] {
+    auto composer = qtbackend::QtComposer::create(platform::social::kTwitter, nullptr);
+    composer->setInitialText("Boo");
+    composer->addURL("https://x.example/");
+    composer->setCompletionHandler(
+        [&results](platform::Composer::Result result) { results.push_back(result); });
+    composer->present(true);
+    return shownDialog();
+  };
+
+  QDialog* dialog = presented();
+  ASSERT_TRUE(dialog);
+  auto* post = buttonOf(*dialog, "composer_post");
+  auto* cancel = buttonOf(*dialog, "composer_cancel");
+  ASSERT_TRUE(post && cancel);
+  dialog->findChild<QPlainTextEdit*>()->setPlainText("Boo too");
+  {
+    LoopbackHttpServer refusing(503, "{}");
+    pointAt(refusing, platform::social::kTwitter);
+    post->click();
+    EXPECT_FALSE(post->isEnabled());
+    runFor(1);
+    ASSERT_EQ(refusing.received().size(), 1u);
+    EXPECT_EQ(refusing.received()[0].body.rfind("status=Boo%20too%20https", 0), 0u);
+  }
+  EXPECT_TRUE(results.empty());
+  EXPECT_EQ(shownDialog(), dialog);
+  EXPECT_TRUE(post->isEnabled() && cancel->isEnabled());
+  // "Not posted: " and the network's reason.
+  const std::string failed = platform::Bundle::main().localizedText("share_post_fail");
+  const auto saysWhy = [&] {
+    for (auto* label : dialog->findChildren<QLabel*>()) {
+      if (label->isVisible() &&
+          label->text().toStdString().rfind(failed.substr(0, failed.find("%@")), 0) == 0)
+        return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(saysWhy());
+  {
+    LoopbackHttpServer accepting(200, "{}");
+    pointAt(accepting, platform::social::kTwitter);
+    post->click();
+    runFor(1);
+    EXPECT_EQ(accepting.received().size(), 1u);
+  }
+  EXPECT_EQ(results, std::vector{platform::Composer::Result::Done});
+  EXPECT_FALSE(shownDialog());
+
+  dialog = presented();
+  ASSERT_TRUE(dialog);
+  buttonOf(*dialog, "composer_cancel")->click();
+  EXPECT_EQ(results,
+            (std::vector{platform::Composer::Result::Done, platform::Composer::Result::Cancelled}));
+  EXPECT_FALSE(shownDialog());
 }
 
 TEST_F(QtSharingTest, ApplicationSchemesNobodyHandlesAreNotOpened) {
