@@ -1,7 +1,10 @@
 # What `cmake --install` puts under the prefix. The program looks for its resources at
 # ../share/umbrascope from its own folder, so the two folders are fixed here rather than taken
 # from GNUInstallDirs, where either could be moved on its own.
-set(UMBRASCOPE_RELEASE_DATE "2026-12-14")
+# The release date and the AppStream releases come from the changelog.
+include(cmake/Changelog.cmake)
+umbrascope_changelog_releases("${CMAKE_SOURCE_DIR}/docs/CHANGELOG.md" "${PROJECT_VERSION}"
+  UMBRASCOPE_RELEASE_DATE UMBRASCOPE_RELEASES)
 
 set(packaging "${CMAKE_SOURCE_DIR}/packaging")
 set(generated "${CMAKE_BINARY_DIR}/packaging")
