@@ -1,6 +1,6 @@
-#include "backends/devices/CameraModes.h"
-
 #include <gtest/gtest.h>
+
+#include "backends/devices/CameraModes.h"
 
 namespace {
 
@@ -30,7 +30,9 @@ TEST(CameraModesTest, AskedForTheSmallestYuvModeThatHoldsThePicture) {
        {480, 360},
        CameraMode{kCameraNv12, 480, 360}},
       {"a portrait picture needs the height: cut from 640 x 480, not enlarged from 480 x 360",
-       {{kCameraYuyv, 320, 240}, {kCameraYuyv, 480, 360}, {kCameraYuyv, 640, 480},
+       {{kCameraYuyv, 320, 240},
+        {kCameraYuyv, 480, 360},
+        {kCameraYuyv, 640, 480},
         {kCameraYuyv, 1280, 720}},
        {360, 480},
        CameraMode{kCameraYuyv, 640, 480}},

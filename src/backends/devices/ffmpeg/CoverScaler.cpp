@@ -23,8 +23,7 @@ struct Cut {
 // of one side and the middle of the other. It starts on any pixel of a planar format (its
 // colour then sits half a colour sample off, which no one sees, and the luma is exact); a
 // packed format keeps the pixel pairs that share a colour.
-Cut coverCut(int width, int height, const PictureTarget& target,
-             const AVPixFmtDescriptor& format) {
+Cut coverCut(int width, int height, const PictureTarget& target, const AVPixFmtDescriptor& format) {
   const double scale = std::max(static_cast<double>(target.width) / width,
                                 static_cast<double>(target.height) / height);
   const auto span = [&](int side, int source) {

@@ -14,8 +14,8 @@ namespace devices::ffmpeg {
 class FfmpegVideoInput : public DecodedVideo {
  public:
   static std::unique_ptr<DecodedVideo> openMovieFile(const std::string& path, std::string* error);
-  static std::unique_ptr<DecodedVideo> openCamera(const std::string& device,
-                                                  const CameraMode& mode, std::string* error);
+  static std::unique_ptr<DecodedVideo> openCamera(const std::string& device, const CameraMode& mode,
+                                                  std::string* error);
 
   bool next() override;
   bool draw(const PictureTarget& target) override;
