@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -232,6 +233,51 @@ TEST_F(FfmpegCameraTest, H264LumaIsTheDecodersOwn) {
     const std::optional<cv::Mat> reference = testing_support::lumaAt(film, time);
     ASSERT_TRUE(reference);
     EXPECT_EQ(largestDifference(lumaOf(*buffer), (*reference)(cv::Rect(140, 0, 360, 480))), 0);
+  }
+}
+
+// A phone's film held upright is stored turned, with a display matrix (QuickTime's, in the
+// track header) that turns it back.
+TEST_F(FfmpegCameraTest, AFilmShownTurnedComesUpright) {
+  const fs::path stored = writeH264Film(1);
+  const std::optional<cv::Mat> reference = testing_support::lumaAt(stored, 0);
+  ASSERT_TRUE(reference);
+  struct Case {
+    const char* name;
+    std::array<std::int32_t, 4> matrix;  // its first two rows' rotation part, in 16.16
+    cv::RotateFlags shown;
+  };
+  constexpr std::int32_t kOne = 1 << 16;
+  const Case cases[] = {
+      // As a phone held upright writes it; players (and FFmpeg) turn it clockwise.
+      {"a quarter turn clockwise", {0, kOne, -kOne, 0}, cv::ROTATE_90_CLOCKWISE},
+      {"a half turn", {-kOne, 0, 0, -kOne}, cv::ROTATE_180},
+      {"a quarter turn counterclockwise", {0, -kOne, kOne, 0}, cv::ROTATE_90_COUNTERCLOCKWISE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The track header's matrix, big-endian, after the 40 bytes that precede it.
+    std::string bytes(fs::file_size(stored), '\0');
+    std::ifstream(stored, std::ios::binary)
+        .read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    const std::size_t header = bytes.find("tkhd");
+    ASSERT_NE(header, std::string::npos);
+    const std::size_t at[] = {0, 1, 3, 4};  // a, b, c, d of the 3 x 3 matrix
+    for (std::size_t i = 0; i < 4; ++i) {
+      for (std::size_t byte = 0; byte < 4; ++byte) {
+        bytes[header + 4 + 40 + at[i] * 4 + byte] =
+            static_cast<char>(static_cast<std::uint32_t>(c.matrix[i]) >> (24 - 8 * byte));
+      }
+    }
+    const fs::path film = folder.path() / (std::string(c.name) + ".mp4");
+    std::ofstream(film, std::ios::binary) << bytes;
+    FfmpegCamera camera = playing(film);
+    const auto buffer =
+        camera.capturePixelBuffer({360, 480}, kPixelFormat420YpCbCr8BiPlanarVideoRange);
+    ASSERT_TRUE(buffer);
+    cv::Mat upright;
+    cv::rotate(*reference, upright, c.shown);
+    EXPECT_LE(largestDifference(lumaOf(*buffer), coveredLuma(upright, {360, 480})), 1);
   }
 }
 

@@ -1,7 +1,9 @@
 #include "backends/devices/ffmpeg/CoverScaler.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <string_view>
 
 extern "C" {
@@ -49,6 +51,40 @@ AVPixelFormat pixelFormatOf(PictureLayout layout) {
   return AV_PIX_FMT_NONE;
 }
 
+// Bytes a pixel of each plane: luma and CbCr pairs, or one packed plane.
+std::array<int, 2> elementBytesOf(PictureLayout layout) {
+  switch (layout) {
+    case PictureLayout::Nv12VideoRange:
+    case PictureLayout::Nv12FullRange:
+      return {1, 2};
+    case PictureLayout::Bgra:
+      return {4, 0};
+    case PictureLayout::Bgr:
+      return {3, 0};
+  }
+  return {0, 0};
+}
+
+// `from` (of `width` x `height` elements of `bytes` each) turned `quarterTurns` clockwise into
+// `to`.
+void turnPlane(const std::uint8_t* from, int fromStride, int width, int height, int bytes,
+               int quarterTurns, std::uint8_t* to, int toStride) {
+  const bool across = quarterTurns % 2 == 1;
+  const int toWidth = across ? height : width;
+  const int toHeight = across ? width : height;
+  for (int y = 0; y < toHeight; ++y) {
+    std::uint8_t* row = to + static_cast<std::ptrdiff_t>(y) * toStride;
+    for (int x = 0; x < toWidth; ++x) {
+      const int fromX = quarterTurns == 1 ? y : quarterTurns == 2 ? width - 1 - x : width - 1 - y;
+      const int fromY = quarterTurns == 1 ? height - 1 - x : quarterTurns == 2 ? height - 1 - y : x;
+      std::memcpy(row + static_cast<std::ptrdiff_t>(x) * bytes,
+                  from + static_cast<std::ptrdiff_t>(fromY) * fromStride +
+                      static_cast<std::ptrdiff_t>(fromX) * bytes,
+                  static_cast<std::size_t>(bytes));
+    }
+  }
+}
+
 bool isFullRange(const AVFrame& picture, const AVPixFmtDescriptor& format) {
   // The JPEG formats (an MJPEG camera's) are full range whatever the frame says.
   return picture.color_range == AVCOL_RANGE_JPEG ||
@@ -57,7 +93,38 @@ bool isFullRange(const AVFrame& picture, const AVPixFmtDescriptor& format) {
 
 }  // namespace
 
-bool CoverScaler::draw(const AVFrame& picture, const PictureTarget& target) {
+bool CoverScaler::draw(const AVFrame& picture, int quarterTurns, const PictureTarget& target) {
+  if (quarterTurns == 0) return scale(picture, target);
+  const PictureTarget before = unturned(target, quarterTurns);
+  if (!scale(picture, before)) return false;
+  const std::array<int, 2> bytes = elementBytesOf(target.layout);
+  for (std::size_t plane = 0; plane < 2 && bytes[plane] > 0; ++plane) {
+    const int shrink = plane == 0 ? 1 : 2;
+    turnPlane(before.planes[plane], before.bytesPerRow[plane], before.width / shrink,
+              before.height / shrink, bytes[plane], quarterTurns, target.planes[plane],
+              target.bytesPerRow[plane]);
+  }
+  return true;
+}
+
+PictureTarget CoverScaler::unturned(const PictureTarget& target, int quarterTurns) {
+  const bool across = quarterTurns % 2 == 1;
+  PictureTarget before{target.layout,
+                       across ? target.height : target.width,
+                       across ? target.width : target.height,
+                       {},
+                       {}};
+  const std::array<int, 2> bytes = elementBytesOf(target.layout);
+  before.bytesPerRow = {before.width * bytes[0], before.width / 2 * bytes[1]};
+  const auto lumaBytes =
+      static_cast<std::size_t>(before.bytesPerRow[0]) * static_cast<std::size_t>(before.height);
+  unturned_.resize(lumaBytes + static_cast<std::size_t>(before.bytesPerRow[1]) *
+                                   static_cast<std::size_t>(before.height / 2));
+  before.planes = {unturned_.data(), unturned_.data() + lumaBytes};
+  return before;
+}
+
+bool CoverScaler::scale(const AVFrame& picture, const PictureTarget& target) {
   const AVPixFmtDescriptor* format =
       av_pix_fmt_desc_get(static_cast<AVPixelFormat>(picture.format));
   if (!format || picture.width <= 0 || picture.height <= 0 || target.width <= 0 ||

@@ -1,7 +1,10 @@
 #include "backends/devices/ffmpeg/FfmpegVideoInput.h"
 
+#include <cmath>
+
 extern "C" {
 #include <libavdevice/avdevice.h>
+#include <libavutil/display.h>
 }
 
 namespace devices::ffmpeg {
@@ -30,7 +33,20 @@ std::unique_ptr<DecodedVideo> refuse(std::string* error, const std::string& why)
 }  // namespace
 
 FfmpegVideoInput::FfmpegVideoInput(video::Input input, int stream, video::Codec codec)
-    : input_(std::move(input)), stream_(stream), codec_(std::move(codec)) {}
+    : input_(std::move(input)),
+      stream_(stream),
+      codec_(std::move(codec)),
+      quarterTurns_(quarterTurnsShown()) {}
+
+int FfmpegVideoInput::quarterTurnsShown() const {
+  const std::uint8_t* matrix =
+      av_stream_get_side_data(input_->streams[stream_], AV_PKT_DATA_DISPLAYMATRIX, nullptr);
+  if (!matrix) return 0;
+  // The matrix turns counterclockwise; turns between quarters are not shown.
+  const long degrees =
+      -std::lround(av_display_rotation_get(reinterpret_cast<const std::int32_t*>(matrix)));
+  return degrees % 90 == 0 ? static_cast<int>((degrees / 90 % 4 + 4) % 4) : 0;
+}
 
 std::unique_ptr<DecodedVideo> FfmpegVideoInput::openMovieFile(const std::string& path,
                                                               std::string* error) {
@@ -108,7 +124,7 @@ bool FfmpegVideoInput::next() {
 }
 
 bool FfmpegVideoInput::draw(const PictureTarget& target) {
-  return hasPicture_ && scaler_.draw(*latest_, target);
+  return hasPicture_ && scaler_.draw(*latest_, quarterTurns_, target);
 }
 
 double FfmpegVideoInput::framesPerSecond() const {
