@@ -37,6 +37,10 @@ std::optional<PictureLayout> layoutOf(std::uint32_t pixelFormat) {
   return std::nullopt;
 }
 
+// The picture a camera is opened for before any is asked: VGA, which every webcam offers and
+// which holds the usual session's picture upright or landscape.
+const cv::Size kOpeningPicture(640, 480);
+
 }  // namespace
 
 FfmpegCamera::FfmpegCamera(std::string source,
@@ -51,7 +55,7 @@ bool FfmpegCamera::isCameraDevice(const std::string& source) {
 }
 
 std::optional<std::string> FfmpegCamera::open() {
-  if (video_ || cameraModes_) return std::nullopt;
+  if (video_) return std::nullopt;
   std::error_code ignored;
   if (isFile_ && !std::filesystem::is_regular_file(source_, ignored)) {
     return "no video file " + source_;
@@ -60,18 +64,22 @@ std::optional<std::string> FfmpegCamera::open() {
   std::string problem;
   module_ = decoders_(&problem);
   if (!module_) return "cannot open " + source_ + ": " + problem;
-  if (!isFile_) {
-    cameraModes_ = cameraModes(device_);
-    if (!cameraModes_) return "cannot open " + source_;
-    return std::nullopt;
-  }
   try {
+    if (!isFile_) {
+      cameraModes_ = cameraModes(device_);
+      // A camera another program holds cannot stream: it is found out now, while the app can
+      // still choose another.
+      if (cameraModes_ && startCamera(kOpeningPicture, &problem)) return std::nullopt;
+      cameraModes_.reset();
+      return "cannot open " + source_;
+    }
     video_ = module_->openMovieFile(source_, &problem);
     if (!video_) return "cannot open " + source_;
     const double fps = video_->framesPerSecond();
     if (fps > 0 && std::isfinite(fps)) framesPerSecond_ = fps;
   } catch (const std::exception& error) {
     video_.reset();
+    cameraModes_.reset();
     return "cannot open " + source_ + ": " + error.what();
   }
   return std::nullopt;
@@ -133,12 +141,23 @@ void FfmpegCamera::readFilePicture() {
   }
 }
 
+bool FfmpegCamera::startCamera(cv::Size picture, std::string* problem) {
+  const CameraMode mode = chooseCameraMode(*cameraModes_, picture).value_or(CameraMode{0, 0, 0});
+  if (video_ && mode == cameraMode_) return true;
+  video_.reset();
+  video_ = decoding([&] { return module_->openCamera(device_, mode, problem); });
+  cameraMode_ = mode;
+  return video_ != nullptr;
+}
+
 void FfmpegCamera::readCameraPicture(cv::Size size) {
-  if (!video_) {
-    const CameraMode mode = chooseCameraMode(*cameraModes_, size).value_or(CameraMode{0, 0, 0});
+  // The first picture asked says the mode; the camera keeps it for the pictures of other sizes
+  // asked with it.
+  if (!pictureTime_) {
     std::string problem;
-    video_ = decoding([&] { return module_->openCamera(device_, mode, &problem); });
-    if (!video_) throw platform::CaptureDeviceError("cannot open " + source_ + ": " + problem);
+    if (!startCamera(size, &problem)) {
+      throw platform::CaptureDeviceError("cannot open " + source_ + ": " + problem);
+    }
   }
   const double now = platform::Clock::now();
   if (pictureTime_ == now) return;

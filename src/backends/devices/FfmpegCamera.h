@@ -15,8 +15,8 @@ namespace devices {
 // a camera, through FFmpeg. Pictures are scaled to fill the asked size and cut to it around
 // their centre, so a landscape webcam gives an upright portrait picture; they go from the
 // decoder's or the device's own YUV to the asked format in one pass. A file plays at its own
-// rate of the clock, from its start each time delivery begins, over and over. A camera starts
-// at the first picture asked of it, in the mode that suits that picture's size.
+// rate of the clock, from its start each time delivery begins, over and over. A camera streams
+// from its opening, and takes the mode that suits the first picture asked of it.
 class FfmpegCamera : public platform::CaptureVideoDevice {
  public:
   // `decoders` opens what decodes the pictures: the camera module, or a test's own.
@@ -37,6 +37,8 @@ class FfmpegCamera : public platform::CaptureVideoDevice {
   // Brings the picture due now.
   void takePicture(cv::Size size);
   void readFilePicture();
+  // The camera streaming in the mode for `picture`; false with the reason when it cannot.
+  bool startCamera(cv::Size picture, std::string* problem);
   void readCameraPicture(cv::Size size);
   void draw(const PictureTarget& target);
   void rewind();
@@ -47,6 +49,7 @@ class FfmpegCamera : public platform::CaptureVideoDevice {
   const FfmpegCameraFunctions* (*decoders_)(std::string*);
   const FfmpegCameraFunctions* module_ = nullptr;
   std::optional<std::vector<CameraMode>> cameraModes_;
+  CameraMode cameraMode_{0, 0, 0};
   std::unique_ptr<DecodedVideo> video_;
   double framesPerSecond_ = 30;
   double startTime_ = 0;
