@@ -49,7 +49,8 @@ function(umbrascope_module target)
   cmake_parse_arguments(M "" "" "DIRS;HEADERS_OF;DEPS" ${ARGN})
   umbrascope_header_tree(${target} tree sources ${M_DIRS})
   add_library(${target} MODULE ${sources})
-  target_include_directories(${target} PRIVATE "${tree}")
+  # Public, so that a module serving another layer can share a module's headers.
+  target_include_directories(${target} PUBLIC "${tree}")
   foreach(layer ${M_HEADERS_OF})
     target_include_directories(${target} PRIVATE
       $<TARGET_PROPERTY:${layer},INTERFACE_INCLUDE_DIRECTORIES>)

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -79,6 +80,28 @@ RgbPicture toRgb(const AVFrame& frame, int width, int height) {
   return picture;
 }
 
+cv::Mat lumaOf(const AVFrame& frame) {
+  return cv::Mat(frame.height, frame.width, CV_8UC1, frame.data[0],
+                 static_cast<std::size_t>(frame.linesize[0]))
+      .clone();
+}
+
+// What `picture` makes of the frame on screen at `time`.
+template <typename Picture>
+auto shownAt(const std::filesystem::path& file, double time, Picture picture) {
+  std::optional<decltype(picture(std::declval<const AVFrame&>()))> shown;
+  Input input(file);
+  if (!input.format) return shown;
+  const int index = input.openVideo();
+  if (index < 0) return shown;
+  input.decode(index, [&](const AVFrame& frame, double at) {
+    if (at > time + 1e-6) return false;
+    shown = picture(frame);
+    return true;
+  });
+  return shown;
+}
+
 }  // namespace
 
 std::optional<MovieInfo> probeMovie(const std::filesystem::path& file) {
@@ -111,17 +134,11 @@ std::optional<MovieInfo> probeMovie(const std::filesystem::path& file) {
 
 std::optional<RgbPicture> frameAt(const std::filesystem::path& file, double time, int width,
                                   int height) {
-  Input input(file);
-  if (!input.format) return std::nullopt;
-  const int index = input.openVideo();
-  if (index < 0) return std::nullopt;
-  std::optional<RgbPicture> shown;
-  input.decode(index, [&](const AVFrame& frame, double at) {
-    if (at > time + 1e-6) return false;
-    shown = toRgb(frame, width, height);
-    return true;
-  });
-  return shown;
+  return shownAt(file, time, [&](const AVFrame& frame) { return toRgb(frame, width, height); });
+}
+
+std::optional<cv::Mat> lumaAt(const std::filesystem::path& file, double time) {
+  return shownAt(file, time, lumaOf);
 }
 
 double meanDifference(const RgbPicture& a, const RgbPicture& b) {

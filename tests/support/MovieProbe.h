@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <opencv2/core.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,6 +33,9 @@ struct RgbPicture {
 // The frame on screen at `time` seconds, scaled to `width` x `height`.
 std::optional<RgbPicture> frameAt(const std::filesystem::path& file, double time, int width,
                                   int height);
+
+// The decoder's own luma plane of the frame on screen at `time` seconds, unscaled.
+std::optional<cv::Mat> lumaAt(const std::filesystem::path& file, double time);
 
 // Mean absolute difference of two pictures of one size, in levels (0-255).
 double meanDifference(const RgbPicture& a, const RgbPicture& b);

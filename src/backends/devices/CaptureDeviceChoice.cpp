@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <fstream>
 
-#include "backends/devices/OpenCvCamera.h"
+#include "backends/devices/FfmpegCamera.h"
 #include "backends/devices/VirtualRoomCamera.h"
 #include "backends/devices/WavFileMicrophone.h"
 
@@ -14,7 +14,7 @@ std::shared_ptr<platform::CaptureDevice> cameraFor(const std::string& choice) {
   if (choice.empty() || choice == "virtual") {
     return std::make_shared<VirtualRoomCamera>(VirtualRoomCamera::defaultPanorama());
   }
-  return std::make_shared<OpenCvCamera>(choice);
+  return std::make_shared<FfmpegCamera>(choice);
 }
 
 std::shared_ptr<platform::CaptureDevice> microphoneFor(const std::string& choice) {

@@ -8,22 +8,10 @@
 
 namespace platform {
 
-// OpenCV's file input and output: cameras and movie files read, movie files written, the picture
-// files our own decoders leave. They live in a module loaded the first time one is used, because
-// OpenCV's video and codec libraries bring over a hundred more libraries (GDAL, DICOM, ...)
-// whose loading would otherwise take most of every start of the program.
-
-// Pictures read one after another from a camera or a movie file.
-class VideoSource {
- public:
-  virtual ~VideoSource() = default;
-  // The next picture; false at the end of a file or when a camera stops.
-  virtual bool read(cv::Mat& picture) = 0;
-  // Pictures a second, as the source tells; 0 when it does not.
-  virtual double framesPerSecond() = 0;
-  // Back to a file's first picture.
-  virtual void rewind() = 0;
-};
+// OpenCV's file input and output: movie files written, the picture files our own decoders
+// leave. They live in a module loaded the first time one is used, because OpenCV's video and
+// codec libraries bring over a hundred more libraries (GDAL, DICOM, ...) whose loading would
+// otherwise take most of every start of the program.
 
 // A movie file being written.
 class VideoSink {
@@ -32,10 +20,8 @@ class VideoSink {
   virtual void write(const cv::Mat& bgr) = 0;
 };
 
-// What the module offers: each answers nothing when the file or device cannot be opened.
+// What the module offers: a movie file is nothing when it cannot be written.
 struct OpenCvFileIo {
-  std::unique_ptr<VideoSource> (*openMovieFile)(const std::string& path);
-  std::unique_ptr<VideoSource> (*openCamera)(const std::string& device);
   // Written by FFmpeg with the codec `fourcc` ("mp4v", "MJPG").
   std::unique_ptr<VideoSink> (*createMovieFile)(const std::string& path, int fourcc,
                                                 double framesPerSecond, cv::Size size);

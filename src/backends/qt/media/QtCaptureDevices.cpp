@@ -1,6 +1,6 @@
 #include "backends/qt/media/QtCaptureDevices.h"
 
-#include "backends/devices/OpenCvCamera.h"
+#include "backends/devices/FfmpegCamera.h"
 #include "backends/qt/media/QtMicrophone.h"
 #include "platform/system/Log.h"
 
@@ -8,7 +8,7 @@ namespace qtbackend {
 namespace {
 
 std::shared_ptr<platform::CaptureDevice> webcamOrVirtualRoom() {
-  auto webcam = std::make_shared<devices::OpenCvCamera>("0");
+  auto webcam = std::make_shared<devices::FfmpegCamera>("0");
   if (!webcam->open()) return webcam;
   return devices::cameraFor("virtual");
 }
