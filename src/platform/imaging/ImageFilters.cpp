@@ -118,13 +118,13 @@ void greyPicture(const cv::Mat& rgba, double brightness, double contrast, cv::Ma
   }
 }
 
-// The maximum of `target`, whose top-left pixel lies at `origin` of the plane, and
-// `background`, in place over their overlap. A gray background is opaque.
-void maximumInto(cv::Mat& target, cv::Point origin, const Image& background) {
-  const cv::Rect common = cv::Rect(origin, target.size()) & background.extent();
+}  // namespace
+
+void maximumCompositingInto(cv::Mat& pixels, cv::Point origin, const Image& background) {
+  const cv::Rect common = cv::Rect(origin, pixels.size()) & background.extent();
   if (common.empty()) return;
   const cv::Mat under = background.pixels()(common - background.origin());
-  cv::Mat over = target(common - origin);
+  cv::Mat over = pixels(common - origin);
   if (under.channels() == over.channels()) {
     cv::max(over, under, over);
     return;
@@ -133,20 +133,6 @@ void maximumInto(cv::Mat& target, cv::Point origin, const Image& background) {
   for (int y = 0; y < over.rows; ++y) {
     maximumOfGrayRow(under.ptr<uchar>(y), over.ptr<uchar>(y), over.cols);
   }
-}
-
-}  // namespace
-
-Image maximumCompositing(const Image& image, const Image& background) {
-  if (image.empty()) return image;
-  const int channels = std::max(image.pixels().channels(), background.pixels().channels());
-  cv::Mat out = withChannels(image.pixels(), channels).clone();
-  maximumInto(out, image.origin(), background);
-  return Image(out, image.origin());
-}
-
-void maximumCompositingInto(cv::Mat& pixels, cv::Point origin, const Image& background) {
-  maximumInto(pixels, origin, background);
 }
 
 Image colorControls(const Image& image, double saturation, double brightness, double contrast) {
