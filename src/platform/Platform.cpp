@@ -35,6 +35,7 @@ std::shared_ptr<Platform> Platform::current() {
   return installed().platform;
 }
 
+// NOLINTNEXTLINE(performance-unnecessary-value-param): the players of other platforms keep it
 std::shared_ptr<AudioPlayer> Platform::createAudioPlayer(std::shared_ptr<const WavData>,
                                                          std::string*) {
   return nullptr;

@@ -59,6 +59,8 @@ constexpr float kLumaBlueTimes10000 = static_cast<float>(kLumaBlue * 10000);
 // below the rounding point, so the pure grey (contrast 1, offset 0) rounds exactly. Sixteen
 // pixels at a time on the vector unit every x86-64 has: one multiply-add of 16-bit pairs gives
 // red and green, another blue, per pixel.
+// NOLINTBEGIN(bugprone-implicit-widening-of-multiplication-result): offsets within one row of
+// a picture, whose width cameras and decoders keep far below INT_MAX / 4
 void greyPixels(const uchar* rgba, uchar* grey, int count, float scale, float bias) {
   const auto red = static_cast<short>(kLumaRedTimes10000);
   const auto green = static_cast<short>(kLumaGreenTimes10000);
@@ -85,11 +87,13 @@ void greyPixels(const uchar* rgba, uchar* grey, int count, float scale, float bi
   }
   for (; i < count; ++i) {
     const uchar* p = rgba + 4 * i;
-    const float luma =
-        kLumaRedTimes10000 * p[0] + kLumaGreenTimes10000 * p[1] + kLumaBlueTimes10000 * p[2];
+    const float luma = kLumaRedTimes10000 * static_cast<float>(p[0]) +
+                       kLumaGreenTimes10000 * static_cast<float>(p[1]) +
+                       kLumaBlueTimes10000 * static_cast<float>(p[2]);
     grey[i] = static_cast<uchar>(std::clamp((luma + bias) * scale, 0.0f, 255.0f));
   }
 }
+// NOLINTEND(bugprone-implicit-widening-of-multiplication-result)
 
 // The grey of RGBA `rgba` into `grey` (CV_8UC1, same size).
 void greyPicture(const cv::Mat& rgba, double brightness, double contrast, cv::Mat& grey) {
@@ -107,6 +111,8 @@ void greyPicture(const cv::Mat& rgba, double brightness, double contrast, cv::Ma
 }
 
 // `count` RGBA pixels made the maximum of themselves and a row of gray pixels, and opaque.
+// NOLINTBEGIN(bugprone-implicit-widening-of-multiplication-result): offsets within one row of
+// a picture, whose width cameras and decoders keep far below INT_MAX / 4
 [[UMBRASCOPE_VECTOR_KERNEL]] void maximumOfGrayRow(const uchar* __restrict gray,
                                                    uchar* __restrict rgba, int count) {
   for (int x = 0; x < count; ++x) {
@@ -117,6 +123,7 @@ void greyPicture(const cv::Mat& rgba, double brightness, double contrast, cv::Ma
     p[3] = 255;
   }
 }
+// NOLINTEND(bugprone-implicit-widening-of-multiplication-result)
 
 }  // namespace
 

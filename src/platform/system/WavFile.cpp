@@ -116,7 +116,7 @@ std::vector<std::int16_t> WavData::samplesInt16() const {
 }
 
 std::vector<std::int16_t> WavData::monoInt16() const {
-  const std::vector<std::int16_t> all = samplesInt16();
+  std::vector<std::int16_t> all = samplesInt16();
   if (channels == 1) return all;
   const std::size_t frames = frameCount();
   std::vector<std::int16_t> mono(frames);

@@ -31,7 +31,7 @@ struct WavData {
 
 // The largest file readWav accepts. A header can claim anything; only the bytes the file
 // really holds, up to this bound, are ever read.
-inline constexpr std::uintmax_t kMaxWavFileBytes = 512u * 1024u * 1024u;
+inline constexpr std::uintmax_t kMaxWavFileBytes = std::uintmax_t{512} * 1024 * 1024;
 
 // Reads a whole WAV file: integer PCM of 8, 16, 24 or 32 bits or 32-bit float (also in the
 // extensible format), any number of channels. Anything else, or a file that cannot be read,

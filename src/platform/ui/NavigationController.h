@@ -17,7 +17,7 @@ class NavigationController {
  public:
   explicit NavigationController(std::shared_ptr<ViewController> root);
 
-  void pushViewController(std::shared_ptr<ViewController> controller, bool animated);
+  void pushViewController(const std::shared_ptr<ViewController>& controller, bool animated);
   // Pops the top screen unless it is the root. Returns the popped one.
   std::shared_ptr<ViewController> popViewController(bool animated);
 

@@ -151,7 +151,7 @@ double startDate(const LaunchOptions& options) {
 // devices the options name capture, broken as the scenario's faults say.
 std::shared_ptr<HeadlessPlatform> runPlatform(const LaunchOptions& options, const Drawing& drawing,
                                               const OutputFolder& folder, FaultInjector& faults,
-                                              std::shared_ptr<ScenarioMicrophone> microphone,
+                                              const std::shared_ptr<ScenarioMicrophone>& microphone,
                                               EventLog& events, OutputLosses& losses) {
   auto defaults = std::make_shared<platform::UserDefaults>(
       std::make_shared<platform::JsonFileDefaultsStorage>(folder.config / "defaults.json"));

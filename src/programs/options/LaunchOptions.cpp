@@ -83,6 +83,7 @@ LaunchOptions::Result LaunchOptions::parse(const std::vector<std::string>& args,
       case OptionValue::Missing:
         return {std::nullopt, "option " + arg + " needs a value"};
       case OptionValue::Refused:
+        // NOLINTNEXTLINE(performance-inefficient-string-concatenation): a refusal, made once
         return {std::nullopt, arg + " takes " + option->takes + ", not '" + value + "'"};
     }
     noteScope(options, *option);
