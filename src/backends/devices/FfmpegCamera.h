@@ -24,7 +24,7 @@ class FfmpegCamera : public platform::CaptureVideoDevice {
                                                 ffmpegCameraModule);
 
   std::string localizedName() const override { return source_; }
-  std::optional<std::string> open() override;
+  platform::Problem open() override;
   void beginDelivery() override;
   cv::Mat captureFrame(cv::Size size) override;
   std::shared_ptr<platform::CapturePixelBuffer> capturePixelBuffer(

@@ -2,9 +2,10 @@
 
 #include <cstdint>
 #include <opencv2/core.hpp>
-#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/system/Problem.h"
 
 namespace platform {
 
@@ -25,9 +26,7 @@ struct PngStyle {
   bool fourthByteIsPadding = false;  // four bytes a pixel, the last unused: written as RGB
 };
 
-// Grey, blue-green-red or blue-green-red-alpha 8-bit pixels as PNG bytes; the reason when it
-// cannot.
-std::optional<std::string> encodePng(const cv::Mat& pixels, std::string& bytes,
-                                     const PngStyle& style = {});
+// Grey, blue-green-red or blue-green-red-alpha 8-bit pixels as PNG bytes, or why it cannot.
+Problem encodePng(const cv::Mat& pixels, std::string& bytes, const PngStyle& style = {});
 
 }  // namespace platform

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/system/Problem.h"
+
 // What the command line asks for. parse() refuses unknown or malformed options with a message
 // that names the problem.
 struct LaunchOptions {
@@ -54,7 +56,7 @@ struct LaunchOptions {
   // The first input file named by an option that cannot be used (--scenario, --camera as a
   // video file, --mic), as a message naming the option. Output folders are checked when the
   // run makes them.
-  std::optional<std::string> inputProblem() const;
+  platform::Problem inputProblem() const;
 };
 
 struct LaunchOptions::Result {

@@ -15,6 +15,7 @@
 #include "backends/video/MovieWriter.h"
 #include "backends/video/SoundMix.h"
 #include "platform/media/PlayedSounds.h"
+#include "platform/system/Problem.h"
 
 // Records the session as a movie: every frame the window shows, at the movie's frame rate of
 // the session's own clock (virtual or real), and everything the app plays, mixed. Frames are
@@ -58,7 +59,7 @@ class SessionRecorder {
   // previous picture holds until it.
   void frameShown(const video::VideoFrame& frame, double time);
   // Why recording failed (the disk is full ...): the owner stops it then. Any thread.
-  std::optional<std::string> failure() const;
+  platform::Problem problem() const;
   double startTime() const { return startTime_; }
   // Finishes the movie with its sound up to `endTime` and gives the file its name.
   Outcome stop(double endTime);
