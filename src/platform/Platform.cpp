@@ -23,7 +23,7 @@ std::shared_ptr<Platform> exchangeInstalled(std::shared_ptr<Platform> platform) 
 }
 
 template <typename T>
-std::shared_ptr<T> unavailable(std::string* error, const char* reason) {
+[[nodiscard]] std::shared_ptr<T> unavailable(std::string* error, const char* reason) {
   if (error) *error = reason;
   return nullptr;
 }

@@ -15,7 +15,7 @@ namespace platform {
 // The pixels of a PNG as OpenCV's decoder gives them for `flags` (-1 unchanged, 0 grey, 1 colour;
 // rows in blue-green-red order, an EXIF orientation applied unless unchanged); an empty matrix
 // when the file is damaged.
-cv::Mat decodePng(const std::vector<std::uint8_t>& bytes, int flags);
+[[nodiscard]] cv::Mat decodePng(const std::vector<std::uint8_t>& bytes, int flags);
 
 // How a PNG is written: each row told as the difference from the row above (which suits drawn
 // screens) or from the pixel to the left (photographs), compressed at libdeflate's

@@ -45,7 +45,8 @@ struct Format {
   int bitsPerSample = 0;
 };
 
-bool readFormat(const std::uint8_t* p, std::uint32_t size, Format& format, std::string* error) {
+[[nodiscard]] bool readFormat(const std::uint8_t* p, std::uint32_t size, Format& format,
+                              std::string* error) {
   if (size < 16) return fail(error, "fmt chunk too short");
   format.tag = le16(p);
   format.channels = le16(p + 2);

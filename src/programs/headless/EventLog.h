@@ -36,7 +36,7 @@ class EventLog {
 
   void write(const std::string& event, const nlohmann::json& fields = nlohmann::json::object());
   // A line that waits until `settle` says whether its file was written.
-  Ticket writeWhenSettled(const std::string& event, const nlohmann::json& fields);
+  [[nodiscard]] Ticket writeWhenSettled(const std::string& event, const nlohmann::json& fields);
   void settle(Ticket ticket, bool keep);
 
   // Lines written so far, and of one kind.

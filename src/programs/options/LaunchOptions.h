@@ -45,9 +45,9 @@ struct LaunchOptions {
   struct Result;
   // The options of the table (OptionTable.h), --lang taking one of `languages`; without them,
   // one of the installed ones.
-  static Result parse(const std::vector<std::string>& args);
-  static Result parse(const std::vector<std::string>& args,
-                      const std::vector<std::string>& languages);
+  [[nodiscard]] static Result parse(const std::vector<std::string>& args);
+  [[nodiscard]] static Result parse(const std::vector<std::string>& args,
+                                    const std::vector<std::string>& languages);
   // The text of --help: the options, then the keys in the window.
   static std::string usage();
   // The languages of the resources this program finds.

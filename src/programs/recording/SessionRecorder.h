@@ -46,8 +46,8 @@ class SessionRecorder {
 
   // Starts recording at `startTime` on the app's clock; nothing, with the reason, when the
   // movie cannot be started (no encoder, a folder that cannot be written).
-  static std::unique_ptr<SessionRecorder> start(const Setup& setup, double startTime,
-                                                std::string* error);
+  [[nodiscard]] static std::unique_ptr<SessionRecorder> start(const Setup& setup, double startTime,
+                                                              std::string* error);
   ~SessionRecorder();
   SessionRecorder(const SessionRecorder&) = delete;
   SessionRecorder& operator=(const SessionRecorder&) = delete;
@@ -73,7 +73,7 @@ class SessionRecorder {
   SessionRecorder(const Setup& setup, double startTime, std::filesystem::path partial,
                   std::unique_ptr<video::MovieWriter> writer);
   void encodeQueued();
-  bool addSoundUpTo(double time, std::string* error);
+  [[nodiscard]] bool addSoundUpTo(double time, std::string* error);
   Outcome placeFile();
   std::string namingTheMovie(std::string error) const;
 

@@ -47,7 +47,8 @@ struct FfmpegMovieWriter::Encoding {
   }
 
   // Sends `frame` (nullptr: the end) through `codec` and writes what comes out.
-  bool encode(AVCodecContext* codec, AVStream* stream, const AVFrame* frame, std::string* error) {
+  [[nodiscard]] bool encode(AVCodecContext* codec, AVStream* stream, const AVFrame* frame,
+                            std::string* error) {
     int code = avcodec_send_frame(codec, frame);
     while (code >= 0) {
       code = avcodec_receive_packet(codec, packet.get());
@@ -66,7 +67,7 @@ struct FfmpegMovieWriter::Encoding {
     return fail(error, why);
   }
 
-  bool encodePendingSound(std::size_t frameSize, std::string* error) {
+  [[nodiscard]] bool encodePendingSound(std::size_t frameSize, std::string* error) {
     while (pendingSound.size() >= frameSize && frameSize > 0) {
       if (av_frame_make_writable(sound.get()) < 0) return broken(error, "out of memory");
       sound->nb_samples = static_cast<int>(frameSize);
