@@ -37,7 +37,11 @@ void BM_MaximumCompositingGhostOverFrame(benchmark::State& state) {
   cv::Mat ghostPixels(179, 129, CV_8UC1);
   cv::randu(ghostPixels, 0, 256);
   const Image ghost(ghostPixels, {frame.extent().width / 2 - 64, frame.extent().height / 2 - 89});
-  for (auto _ : state) benchmark::DoNotOptimize(filters::maximumCompositing(frame, ghost));
+  cv::Mat pixels = frame.pixels().clone();
+  for (auto _ : state) {
+    filters::maximumCompositingInto(pixels, {0, 0}, ghost);
+    benchmark::ClobberMemory();
+  }
   label(state);
 }
 

@@ -180,7 +180,7 @@ void BM_CameraFrame(benchmark::State& state, bool cut) {
   if (!decoders) return state.SkipWithError(problem.c_str());
   auto film = decoders->openMovieFile(cameraFilm(), &problem);
   devices::FfmpegCamera camera(cameraFilm());
-  if (!film || camera.open()) return state.SkipWithError("cannot open the film");
+  if (!film || camera.open().failed()) return state.SkipWithError("cannot open the film");
   camera.beginDelivery();
   for (auto _ : state) {
     if (cut) {

@@ -32,7 +32,7 @@ void checkMicrophone(const std::filesystem::path& file, const platform::WavData&
   const auto clock = std::make_shared<platform::SimulatedExecutor>();
   const platform::ScopedExecutor installed(clock);
   devices::WavFileMicrophone microphone(file);
-  FUZZ_CHECK(!microphone.open());
+  FUZZ_CHECK(microphone.open().ok());
   microphone.beginDelivery();
   clock->runFor(3 * microphone.deliveryInterval());
   const auto buffers = microphone.captureAudio();

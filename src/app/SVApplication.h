@@ -7,8 +7,9 @@
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/Window.h"
 
-// The running application: the main storyboard (screens "cam", "share", segues "cam2set",
-// "cam2spirit"), the navigation stack with the splash screen at its root, and the window.
+// The running application: the main storyboard (screens "init", "cam", "settings", "share",
+// "spirit"; segues "cam2set", "cam2spirit"), the navigation stack with the splash screen at its
+// root, and the delegate, which holds the window.
 class SVApplication {
  public:
   SVApplication();

@@ -36,7 +36,7 @@ void SVViewController::takePicture(platform::Control&) { setTakePicture(true); }
 
 void SVViewController::takePic(platform::Control&) { setTakePicture(true); }
 
-void SVViewController::pictureTook(std::shared_ptr<const platform::Image> image) {
+void SVViewController::pictureTook(const std::shared_ptr<const platform::Image>& image) {
   setTakePicture(false);
   if (!platform::RunLoop::isMainThread()) {
     // The frame path waits here until the share screen is on screen.

@@ -88,7 +88,7 @@ class SVViewController : public KR_CaptureViewController,
   // Picture capture (SVViewController+Picture.cpp).
   void takePicture(platform::Control& sender);
   void takePic(platform::Control& sender);
-  void pictureTook(std::shared_ptr<const platform::Image> image);
+  void pictureTook(const std::shared_ptr<const platform::Image>& image);
 
   double intensity() const { return intensity_; }
   void setIntensity(double intensity) { intensity_ = intensity; }

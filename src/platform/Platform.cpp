@@ -23,7 +23,7 @@ std::shared_ptr<Platform> exchangeInstalled(std::shared_ptr<Platform> platform) 
 }
 
 template <typename T>
-std::shared_ptr<T> unavailable(std::string* error, const char* reason) {
+[[nodiscard]] std::shared_ptr<T> unavailable(std::string* error, const char* reason) {
   if (error) *error = reason;
   return nullptr;
 }
@@ -35,6 +35,7 @@ std::shared_ptr<Platform> Platform::current() {
   return installed().platform;
 }
 
+// NOLINTNEXTLINE(performance-unnecessary-value-param): the players of other platforms keep it
 std::shared_ptr<AudioPlayer> Platform::createAudioPlayer(std::shared_ptr<const WavData>,
                                                          std::string*) {
   return nullptr;

@@ -62,10 +62,10 @@ class Platform {
   // Media: a player on the machine's audio output for a loaded sound, and a player of a
   // compressed sound file. Without an output (nullptr and no reason), the app plays silently;
   // a reason says why an output failed.
-  virtual std::shared_ptr<AudioPlayer> createAudioPlayer(std::shared_ptr<const WavData> sound,
-                                                         std::string* error);
-  virtual std::shared_ptr<MediaPlayer> createMediaPlayer(const std::filesystem::path& file,
-                                                         std::string* error);
+  [[nodiscard]] virtual std::shared_ptr<AudioPlayer> createAudioPlayer(
+      std::shared_ptr<const WavData> sound, std::string* error);
+  [[nodiscard]] virtual std::shared_ptr<MediaPlayer> createMediaPlayer(
+      const std::filesystem::path& file, std::string* error);
   // True for the first caller only, which logs that the app plays silently: once a platform.
   bool takeNoAudioOutputNotice();
 
@@ -78,18 +78,19 @@ class Platform {
   virtual bool isDeviceMotionAvailable() const;
 
   // Sharing.
-  virtual std::shared_ptr<PhotoAlbum> createPhotoAlbum(std::string* error);
-  virtual std::shared_ptr<ShareSheet> createShareSheet(const ShareSheetRequest& request,
-                                                       std::string* error);
-  virtual std::shared_ptr<Composer> createComposer(const std::string& serviceType,
-                                                   std::string* error);
-  virtual std::shared_ptr<HttpClient> createHttpClient(std::string* error);
-  virtual bool openURL(const std::string& url, std::string* error);
+  [[nodiscard]] virtual std::shared_ptr<PhotoAlbum> createPhotoAlbum(std::string* error);
+  [[nodiscard]] virtual std::shared_ptr<ShareSheet> createShareSheet(
+      const ShareSheetRequest& request, std::string* error);
+  [[nodiscard]] virtual std::shared_ptr<Composer> createComposer(const std::string& serviceType,
+                                                                 std::string* error);
+  [[nodiscard]] virtual std::shared_ptr<HttpClient> createHttpClient(std::string* error);
+  [[nodiscard]] virtual bool openURL(const std::string& url, std::string* error);
   // The file of the user's social accounts; none: no accounts.
   virtual std::optional<std::filesystem::path> accountsFile() const;
 
   // UI: the picture of a view as the screen would show it.
-  virtual std::shared_ptr<const Image> renderView(const View& view, std::string* error);
+  [[nodiscard]] virtual std::shared_ptr<const Image> renderView(const View& view,
+                                                                std::string* error);
 
   // System: the user's settings (none: the app keeps them in memory), the folder of the user's
   // documents and the one for temporary files (none: the usual ones), and the recording of the

@@ -90,8 +90,8 @@ int main(int argc, char** argv) {
     std::printf("%-14s %s\n", "virtual", "the virtual room, with no camera");
     return 0;
   }
-  if (const auto problem = options.inputProblem()) {
-    std::fprintf(stderr, "umbrascope: %s\n", problem->c_str());
+  if (const auto problem = options.inputProblem(); problem.failed()) {
+    std::fprintf(stderr, "umbrascope: %s\n", problem.message().c_str());
     return 2;
   }
   if (!resourcesFound()) return 1;

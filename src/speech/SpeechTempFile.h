@@ -13,8 +13,8 @@ class SpeechTempFile {
  public:
   // Creates the file in `directory` (and the directory, private to the user, if it is missing).
   // Nothing, with the reason, when it cannot.
-  static std::optional<SpeechTempFile> create(const std::filesystem::path& directory,
-                                              std::string* error);
+  [[nodiscard]] static std::optional<SpeechTempFile> create(const std::filesystem::path& directory,
+                                                            std::string* error);
   // The app's own data folder: $XDG_DATA_HOME/umbrascope, else ~/.local/share/umbrascope,
   // else the system's temporary folder.
   static std::filesystem::path defaultDirectory();

@@ -44,7 +44,8 @@ void centredText(cv::Mat& m, const std::string& text, cv::Point centre, double p
   cv::Mat tile(side, side, CV_8UC4, cv::Scalar::all(0));
   cv::putText(tile, text, {(side - size.width) / 2, (side + size.height) / 2}, font, scale, color,
               thickness, cv::LINE_AA);
-  const cv::Mat turn = cv::getRotationMatrix2D(cv::Point2f(side / 2.0f, side / 2.0f), -angle, 1.0);
+  const float middle = static_cast<float>(side) / 2.0f;
+  const cv::Mat turn = cv::getRotationMatrix2D(cv::Point2f(middle, middle), -angle, 1.0);
   cv::warpAffine(tile, tile, turn, tile.size(), cv::INTER_LINEAR);
   const cv::Rect place(centre.x - side / 2, centre.y - side / 2, side, side);
   const cv::Rect inside = place & cv::Rect(0, 0, m.cols, m.rows);
@@ -116,7 +117,8 @@ cv::Mat drawBoard() {
   }
   std::size_t sample = 0;
   for (std::size_t i = 0; i < letters.size(); ++i) {
-    const double wanted = arcLength.back() * static_cast<double>(i) / (letters.size() - 1);
+    const double wanted =
+        arcLength.back() * static_cast<double>(i) / static_cast<double>(letters.size() - 1);
     while (sample + 1 < arcLength.size() && arcLength[sample] < wanted) ++sample;
     const double a = first + (last - first) * static_cast<double>(sample) / samples;
     const double tangent = std::atan2(ry * std::cos(a), -rx * std::sin(a)) * 180 / std::numbers::pi;

@@ -45,6 +45,20 @@ std::string LayerRules::folderOf(const std::string& path) const {
   return best;
 }
 
+std::set<std::string> LayerRules::folders() const {
+  std::set<std::string> names;
+  for (const auto& [folder, reachable] : allowed_) names.insert(folder);
+  return names;
+}
+
+bool LayerRules::inLeftOutFolder(const std::string& path) const {
+  const std::string home = folderOf(path);
+  for (const auto& folder : leftOut_) {
+    if (inFolder(path, folder) && folder.size() > home.size()) return true;
+  }
+  return false;
+}
+
 std::vector<std::string> LayerRules::check(const std::string& file, const std::string& text) const {
   static const std::regex projectInclude(R"(^\s*#\s*include\s*"([^"]+)\")");
   static const std::regex qtInclude(R"(^\s*#\s*include\s*<Q)");
@@ -66,7 +80,9 @@ std::vector<std::string> LayerRules::check(const std::string& file, const std::s
     if (std::regex_search(line, match, projectInclude)) {
       const std::string header = match[1];
       const std::string target = folderOf(header);
-      if (target.empty()) {
+      if (inLeftOutFolder(header)) {
+        // Judged by the builds that have the header's layer.
+      } else if (target.empty()) {
         found.push_back(where + "includes " + header + ", in no layer folder");
       } else if (!reachable.count(target)) {
         found.push_back(where + folder + " may not include from " + target + " (" + header + ")");

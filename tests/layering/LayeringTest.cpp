@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "layering/LayerRules.h"
@@ -60,25 +61,61 @@ TEST(LayerRulesTest, NamesTheFileTheLineAndTheEdge) {
   EXPECT_EQ(found[0], "ghost/SVGhost.cpp:2: ghost may not include from observer (observer/X.h)");
 }
 
-// The whole source tree against the table the build wrote.
+// A build without some layers still names their headers where it leaves them out (an include
+// under #ifdef); those are not judged, anything else is.
+TEST(LayerRulesTest, IncludesFromAFolderLeftOutOfTheBuildAreNotJudged) {
+  LayerRules rules = smallTable();
+  rules.leaveOut({"backends/sound", "programs/desktop"});
+  const std::pair<const char*, std::size_t> cases[] = {
+      {"#include \"backends/sound/Speaker.h\"\n", 0},
+      {"#include \"programs/desktop/DesktopProgram.h\"\n", 0},
+      {"#include \"elsewhere/Thing.h\"\n", 1},
+      {"#include \"backends/qt/QtPlatform.h\"\n", 1},
+  };
+  for (const auto& [text, findings] : cases) {
+    EXPECT_EQ(rules.check("programs/main.cpp", text).size(), findings) << text;
+  }
+}
+
+// A file's folder, relative to src/, as the table names it.
+std::string folderOf(const fs::path& file, const fs::path& src) {
+  return file.parent_path().lexically_relative(src).string();
+}
+
+// The sources of the folders the build's table names, against it. A build without Qt leaves out
+// the Qt drivers and the desktop program: their files, and the includes of their headers, are
+// judged by the builds that have them; a build with Qt has every folder in its table.
 TEST(LayeringTest, EverySourceKeepsToItsLayer) {
-  const LayerRules rules = LayerRules::fromTable(UMBRASCOPE_LAYER_TABLE);
+  LayerRules rules = LayerRules::fromTable(UMBRASCOPE_LAYER_TABLE);
   ASSERT_FALSE(rules.empty()) << "no layer table at " << UMBRASCOPE_LAYER_TABLE;
   const fs::path src = fs::path(UMBRASCOPE_SOURCE_DIR) / "src";
-  std::size_t files = 0;
+  const std::set<std::string> tabled = rules.folders();
+  std::vector<fs::path> sources;
+  std::set<std::string> leftOut;
   for (const auto& entry : fs::recursive_directory_iterator(src)) {
     const auto extension = entry.path().extension();
     if (extension != ".h" && extension != ".cpp") continue;
-    std::ifstream in(entry.path());
+    const std::string folder = folderOf(entry.path(), src);
+    if (tabled.count(folder)) {
+      sources.push_back(entry.path());
+    } else {
+      leftOut.insert(folder);
+    }
+  }
+#ifdef UMBRASCOPE_HAVE_QT
+  EXPECT_TRUE(leftOut.empty()) << "a folder of sources not in the table: " << *leftOut.begin();
+#endif
+  rules.leaveOut(leftOut);
+
+  for (const auto& file : sources) {
+    std::ifstream in(file);
     std::stringstream text;
     text << in.rdbuf();
-    for (const auto& finding :
-         rules.check(entry.path().lexically_relative(src).string(), text.str())) {
+    for (const auto& finding : rules.check(file.lexically_relative(src).string(), text.str())) {
       ADD_FAILURE() << finding;
     }
-    ++files;
   }
-  EXPECT_GT(files, 300u);
+  EXPECT_GT(sources.size(), 300u);
 }
 
 }  // namespace

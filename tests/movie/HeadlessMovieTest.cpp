@@ -52,6 +52,16 @@ void writeScenario(const fs::path& file, const std::vector<double>& snapshots) {
                                         {"snapshots", snapshots}};
 }
 
+// The program draws a movie's frames with Qt; a build without it refuses --video.
+class HeadlessMovieTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+#ifndef UMBRASCOPE_HAVE_QT
+    GTEST_SKIP() << "this build has no drawing backend, so the program makes no movie";
+#endif
+  }
+};
+
 testing_support::RgbPicture snapshotScaled(const fs::path& png, int width, int height) {
   cv::Mat picture = cv::imread(png.string(), cv::IMREAD_COLOR);
   cv::Mat scaled;
@@ -63,7 +73,7 @@ testing_support::RgbPicture snapshotScaled(const fs::path& png, int width, int h
 // What a viewer of the movie gets: the picture at the run's frame rate for the run's length,
 // the ghost's voice well above the soft melody, and the written word where the snapshot of
 // that moment shows it.
-TEST(HeadlessMovieTest, TheMovieOfARunShowsAndSoundsWhatTheRunDid) {
+TEST_F(HeadlessMovieTest, TheMovieOfARunShowsAndSoundsWhatTheRunDid) {
   testing_support::TemporaryFolder folder;
   const fs::path scenario = folder.path() / "look.json";
   // A first run without a movie tells when the word comes; the same seed brings it again.
@@ -119,7 +129,7 @@ TEST(HeadlessMovieTest, TheMovieOfARunShowsAndSoundsWhatTheRunDid) {
 
 // A folder the movie cannot go into stops the run before it starts; a disk that fills up while
 // recording ends the movie, the run goes on and says what it lost, and what was recorded plays.
-TEST(HeadlessMovieTest, AMovieThatCannotBeWrittenIsSaidAndNeverStopsTheRun) {
+TEST_F(HeadlessMovieTest, AMovieThatCannotBeWrittenIsSaidAndNeverStopsTheRun) {
   testing_support::TemporaryFolder folder;
   std::ofstream(folder.path() / "file") << "not a folder";
   const fs::path log = folder.path() / "log.txt";

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <latch>
 #include <thread>
 
 #include "platform/media/AudioPlayer.h"
@@ -44,12 +45,14 @@ class FliteTTSTest : public ::testing::Test {
       std::lock_guard lock(mutex_);
       played_.push_back(request);
     };
-    fake->makeAudioPlayer = [](std::shared_ptr<const platform::WavData> sound, std::string*) {
-      return std::make_shared<FakeSpeaker>(std::move(sound));
-    };
+    fake->makeAudioPlayer = makeSpeaker;
   }
   ~FliteTTSTest() override { fs::remove_all(dir_); }
 
+  static std::shared_ptr<AudioPlayer> makeSpeaker(std::shared_ptr<const platform::WavData> sound,
+                                                  std::string*) {
+    return std::make_shared<FakeSpeaker>(std::move(sound));
+  }
   std::vector<SpeechRequest> played() {
     std::lock_guard lock(mutex_);
     return played_;
@@ -181,14 +184,24 @@ TEST_F(FliteTTSTest, ASpeechFolderThatCannotBeMadeSilencesTheRequestWithAWarning
 TEST_F(FliteTTSTest, StopTalkingDuringSynthesisKeepsThatRequestFromPlaying) {
   tts_.speak("cmu_us_awb", 70, 10, 2.1f, "YES");
   auto before = tts_.audioPlayer();
-  // The request clears the flag when it starts; a long, slow text keeps it synthesising for a
-  // good while after that.
+  // The next request's player is made once its sound is synthesised, before it may play: the
+  // request waits there until another thread has stopped the talking. It clears a stop that came
+  // before it, so the flag is set on the way in to show that.
+  std::latch synthesised(1);
+  std::latch stopped(1);
+  fake->makeAudioPlayer = [&](std::shared_ptr<const platform::WavData> sound, std::string* error) {
+    synthesised.count_down();
+    stopped.wait();
+    return makeSpeaker(std::move(sound), error);
+  };
   tts_.setCancel(true);
-  std::thread speaker(
-      [&] { tts_.speak("cmu_us_awb", 70, 20, 8.0f, "Ghost. signal. acquired. Signal. lost."); });
-  while (tts_.cancel()) std::this_thread::yield();
+  std::thread speaker([&] { tts_.speak("cmu_us_awb", 70, 20, 0.8f, "Signal. lost."); });
+  synthesised.wait();
+  EXPECT_FALSE(tts_.cancel());
   tts_.stopTalking();
+  stopped.count_down();
   speaker.join();
+  fake->makeAudioPlayer = makeSpeaker;
 
   EXPECT_EQ(played().size(), 1u);
   EXPECT_EQ(tts_.audioPlayer(), before);

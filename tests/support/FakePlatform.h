@@ -74,13 +74,13 @@ class FakePlatform : public platform::Platform {
     return openedURLs_;
   }
 
-  std::shared_ptr<platform::AudioPlayer> createAudioPlayer(
+  [[nodiscard]] std::shared_ptr<platform::AudioPlayer> createAudioPlayer(
       std::shared_ptr<const platform::WavData> sound, std::string* error) override {
     return makeAudioPlayer ? makeAudioPlayer(std::move(sound), error)
                            : Platform::createAudioPlayer(std::move(sound), error);
   }
-  std::shared_ptr<platform::MediaPlayer> createMediaPlayer(const std::filesystem::path& file,
-                                                           std::string* error) override {
+  [[nodiscard]] std::shared_ptr<platform::MediaPlayer> createMediaPlayer(
+      const std::filesystem::path& file, std::string* error) override {
     return makeMediaPlayer ? makeMediaPlayer(file) : Platform::createMediaPlayer(file, error);
   }
   bool isCaptureSessionAvailable() const override { return captureSessionAvailable; }
@@ -89,21 +89,23 @@ class FakePlatform : public platform::Platform {
   }
   bool isHeadingAvailable() const override { return headingAvailable; }
   bool isDeviceMotionAvailable() const override { return deviceMotionAvailable; }
-  std::shared_ptr<platform::PhotoAlbum> createPhotoAlbum(std::string* error) override {
+  [[nodiscard]] std::shared_ptr<platform::PhotoAlbum> createPhotoAlbum(
+      std::string* error) override {
     return makePhotoAlbum ? makePhotoAlbum() : Platform::createPhotoAlbum(error);
   }
-  std::shared_ptr<platform::ShareSheet> createShareSheet(const platform::ShareSheetRequest& request,
-                                                         std::string* error) override {
+  [[nodiscard]] std::shared_ptr<platform::ShareSheet> createShareSheet(
+      const platform::ShareSheetRequest& request, std::string* error) override {
     return makeShareSheet ? makeShareSheet(request) : Platform::createShareSheet(request, error);
   }
-  std::shared_ptr<platform::Composer> createComposer(const std::string& serviceType,
-                                                     std::string* error) override {
+  [[nodiscard]] std::shared_ptr<platform::Composer> createComposer(const std::string& serviceType,
+                                                                   std::string* error) override {
     return makeComposer ? makeComposer(serviceType) : Platform::createComposer(serviceType, error);
   }
-  std::shared_ptr<platform::HttpClient> createHttpClient(std::string* error) override {
+  [[nodiscard]] std::shared_ptr<platform::HttpClient> createHttpClient(
+      std::string* error) override {
     return makeHttpClient ? makeHttpClient() : Platform::createHttpClient(error);
   }
-  bool openURL(const std::string& url, std::string* error) override {
+  [[nodiscard]] bool openURL(const std::string& url, std::string* error) override {
     {
       std::lock_guard lock(mutex_);
       openedURLs_.push_back(url);
@@ -111,8 +113,8 @@ class FakePlatform : public platform::Platform {
     return openAddress ? openAddress(url) : Platform::openURL(url, error);
   }
   std::optional<std::filesystem::path> accountsFile() const override { return accounts; }
-  std::shared_ptr<const platform::Image> renderView(const platform::View& view,
-                                                    std::string* error) override {
+  [[nodiscard]] std::shared_ptr<const platform::Image> renderView(const platform::View& view,
+                                                                  std::string* error) override {
     return drawView ? drawView(view) : Platform::renderView(view, error);
   }
   std::shared_ptr<platform::UserDefaults> userDefaults() override { return defaults; }

@@ -54,35 +54,38 @@ bool FfmpegCamera::isCameraDevice(const std::string& source) {
   return isNumber(source) || source.rfind("/dev/video", 0) == 0;
 }
 
-std::optional<std::string> FfmpegCamera::open() {
-  if (video_) return std::nullopt;
+platform::Problem FfmpegCamera::open() {
+  using platform::Problem;
+  if (video_) return Problem::none();
   std::error_code ignored;
   if (isFile_ && !std::filesystem::is_regular_file(source_, ignored)) {
-    return "no video file " + source_;
+    return Problem("no video file " + source_);
   }
-  if (!isFile_ && !std::filesystem::exists(device_, ignored)) return "no camera " + device_;
+  if (!isFile_ && !std::filesystem::exists(device_, ignored)) {
+    return Problem("no camera " + device_);
+  }
   std::string problem;
   module_ = decoders_(&problem);
-  if (!module_) return "cannot open " + source_ + ": " + problem;
+  if (!module_) return Problem("cannot open " + source_ + ": " + problem);
   try {
     if (!isFile_) {
       cameraModes_ = cameraModes(device_);
       // A camera another program holds cannot stream: it is found out now, while the app can
       // still choose another.
-      if (cameraModes_ && startCamera(kOpeningPicture, &problem)) return std::nullopt;
+      if (cameraModes_ && startCamera(kOpeningPicture, &problem)) return Problem::none();
       cameraModes_.reset();
-      return "cannot open " + source_;
+      return Problem("cannot open " + source_);
     }
     video_ = module_->openMovieFile(source_, &problem);
-    if (!video_) return "cannot open " + source_;
+    if (!video_) return Problem("cannot open " + source_);
     const double fps = video_->framesPerSecond();
     if (fps > 0 && std::isfinite(fps)) framesPerSecond_ = fps;
   } catch (const std::exception& error) {
     video_.reset();
     cameraModes_.reset();
-    return "cannot open " + source_ + ": " + error.what();
+    return Problem("cannot open " + source_ + ": " + error.what());
   }
-  return std::nullopt;
+  return Problem::none();
 }
 
 void FfmpegCamera::beginDelivery() {

@@ -24,7 +24,7 @@ class FfmpegCamera : public platform::CaptureVideoDevice {
                                                 ffmpegCameraModule);
 
   std::string localizedName() const override { return source_; }
-  std::optional<std::string> open() override;
+  platform::Problem open() override;
   void beginDelivery() override;
   cv::Mat captureFrame(cv::Size size) override;
   std::shared_ptr<platform::CapturePixelBuffer> capturePixelBuffer(
@@ -38,7 +38,7 @@ class FfmpegCamera : public platform::CaptureVideoDevice {
   void takePicture(cv::Size size);
   void readFilePicture();
   // The camera streaming in the mode for `picture`; false with the reason when it cannot.
-  bool startCamera(cv::Size picture, std::string* problem);
+  [[nodiscard]] bool startCamera(cv::Size picture, std::string* problem);
   void readCameraPicture(cv::Size size);
   void draw(const PictureTarget& target);
   void rewind();

@@ -74,6 +74,6 @@ inline constexpr const char* kFfmpegCameraEntry = "umbrascope_ffmpeg_camera";
 // FFmpeg's demuxers and decoders, and its devices for V4L2 cameras (which bring some eighty
 // libraries more than a movie does), in a module opened on the first call; nothing when it
 // cannot be, with the reason in `problem`.
-const FfmpegCameraFunctions* ffmpegCameraModule(std::string* problem);
+[[nodiscard]] const FfmpegCameraFunctions* ffmpegCameraModule(std::string* problem);
 
 }  // namespace devices

@@ -46,7 +46,8 @@ void PanoramaView::aim(cv::Size pictureSize, double pitch) {
                          pictureSize.height / pixelsPerSample_);
   const float focal =
       static_cast<float>(kFocalFor360 * std::min(pictureSize.width, pictureSize.height) / 360.0);
-  const float cx = pictureSize.width / 2.0f, cy = pictureSize.height / 2.0f;
+  const float cx = static_cast<float>(pictureSize.width) / 2.0f,
+              cy = static_cast<float>(pictureSize.height) / 2.0f;
   const float step = static_cast<float>(pixelsPerSample_);
   const float cosPitch = static_cast<float>(std::cos(pitch)),
               sinPitch = static_cast<float>(std::sin(pitch));
@@ -58,12 +59,12 @@ void PanoramaView::aim(cv::Size pictureSize, double pitch) {
   for (int v = 0; v < samples.height; ++v) {
     auto* xs = relativeColumns_.ptr<float>(v);
     auto* ys = rows_.ptr<float>(v);
-    const float up = -((v + 0.5f) * step - cy) / focal;
+    const float up = -((static_cast<float>(v) + 0.5f) * step - cy) / focal;
     // Tilt the ray (right, up, forward = 1) by the pitch; the heading turns it later.
     const float worldUp = up * cosPitch + sinPitch;
     const float worldForward = cosPitch - up * sinPitch;
     for (int u = 0; u < samples.width; ++u) {
-      const float right = ((u + 0.5f) * step - cx) / focal;
+      const float right = ((static_cast<float>(u) + 0.5f) * step - cx) / focal;
       xs[u] = std::atan2(right, worldForward) * columnsPerRadian - 0.5f;
       ys[u] = zenithRow - std::atan2(worldUp, std::hypot(right, worldForward)) * rowsPerRadian;
     }

@@ -9,8 +9,8 @@ constexpr const char* kUnplugged = "unplugged";
 UnpluggableCamera::UnpluggableCamera(std::shared_ptr<platform::CaptureVideoDevice> camera)
     : camera_(std::move(camera)) {}
 
-std::optional<std::string> UnpluggableCamera::open() {
-  if (unplugged_.load()) return std::string(kUnplugged);
+platform::Problem UnpluggableCamera::open() {
+  if (unplugged_.load()) return platform::Problem(kUnplugged);
   return camera_->open();
 }
 

@@ -17,7 +17,7 @@ class UnpluggableCamera : public platform::CaptureVideoDevice {
   void unplug() { unplugged_.store(true); }
 
   std::string localizedName() const override { return camera_->localizedName(); }
-  std::optional<std::string> open() override;
+  platform::Problem open() override;
   double deliveryInterval() const override { return camera_->deliveryInterval(); }
   void beginDelivery() override { camera_->beginDelivery(); }
   void endDelivery() override { camera_->endDelivery(); }

@@ -27,13 +27,15 @@ std::filesystem::path VirtualRoomCamera::defaultPanorama() {
 
 VirtualRoomCamera::VirtualRoomCamera(std::filesystem::path panorama) : path_(std::move(panorama)) {}
 
-std::optional<std::string> VirtualRoomCamera::open() {
-  if (!panorama_.empty()) return std::nullopt;
+platform::Problem VirtualRoomCamera::open() {
+  if (!panorama_.empty()) return platform::Problem::none();
   platform::DecodedImage decoded =
       platform::readImageFile(path_, {platform::ImageFormat::Png}, cv::IMREAD_COLOR);
-  if (!decoded.error.empty()) return "cannot read the room panorama " + decoded.error;
+  if (!decoded.error.empty()) {
+    return platform::Problem("cannot read the room panorama " + decoded.error);
+  }
   panorama_ = std::move(decoded.pixels);
-  return std::nullopt;
+  return platform::Problem::none();
 }
 
 const cv::Mat& VirtualRoomCamera::loadedPanorama() const {

@@ -32,7 +32,7 @@ class VirtualRoomCamera : public platform::CaptureVideoDevice {
 
   std::string localizedName() const override { return "Virtual room camera"; }
   // Loads the panorama; says so when it cannot.
-  std::optional<std::string> open() override;
+  platform::Problem open() override;
   cv::Mat captureFrame(cv::Size size) override;
   std::shared_ptr<platform::CapturePixelBuffer> capturePixelBuffer(
       cv::Size size, std::uint32_t pixelFormat) override;

@@ -28,12 +28,12 @@ std::shared_ptr<WavFileMicrophone> WavFileMicrophone::silence() {
   return std::shared_ptr<WavFileMicrophone>(new WavFileMicrophone(std::move(nothing), "Silence"));
 }
 
-std::optional<std::string> WavFileMicrophone::open() {
-  if (sound_) return std::nullopt;
+platform::Problem WavFileMicrophone::open() {
+  if (sound_) return platform::Problem::none();
   std::string error;
   sound_ = platform::readWav(*file_, &error);
-  if (!sound_) return "cannot play " + file_->string() + ": " + error;
-  return std::nullopt;
+  if (!sound_) return platform::Problem("cannot play " + file_->string() + ": " + error);
+  return platform::Problem::none();
 }
 
 double WavFileMicrophone::deliveryInterval() const {

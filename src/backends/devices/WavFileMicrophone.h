@@ -21,7 +21,7 @@ class WavFileMicrophone : public platform::CaptureAudioDevice {
   static std::shared_ptr<WavFileMicrophone> silence();
 
   std::string localizedName() const override { return name_; }
-  std::optional<std::string> open() override;
+  platform::Problem open() override;
   double deliveryInterval() const override;
   void beginDelivery() override;
   std::vector<std::shared_ptr<platform::CaptureSampleBuffer>> captureAudio() override;

@@ -28,7 +28,7 @@ constexpr std::chrono::seconds kAudioPatience{2};
 std::filesystem::path userConfigFolder() {
   const std::filesystem::path config =
       QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation).toStdString();
-  const auto folder = config / "umbrascope";
+  auto folder = config / "umbrascope";
   const auto earlier = config / "Umbrascope" / "Umbrascope.conf";
   std::error_code ec;
   if (!std::filesystem::exists(folder / "defaults.ini", ec) &&

@@ -27,25 +27,25 @@ class QtPlatform final : public platform::Platform {
 
   static std::filesystem::path picturesFolder();
 
-  std::shared_ptr<platform::AudioPlayer> createAudioPlayer(
+  [[nodiscard]] std::shared_ptr<platform::AudioPlayer> createAudioPlayer(
       std::shared_ptr<const platform::WavData> sound, std::string* error) override;
-  std::shared_ptr<platform::MediaPlayer> createMediaPlayer(const std::filesystem::path& file,
-                                                           std::string* error) override;
+  [[nodiscard]] std::shared_ptr<platform::MediaPlayer> createMediaPlayer(
+      const std::filesystem::path& file, std::string* error) override;
   bool isCaptureSessionAvailable() const override { return true; }
   std::shared_ptr<platform::CaptureDevice> defaultCaptureDevice(platform::MediaType type) override;
   // Without a compass or motion sensor, the keys and the mouse turn and tilt the device.
   bool isHeadingAvailable() const override { return true; }
   bool isDeviceMotionAvailable() const override { return true; }
-  std::shared_ptr<platform::PhotoAlbum> createPhotoAlbum(std::string* error) override;
-  std::shared_ptr<platform::ShareSheet> createShareSheet(const platform::ShareSheetRequest& request,
-                                                         std::string* error) override;
-  std::shared_ptr<platform::Composer> createComposer(const std::string& serviceType,
-                                                     std::string* error) override;
-  std::shared_ptr<platform::HttpClient> createHttpClient(std::string* error) override;
-  bool openURL(const std::string& url, std::string* error) override;
+  [[nodiscard]] std::shared_ptr<platform::PhotoAlbum> createPhotoAlbum(std::string* error) override;
+  [[nodiscard]] std::shared_ptr<platform::ShareSheet> createShareSheet(
+      const platform::ShareSheetRequest& request, std::string* error) override;
+  [[nodiscard]] std::shared_ptr<platform::Composer> createComposer(const std::string& serviceType,
+                                                                   std::string* error) override;
+  [[nodiscard]] std::shared_ptr<platform::HttpClient> createHttpClient(std::string* error) override;
+  [[nodiscard]] bool openURL(const std::string& url, std::string* error) override;
   std::optional<std::filesystem::path> accountsFile() const override;
-  std::shared_ptr<const platform::Image> renderView(const platform::View& view,
-                                                    std::string* error) override;
+  [[nodiscard]] std::shared_ptr<const platform::Image> renderView(const platform::View& view,
+                                                                  std::string* error) override;
   std::shared_ptr<platform::UserDefaults> userDefaults() override;
 
  private:

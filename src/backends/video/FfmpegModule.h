@@ -26,6 +26,6 @@ struct FfmpegFunctions {
 inline constexpr const char* kFfmpegEntry = "umbrascope_ffmpeg";
 
 // The module, opened on the first call; nothing when it cannot be, with the reason in `problem`.
-const FfmpegFunctions* ffmpegModule(std::string* problem);
+[[nodiscard]] const FfmpegFunctions* ffmpegModule(std::string* problem);
 
 }  // namespace video

@@ -31,8 +31,9 @@ class MovieWriter {
  public:
   // A writer of a new file at `file`, or nothing with the reason (no encoder, a folder that
   // cannot be written, no FFmpeg module).
-  static std::unique_ptr<MovieWriter> open(const std::filesystem::path& file,
-                                           const MovieFormat& format, std::string* error);
+  [[nodiscard]] static std::unique_ptr<MovieWriter> open(const std::filesystem::path& file,
+                                                         const MovieFormat& format,
+                                                         std::string* error);
   virtual ~MovieWriter() = default;
   MovieWriter(const MovieWriter&) = delete;
   MovieWriter& operator=(const MovieWriter&) = delete;
@@ -41,11 +42,13 @@ class MovieWriter {
   // The picture shown from frame `index` (counted from the movie's start, 1/framesPerSecond
   // apart) on. Indices rise; a missing one keeps the previous picture on screen. False with
   // the reason on a failure; the writer then takes nothing more but can still be finished.
-  virtual bool addFrame(const VideoFrame& frame, std::int64_t index, std::string* error) = 0;
+  [[nodiscard]] virtual bool addFrame(const VideoFrame& frame, std::int64_t index,
+                                      std::string* error) = 0;
   // Mono samples at the movie's rate, following the previous ones (ignored without sound).
-  virtual bool addSound(const float* samples, std::size_t count, std::string* error) = 0;
+  [[nodiscard]] virtual bool addSound(const float* samples, std::size_t count,
+                                      std::string* error) = 0;
   // Writes what waits in the encoders and ends the file.
-  virtual bool finish(std::string* error) = 0;
+  [[nodiscard]] virtual bool finish(std::string* error) = 0;
 
  protected:
   MovieWriter() = default;

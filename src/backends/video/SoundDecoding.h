@@ -11,8 +11,8 @@ namespace video {
 
 // A sound file FFmpeg reads (the MP3 melody) as mono samples in [-1, 1] at `sampleRate`, or
 // nothing with the reason.
-std::optional<std::vector<float>> decodeSoundFile(const std::filesystem::path& file, int sampleRate,
-                                                  std::string* error);
+[[nodiscard]] std::optional<std::vector<float>> decodeSoundFile(const std::filesystem::path& file,
+                                                                int sampleRate, std::string* error);
 
 // A WAV sound (speech) as mono samples in [-1, 1] at `sampleRate`.
 std::vector<float> monoSamples(const platform::WavData& sound, int sampleRate);

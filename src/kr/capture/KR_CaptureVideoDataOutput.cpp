@@ -51,7 +51,7 @@ void KR_CaptureVideoDataOutput::captureOutput(
   pixels.unlockBaseAddress();
 }
 
-void KR_CaptureVideoDataOutput::addImage(cv::Mat image) {
+void KR_CaptureVideoDataOutput::addImage(const cv::Mat& image) {
   // OpenCV's own conversion: a single 8-bit plane becomes a quarter as many 4-byte elements.
   const cv::Mat_<cv::Vec4b> view = image;
   auto frame = std::make_shared<KR_Frame>(view);

@@ -26,7 +26,7 @@ class KR_CaptureVideoDataOutput : public platform::CaptureVideoDataOutput,
                      platform::CaptureConnection& connection) override;
   // Builds a frame of the picture (four 8-bit channels, or a single 8-bit plane seen as four
   // neighbouring samples per element) and starts the workers of the algos that are free.
-  void addImage(cv::Mat image);
+  void addImage(const cv::Mat& image);
 
   // What the class tells KR_Debug about itself.
   static KR_ClassDescription classDescription();

@@ -70,7 +70,7 @@ void KRGraphView::setGraphWithCVMat(const cv::Mat_<double>& m) { setGraphWithCol
 
 void KRGraphView::setGraphWithCVMat1f(const cv::Mat_<float>& m) { setGraphWithColumns(m); }
 
-void KRGraphView::setGraphWithList(std::list<double> values, std::optional<Color> color) {
+void KRGraphView::setGraphWithList(const std::list<double>& values, std::optional<Color> color) {
   removeLines();
   addGraphWithList(values, color);
 }

@@ -57,7 +57,7 @@ class KRGraphView : public platform::View {
   void setGraphWithCVMat(const cv::Mat_<double>& m);
   void setGraphWithCVMat1f(const cv::Mat_<float>& m);
   // Replaces all series by one built from the sequence (see addGraphWithList).
-  void setGraphWithList(std::list<double> values, std::optional<platform::Color> color);
+  void setGraphWithList(const std::list<double>& values, std::optional<platform::Color> color);
   // Appends a series whose k-th point is (k, value k); no colour means the line colour.
   void addGraphWithList(const std::list<double>& values, std::optional<platform::Color> color);
 

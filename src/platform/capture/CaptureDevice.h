@@ -1,9 +1,10 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <stdexcept>
 #include <string>
+
+#include "platform/system/Problem.h"
 
 namespace platform {
 
@@ -25,8 +26,8 @@ class CaptureDevice {
 
   virtual MediaType mediaType() const = 0;
   virtual std::string localizedName() const = 0;
-  // Makes the device ready for an input. Answers why it cannot be used, or nothing.
-  virtual std::optional<std::string> open() { return std::nullopt; }
+  // Makes the device ready for an input, or answers why it cannot be used.
+  virtual Problem open() { return Problem::none(); }
   // Seconds of clock time between two polls.
   virtual double deliveryInterval() const = 0;
   // The first consumer arrived / the last one left. Called on the main thread.

@@ -8,8 +8,8 @@ std::shared_ptr<CaptureDeviceInput> CaptureDeviceInput::withDevice(
     error = "no device";
     return nullptr;
   }
-  if (auto reason = device->open()) {
-    error = *reason;
+  if (const Problem opened = device->open(); opened.failed()) {
+    error = opened.message();
     return nullptr;
   }
   return std::shared_ptr<CaptureDeviceInput>(new CaptureDeviceInput(std::move(device)));

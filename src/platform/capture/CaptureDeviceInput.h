@@ -12,8 +12,8 @@ class CaptureDeviceInput {
  public:
   // The input of an opened device, or nullptr with the reason in `error` when the device
   // cannot be opened.
-  static std::shared_ptr<CaptureDeviceInput> withDevice(std::shared_ptr<CaptureDevice> device,
-                                                        std::string& error);
+  [[nodiscard]] static std::shared_ptr<CaptureDeviceInput> withDevice(
+      std::shared_ptr<CaptureDevice> device, std::string& error);
 
   const std::shared_ptr<CaptureDevice>& device() const { return device_; }
   MediaType mediaType() const { return device_->mediaType(); }

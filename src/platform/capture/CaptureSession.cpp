@@ -57,11 +57,6 @@ void CaptureSession::addInput(const std::shared_ptr<CaptureDeviceInput>& input) 
   refreshFeeds();
 }
 
-void CaptureSession::removeInput(const std::shared_ptr<CaptureDeviceInput>& input) {
-  inputs_.erase(std::remove(inputs_.begin(), inputs_.end(), input), inputs_.end());
-  feeds_.erase(input.get());
-}
-
 bool CaptureSession::canAddOutput(const std::shared_ptr<CaptureOutput>& output) const {
   if (!output || output->kind() == CaptureOutput::Kind::Preview || output->session()) return false;
   return std::none_of(outputs_.begin(), outputs_.end(),

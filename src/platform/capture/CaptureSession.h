@@ -38,7 +38,6 @@ class CaptureSession : public std::enable_shared_from_this<CaptureSession> {
 
   bool canAddInput(const std::shared_ptr<CaptureDeviceInput>& input) const;
   void addInput(const std::shared_ptr<CaptureDeviceInput>& input);
-  void removeInput(const std::shared_ptr<CaptureDeviceInput>& input);
   const std::vector<std::shared_ptr<CaptureDeviceInput>>& inputs() const { return inputs_; }
 
   bool canAddOutput(const std::shared_ptr<CaptureOutput>& output) const;

@@ -202,7 +202,7 @@ std::shared_ptr<ThreadHandle> RealExecutor::startThread(const std::string& name,
 }
 
 void RealExecutor::spawn(const std::string& name, Task body,
-                         std::shared_ptr<std::atomic<bool>> finished) {
+                         const std::shared_ptr<std::atomic<bool>>& finished) {
   reapFinishedWorkers();
   std::lock_guard lock(workersMutex_);
   workers_.push_back(Worker{std::thread([name, body = std::move(body), finished] {

@@ -81,7 +81,8 @@ class RealExecutor : public Executor {
   };
   static constexpr std::size_t kMaxPoolWorkers = 8;
 
-  void spawn(const std::string& name, Task body, std::shared_ptr<std::atomic<bool>> finished);
+  void spawn(const std::string& name, Task body,
+             const std::shared_ptr<std::atomic<bool>>& finished);
   void reapFinishedWorkers();
   void servePool();
   void closePool();

@@ -74,10 +74,6 @@ std::shared_ptr<ThreadHandle> SimulatedExecutor::startThread(const std::string& 
   return handle;
 }
 
-double SimulatedExecutor::nextEventTime() const {
-  return events_.empty() ? now_ : events_.top().due;
-}
-
 bool SimulatedExecutor::runNext() {
   if (events_.empty()) return false;
   // Move the event out before running it: the task may post new events.

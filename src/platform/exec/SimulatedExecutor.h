@@ -36,7 +36,6 @@ class SimulatedExecutor : public Executor {
   void runUntil(double time);
   // Runs the next event, advancing the clock to it. False when nothing is pending.
   bool runNext();
-  double nextEventTime() const;
 
   // Posts work in the name of a thread or queue (`context`), due at `due`.
   void post(double due, std::string context, Task task);

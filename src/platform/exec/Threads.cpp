@@ -1,10 +1,6 @@
 #include "platform/exec/Threads.h"
 
 namespace platform {
-namespace {
-thread_local double tPriority = 0.5;
-}
-
 std::shared_ptr<ThreadHandle> Thread::detach(const std::string& name, Task body) {
   return Executor::current().startThread(name, std::move(body));
 }
@@ -14,10 +10,6 @@ void Thread::setCurrentName(const std::string& name) {
 }
 
 std::string Thread::currentName() { return Executor::current().currentThreadName(); }
-
-void Thread::setCurrentPriority(double priority) { tPriority = priority; }
-
-double Thread::currentPriority() { return tPriority; }
 
 std::shared_ptr<TaskQueue> DispatchQueue::serial(const std::string& label) {
   return Executor::current().makeSerialQueue(label);

@@ -15,9 +15,8 @@ class Thread {
   static void setCurrentName(const std::string& name);
   static std::string currentName();
   // Scheduling priority from 0 to 1. Raising a thread's priority needs privileges on Linux, so
-  // this is a request the OS may ignore; the value is kept for diagnostics only.
-  static void setCurrentPriority(double priority);
-  static double currentPriority();
+  // the request is dropped.
+  static void setCurrentPriority(double /*priority*/) {}
 };
 
 class DispatchQueue {

@@ -20,7 +20,6 @@ class Timer : public std::enable_shared_from_this<Timer> {
   // Safe from any thread; the action will not start after this returns.
   void invalidate();
   bool isValid() const { return valid_.load(std::memory_order_acquire); }
-  double timeInterval() const { return interval_; }
 
   Timer(double interval, bool repeats, Task action);
 

@@ -30,11 +30,11 @@ namespace {
     bottom[x] = static_cast<std::uint8_t>(videoLuma(bottom[x]));
   }
   for (int j = 0; j < width / 2; ++j) {
-    chroma[2 * j] = blockAverage(videoChroma(cbTop[2 * j]), videoChroma(cbTop[2 * j + 1]),
-                                 videoChroma(cbBottom[2 * j]), videoChroma(cbBottom[2 * j + 1]));
-    chroma[2 * j + 1] =
-        blockAverage(videoChroma(crTop[2 * j]), videoChroma(crTop[2 * j + 1]),
-                     videoChroma(crBottom[2 * j]), videoChroma(crBottom[2 * j + 1]));
+    const int x = 2 * j;  // the pair's left pixel
+    chroma[x] = blockAverage(videoChroma(cbTop[x]), videoChroma(cbTop[x + 1]),
+                             videoChroma(cbBottom[x]), videoChroma(cbBottom[x + 1]));
+    chroma[x + 1] = blockAverage(videoChroma(crTop[x]), videoChroma(crTop[x + 1]),
+                                 videoChroma(crBottom[x]), videoChroma(crBottom[x + 1]));
   }
 }
 
@@ -44,10 +44,9 @@ namespace {
                                             const std::uint8_t* __restrict cbBottom, int width,
                                             std::uint8_t* __restrict chroma) {
   for (int j = 0; j < width / 2; ++j) {
-    chroma[2 * j] =
-        blockAverage(cbTop[2 * j], cbTop[2 * j + 1], cbBottom[2 * j], cbBottom[2 * j + 1]);
-    chroma[2 * j + 1] =
-        blockAverage(crTop[2 * j], crTop[2 * j + 1], crBottom[2 * j], crBottom[2 * j + 1]);
+    const int x = 2 * j;  // the pair's left pixel
+    chroma[x] = blockAverage(cbTop[x], cbTop[x + 1], cbBottom[x], cbBottom[x + 1]);
+    chroma[x + 1] = blockAverage(crTop[x], crTop[x + 1], crBottom[x], crBottom[x + 1]);
   }
 }
 

@@ -31,6 +31,7 @@ constexpr int kCellSide = 2;
 constexpr int kMarginCells = 1;
 // The bright pass max(v / 255 - threshold, 0) / (1 - threshold) of an 8-bit level v is
 // max(2 v - 153, 0) / 357: an integer over a constant, summed exactly over a cell.
+// NOLINTNEXTLINE(bugprone-incorrect-roundings): a positive constant; lround is not constexpr
 constexpr int kDoubledThreshold = static_cast<int>(2 * 255 * kThreshold + 0.5);
 constexpr int kBrightFullScale = 2 * 255 - kDoubledThreshold;
 
@@ -113,6 +114,8 @@ double cellVariance(int side) {
   const int cells = width / 2 + 2;
   for (int i = 0; i < cells; ++i)
     cellRow[i] = (above[i] + down * (below[i] - above[i])) * minusGain;
+  // NOLINTBEGIN(bugprone-implicit-widening-of-multiplication-result): offsets within one row of
+  // a picture, whose width cameras and decoders keep far below INT_MAX / 2
   for (int j = 0; j < width / 2; ++j) {
     out[2 * j] = screen(in[2 * j], exponential(0.25f * cellRow[j] + 0.75f * cellRow[j + 1]));
     out[2 * j + 1] =
@@ -122,6 +125,7 @@ double cellVariance(int side) {
     const int j = width / 2;
     out[2 * j] = screen(in[2 * j], exponential(0.25f * cellRow[j] + 0.75f * cellRow[j + 1]));
   }
+  // NOLINTEND(bugprone-implicit-widening-of-multiplication-result)
 }
 
 // `width` pixels of a row of the bloom on a halo of the picture's own resolution.

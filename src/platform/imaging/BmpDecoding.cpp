@@ -12,8 +12,10 @@ constexpr int kColour = 1;
 
 // Grey from blue, green and red in 14-bit fixed point, rounded: the weights OpenCV's codecs use.
 constexpr int kGreyShift = 14;
+// NOLINTBEGIN(bugprone-incorrect-roundings): positive constants; lround is not constexpr
 constexpr int kRedWeight = static_cast<int>(0.299 * (1 << kGreyShift) + 0.5);
 constexpr int kGreenWeight = static_cast<int>(0.587 * (1 << kGreyShift) + 0.5);
+// NOLINTEND(bugprone-incorrect-roundings)
 constexpr int kBlueWeight = (1 << kGreyShift) - kRedWeight - kGreenWeight;
 
 std::uint8_t greyOf(const std::uint8_t* bgr) {
@@ -97,17 +99,18 @@ std::optional<cv::Mat> decodeCommonBmp(const std::vector<std::uint8_t>& bytes, i
     const std::uint8_t* source = bytes.data() + header->pixelsAt + rowBytes * y;
     std::uint8_t* row = picture.ptr(bottomUp ? height - 1 - y : y);
     for (int x = 0; x < width; ++x) {
+      const std::ptrdiff_t bgr = 3 * std::ptrdiff_t{x};  // the pixel's bytes in a colour row
       if (header->bitsPerPixel == 8) {
         const std::uint8_t* entry = &palette[source[x] * kPaletteEntry];
         if (colour) {
-          std::memcpy(row + 3 * x, entry, 3);
+          std::memcpy(row + bgr, entry, 3);
         } else {
           row[x] = greyPalette[source[x]];
         }
       } else if (colour) {
-        std::memcpy(row + 3 * x, source + 3 * x, 3);
+        std::memcpy(row + bgr, source + bgr, 3);
       } else {
-        row[x] = greyOf(source + 3 * x);
+        row[x] = greyOf(source + bgr);
       }
     }
   }

@@ -11,6 +11,7 @@ namespace platform {
 // with a header of 40 bytes or more) decoded as OpenCV's decoder decodes them for `flags` (-1
 // unchanged, 0 grey, 1 colour): an empty matrix when the file is damaged. Nothing for any other
 // kind of BMP, which is left to OpenCV.
-std::optional<cv::Mat> decodeCommonBmp(const std::vector<std::uint8_t>& bytes, int flags);
+[[nodiscard]] std::optional<cv::Mat> decodeCommonBmp(const std::vector<std::uint8_t>& bytes,
+                                                     int flags);
 
 }  // namespace platform

@@ -32,6 +32,11 @@ struct FloatVector<64> {
 // go which way stays the same on every vector unit, and pictures keep their pixels.
 constexpr int kVectorStep = 16;
 
+// a x b for indexing, both counts or positions, widened before they are multiplied.
+std::size_t product(int a, int b) {
+  return static_cast<std::size_t>(a) * static_cast<std::size_t>(b);
+}
+
 // `out`[x] = weights[0] centre[x] + sum over i of weights[i] (left(i)[x] + right(i)[x]), for
 // `count` values, the sums held in registers block by block while every tap is added.
 template <int kBytes, typename Left, typename Right>
@@ -49,6 +54,7 @@ template <int kBytes, typename Left, typename Right>
   };
   const auto put = [](float* p, const Floats& value) { *reinterpret_cast<Floats*>(p) = value; };
   int x = 0;
+  // NOLINTBEGIN(bugprone-implicit-widening-of-multiplication-result): constant lane offsets
   for (; x + kBlock <= vectorCount; x += kBlock) {
     // Four named sums, so that they stay in registers.
     Floats a = weights[0] * at(centre + x), b = weights[0] * at(centre + x + kLanes);
@@ -67,6 +73,7 @@ template <int kBytes, typename Left, typename Right>
     put(out + x + 2 * kLanes, c);
     put(out + x + 3 * kLanes, d);
   }
+  // NOLINTEND(bugprone-implicit-widening-of-multiplication-result)
   for (; x < vectorCount; x += kLanes) {
     Floats a = weights[0] * at(centre + x);
     for (int i = 1; i <= reach; ++i) a += weights[i] * (at(left(i) + x) + at(right(i) + x));
@@ -156,7 +163,7 @@ FloatGaussianBlur::FloatGaussianBlur(double sigma, int reach) {
 void FloatGaussianBlur::apply(const cv::Mat& in, cv::Mat& out) {
   CV_Assert(in.type() == CV_32FC1 && in.data != out.data);
   tiles_ = tilesAcross(in.cols);
-  const auto tiles = static_cast<std::size_t>(in.rows * tiles_);
+  const std::size_t tiles = product(in.rows, tiles_);
   columnsLit_.resize(tiles);
   outputLit_.resize(tiles);
   countLitRows(in);
@@ -166,11 +173,11 @@ void FloatGaussianBlur::apply(const cv::Mat& in, cv::Mat& out) {
 }
 
 void FloatGaussianBlur::countLitRows(const cv::Mat& in) {
-  litRowsAbove_.resize(static_cast<std::size_t>(tiles_ * (in.rows + 1)));
+  litRowsAbove_.resize(product(tiles_, in.rows + 1));
   for (int t = 0; t < tiles_; ++t) {
     const int begin = t * kTileWidth;
     const int count = std::min(kTileWidth, in.cols - begin);
-    int* above = &litRowsAbove_[static_cast<std::size_t>(t * (in.rows + 1))];
+    int* above = &litRowsAbove_[product(t, in.rows + 1)];
     above[0] = 0;
     for (int y = 0; y < in.rows; ++y) {
       above[y + 1] = above[y] + (anyNonZero(in.ptr<float>(y) + begin, count) ? 1 : 0);
@@ -194,7 +201,7 @@ void FloatGaussianBlur::blurColumns(const cv::Mat& in, int begin, int end) {
     const int first = std::max(y - reach, 0);
     const int last = std::min(y + reach, in.rows - 1);
     const auto litWithinReach = [&](int t) {
-      const int* litAbove = &litRowsAbove_[static_cast<std::size_t>(t * (in.rows + 1))];
+      const int* litAbove = &litRowsAbove_[product(t, in.rows + 1)];
       return litAbove[last + 1] - litAbove[first] > 0;
     };
     for (int i = 0; i <= reach; ++i) {

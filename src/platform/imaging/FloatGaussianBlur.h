@@ -24,9 +24,7 @@ class FloatGaussianBlur {
   void apply(const cv::Mat& in, cv::Mat& out);
 
   // Whether the tile `tile` of row `y` of the last output is known to be black throughout.
-  bool isBlackTile(int y, int tile) const {
-    return outputLit_[static_cast<std::size_t>(y * tiles_ + tile)] == 0;
-  }
+  bool isBlackTile(int y, int tile) const { return outputLit_[tileIndex(y, tile)] == 0; }
   static int tilesAcross(int width) { return (width + kTileWidth - 1) / kTileWidth; }
 
  private:
@@ -39,7 +37,11 @@ class FloatGaussianBlur {
   void blurRows(cv::Mat& out);
   void blurRows(cv::Mat& out, int begin, int end);
   std::uint8_t& lit(std::vector<std::uint8_t>& tiles, int y, int tile) const {
-    return tiles[static_cast<std::size_t>(y * tiles_ + tile)];
+    return tiles[tileIndex(y, tile)];
+  }
+  std::size_t tileIndex(int y, int tile) const {
+    return static_cast<std::size_t>(y) * static_cast<std::size_t>(tiles_) +
+           static_cast<std::size_t>(tile);
   }
 
   std::vector<float> weights_;                        // the centre tap, then each pair's

@@ -24,8 +24,8 @@ class Image {
   // A PNG or BMP file: gray files stay gray, colour ones become premultiplied RGBA. Nothing,
   // with the reason naming the file, when it is missing, of another kind, beyond the bounds
   // of a picture or damaged.
-  static std::optional<Image> fromFile(const std::filesystem::path& file,
-                                       std::string* error = nullptr);
+  [[nodiscard]] static std::optional<Image> fromFile(const std::filesystem::path& file,
+                                                     std::string* error = nullptr);
 
   const cv::Mat& pixels() const { return pixels_; }
   cv::Point origin() const { return origin_; }

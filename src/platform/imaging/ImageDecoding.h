@@ -19,7 +19,7 @@ struct ImageBounds {
   std::int64_t maxPixels = 40'000'000;
 };
 
-struct DecodedImage {
+struct [[nodiscard]] DecodedImage {
   cv::Mat pixels;     // as cv::imdecode gives them; empty when refused
   std::string error;  // why it was refused
 };

@@ -59,6 +59,8 @@ constexpr float kLumaBlueTimes10000 = static_cast<float>(kLumaBlue * 10000);
 // below the rounding point, so the pure grey (contrast 1, offset 0) rounds exactly. Sixteen
 // pixels at a time on the vector unit every x86-64 has: one multiply-add of 16-bit pairs gives
 // red and green, another blue, per pixel.
+// NOLINTBEGIN(bugprone-implicit-widening-of-multiplication-result): offsets within one row of
+// a picture, whose width cameras and decoders keep far below INT_MAX / 4
 void greyPixels(const uchar* rgba, uchar* grey, int count, float scale, float bias) {
   const auto red = static_cast<short>(kLumaRedTimes10000);
   const auto green = static_cast<short>(kLumaGreenTimes10000);
@@ -85,11 +87,13 @@ void greyPixels(const uchar* rgba, uchar* grey, int count, float scale, float bi
   }
   for (; i < count; ++i) {
     const uchar* p = rgba + 4 * i;
-    const float luma =
-        kLumaRedTimes10000 * p[0] + kLumaGreenTimes10000 * p[1] + kLumaBlueTimes10000 * p[2];
+    const float luma = kLumaRedTimes10000 * static_cast<float>(p[0]) +
+                       kLumaGreenTimes10000 * static_cast<float>(p[1]) +
+                       kLumaBlueTimes10000 * static_cast<float>(p[2]);
     grey[i] = static_cast<uchar>(std::clamp((luma + bias) * scale, 0.0f, 255.0f));
   }
 }
+// NOLINTEND(bugprone-implicit-widening-of-multiplication-result)
 
 // The grey of RGBA `rgba` into `grey` (CV_8UC1, same size).
 void greyPicture(const cv::Mat& rgba, double brightness, double contrast, cv::Mat& grey) {
@@ -107,6 +111,8 @@ void greyPicture(const cv::Mat& rgba, double brightness, double contrast, cv::Ma
 }
 
 // `count` RGBA pixels made the maximum of themselves and a row of gray pixels, and opaque.
+// NOLINTBEGIN(bugprone-implicit-widening-of-multiplication-result): offsets within one row of
+// a picture, whose width cameras and decoders keep far below INT_MAX / 4
 [[UMBRASCOPE_VECTOR_KERNEL]] void maximumOfGrayRow(const uchar* __restrict gray,
                                                    uchar* __restrict rgba, int count) {
   for (int x = 0; x < count; ++x) {
@@ -117,14 +123,15 @@ void greyPicture(const cv::Mat& rgba, double brightness, double contrast, cv::Ma
     p[3] = 255;
   }
 }
+// NOLINTEND(bugprone-implicit-widening-of-multiplication-result)
 
-// The maximum of `target`, whose top-left pixel lies at `origin` of the plane, and
-// `background`, in place over their overlap. A gray background is opaque.
-void maximumInto(cv::Mat& target, cv::Point origin, const Image& background) {
-  const cv::Rect common = cv::Rect(origin, target.size()) & background.extent();
+}  // namespace
+
+void maximumCompositingInto(cv::Mat& pixels, cv::Point origin, const Image& background) {
+  const cv::Rect common = cv::Rect(origin, pixels.size()) & background.extent();
   if (common.empty()) return;
   const cv::Mat under = background.pixels()(common - background.origin());
-  cv::Mat over = target(common - origin);
+  cv::Mat over = pixels(common - origin);
   if (under.channels() == over.channels()) {
     cv::max(over, under, over);
     return;
@@ -133,20 +140,6 @@ void maximumInto(cv::Mat& target, cv::Point origin, const Image& background) {
   for (int y = 0; y < over.rows; ++y) {
     maximumOfGrayRow(under.ptr<uchar>(y), over.ptr<uchar>(y), over.cols);
   }
-}
-
-}  // namespace
-
-Image maximumCompositing(const Image& image, const Image& background) {
-  if (image.empty()) return image;
-  const int channels = std::max(image.pixels().channels(), background.pixels().channels());
-  cv::Mat out = withChannels(image.pixels(), channels).clone();
-  maximumInto(out, image.origin(), background);
-  return Image(out, image.origin());
-}
-
-void maximumCompositingInto(cv::Mat& pixels, cv::Point origin, const Image& background) {
-  maximumInto(pixels, origin, background);
 }
 
 Image colorControls(const Image& image, double saturation, double brightness, double contrast) {

@@ -8,10 +8,9 @@
 // plane is transparent black, which is also what the blurs see beyond the edges.
 namespace platform::ImageFilters {
 
-// "CIMaximumCompositing": the channel-wise maximum of the picture and the background, so the
-// background only ever brightens the picture. Only the overlap of the two extents is touched.
-Image maximumCompositing(const Image& image, const Image& background);
-// The same in place, on pixels whose top-left one lies at `origin` of the plane.
+// "CIMaximumCompositing", in place: the channel-wise maximum of `pixels`, whose top-left one lies
+// at `origin` of the plane, and the background, so the background only ever brightens the
+// picture. Only the overlap of the two extents is touched; a gray background is opaque.
 void maximumCompositingInto(cv::Mat& pixels, cv::Point origin, const Image& background);
 
 // "CIColorControls", with colour values c in [0, 1] and alpha kept as it is:

@@ -52,11 +52,12 @@ inline std::uint8_t grey(std::uint8_t y, const Chroma& c) {
                                                 std::uint8_t* __restrict greyTop,
                                                 std::uint8_t* __restrict greyBottom) {
   for (int j = 0; j < width / 2; ++j) {
-    const Chroma c = chromaAt(chroma + 2 * j);
-    greyTop[2 * j] = grey(top[2 * j], c);
-    greyTop[2 * j + 1] = grey(top[2 * j + 1], c);
-    greyBottom[2 * j] = grey(bottom[2 * j], c);
-    greyBottom[2 * j + 1] = grey(bottom[2 * j + 1], c);
+    const int x = 2 * j;  // the pair's left pixel
+    const Chroma c = chromaAt(chroma + x);
+    greyTop[x] = grey(top[x], c);
+    greyTop[x + 1] = grey(top[x + 1], c);
+    greyBottom[x] = grey(bottom[x], c);
+    greyBottom[x + 1] = grey(bottom[x + 1], c);
   }
 }
 

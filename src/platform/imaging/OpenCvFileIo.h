@@ -33,7 +33,7 @@ struct OpenCvFileIo {
 inline constexpr const char* kOpenCvFileIoEntry = "umbrascope_opencv_file_io";
 
 // The module, loaded on the first call; nothing when it cannot be, with the reason in `problem`.
-const OpenCvFileIo* openCvFileIo(std::string* problem = nullptr);
+[[nodiscard]] const OpenCvFileIo* openCvFileIo(std::string* problem = nullptr);
 
 // A four-character codec code as OpenCV and FFmpeg spell it.
 constexpr int fourCharacterCode(const char (&code)[5]) {

@@ -263,21 +263,22 @@ cv::Mat decodePng(const std::vector<std::uint8_t>& bytes, int flags) {
   return pixels;
 }
 
-std::optional<std::string> encodePng(const cv::Mat& pixels, std::string& bytes,
-                                     const PngStyle& style) {
-  if (pixels.empty()) return "an empty picture";
-  if (pixels.depth() != CV_8U || pixels.channels() == 2) return "not 8-bit grey or colour pixels";
+Problem encodePng(const cv::Mat& pixels, std::string& bytes, const PngStyle& style) {
+  if (pixels.empty()) return Problem("an empty picture");
+  if (pixels.depth() != CV_8U || pixels.channels() == 2) {
+    return Problem("not 8-bit grey or colour pixels");
+  }
   const int channels = pixels.channels();
   const int kept = channels == 4 && style.fourthByteIsPadding ? 3 : channels;
   thread_local Scratch scratch;
   filterRows(pixels, kept, style.rowsAsDifferenceFromAbove, scratch.rows);
   libdeflate_compressor* compressor = scratch.compressorAt(style.compressionLevel);
-  if (!compressor) return "out of memory";
+  if (!compressor) return Problem("out of memory");
   scratch.compressed.resize(libdeflate_zlib_compress_bound(compressor, scratch.rows.size()));
   const std::size_t size =
       libdeflate_zlib_compress(compressor, scratch.rows.data(), scratch.rows.size(),
                                scratch.compressed.data(), scratch.compressed.size());
-  if (size == 0) return "cannot compress the picture";
+  if (size == 0) return Problem("cannot compress the picture");
 
   constexpr int kGrey = 0, kRgb = 2, kRgba = 6;
   std::uint8_t header[13] = {};
@@ -293,7 +294,7 @@ std::optional<std::string> encodePng(const cv::Mat& pixels, std::string& bytes,
   appendChunk(bytes, "IHDR", header, sizeof header);
   appendChunk(bytes, "IDAT", scratch.compressed.data(), size);
   appendChunk(bytes, "IEND", nullptr, 0);
-  return std::nullopt;
+  return Problem::none();
 }
 
 }  // namespace platform

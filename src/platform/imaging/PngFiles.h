@@ -2,9 +2,10 @@
 
 #include <cstdint>
 #include <opencv2/core.hpp>
-#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/system/Problem.h"
 
 namespace platform {
 
@@ -14,7 +15,7 @@ namespace platform {
 // The pixels of a PNG as OpenCV's decoder gives them for `flags` (-1 unchanged, 0 grey, 1 colour;
 // rows in blue-green-red order, an EXIF orientation applied unless unchanged); an empty matrix
 // when the file is damaged.
-cv::Mat decodePng(const std::vector<std::uint8_t>& bytes, int flags);
+[[nodiscard]] cv::Mat decodePng(const std::vector<std::uint8_t>& bytes, int flags);
 
 // How a PNG is written: each row told as the difference from the row above (which suits drawn
 // screens) or from the pixel to the left (photographs), compressed at libdeflate's
@@ -25,9 +26,7 @@ struct PngStyle {
   bool fourthByteIsPadding = false;  // four bytes a pixel, the last unused: written as RGB
 };
 
-// Grey, blue-green-red or blue-green-red-alpha 8-bit pixels as PNG bytes; the reason when it
-// cannot.
-std::optional<std::string> encodePng(const cv::Mat& pixels, std::string& bytes,
-                                     const PngStyle& style = {});
+// Grey, blue-green-red or blue-green-red-alpha 8-bit pixels as PNG bytes, or why it cannot.
+Problem encodePng(const cv::Mat& pixels, std::string& bytes, const PngStyle& style = {});
 
 }  // namespace platform

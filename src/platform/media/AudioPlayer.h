@@ -19,7 +19,8 @@ namespace platform {
 class AudioPlayer {
  public:
   // nullptr, with the reason in `error`, when the file is missing or is no sound WavFile reads.
-  static std::shared_ptr<AudioPlayer> create(const std::filesystem::path& file, std::string* error);
+  [[nodiscard]] static std::shared_ptr<AudioPlayer> create(const std::filesystem::path& file,
+                                                           std::string* error);
 
   virtual ~AudioPlayer();
   AudioPlayer(const AudioPlayer&) = delete;

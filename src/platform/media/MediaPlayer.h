@@ -11,7 +11,8 @@ namespace platform {
 // player is silent but keeps its state, so the app behaves the same with or without a speaker.
 class MediaPlayer {
  public:
-  static std::shared_ptr<MediaPlayer> create(const std::filesystem::path& file, std::string* error);
+  [[nodiscard]] static std::shared_ptr<MediaPlayer> create(const std::filesystem::path& file,
+                                                           std::string* error);
 
   virtual ~MediaPlayer();
   // -1 repeats without end; n plays n + 1 times.

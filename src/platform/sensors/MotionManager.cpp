@@ -9,12 +9,13 @@ MotionManager::~MotionManager() { stopDeviceMotionUpdates(); }
 
 void MotionManager::startDeviceMotionUpdates(std::shared_ptr<TaskQueue> queue, Handler handler) {
   stopDeviceMotionUpdates();
-  timer_ = Timer::scheduled(kSamplingInterval, true, [queue, handler] {
-    const auto platform = Platform::current();
-    if (!platform->isDeviceMotionAvailable()) return;
-    const auto g = platform->devicePose().pose().gravity;
-    queue->post([handler, sample = GravityVector{g.x, g.y, g.z}] { handler(sample); });
-  });
+  timer_ = Timer::scheduled(
+      kSamplingInterval, true, [queue = std::move(queue), handler = std::move(handler)] {
+        const auto platform = Platform::current();
+        if (!platform->isDeviceMotionAvailable()) return;
+        const auto g = platform->devicePose().pose().gravity;
+        queue->post([handler, sample = GravityVector{g.x, g.y, g.z}] { handler(sample); });
+      });
 }
 
 void MotionManager::stopDeviceMotionUpdates() {

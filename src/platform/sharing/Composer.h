@@ -18,7 +18,7 @@ class Composer {
 
   // nullptr, with the reason in `error`, when the platform offers no composer for the service
   // (none at all, or no account of that network).
-  static std::shared_ptr<Composer> composeViewControllerForServiceType(
+  [[nodiscard]] static std::shared_ptr<Composer> composeViewControllerForServiceType(
       const std::string& serviceType, std::string* error);
 
   virtual ~Composer() = default;

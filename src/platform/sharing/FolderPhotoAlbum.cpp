@@ -28,7 +28,9 @@ PhotoAlbum::AuthorizationStatus FolderPhotoAlbum::authorizationStatus() const {
 }
 
 void FolderPhotoAlbum::saveImage(const Image& image, Completion completion) {
-  auto error = write(image);
+  const Problem written = write(image);
+  std::optional<std::string> error;
+  if (written.failed()) error = written.message();
   RunLoop::performOnMain(
       [completion = std::move(completion), error = std::move(error)] {
         if (completion) completion(error);
@@ -36,12 +38,12 @@ void FolderPhotoAlbum::saveImage(const Image& image, Completion completion) {
       RunLoop::Wait::No);
 }
 
-std::optional<std::string> FolderPhotoAlbum::write(const Image& image) const {
+Problem FolderPhotoAlbum::write(const Image& image) const {
   if (authorizationStatus() != AuthorizationStatus::Authorized) {
-    return "The folder " + folder_.string() + " cannot be written.";
+    return Problem("The folder " + folder_.string() + " cannot be written.");
   }
   const auto png = encodePNG(image);
-  if (!png) return std::string("The picture is empty.");
+  if (!png) return Problem("The picture is empty.");
   removeInterruptedWrites(folder_);
   // Names are taken, not looked for: another instance saving at the same time gets the next.
   for (int n = 1;; ++n) {
@@ -49,8 +51,8 @@ std::optional<std::string> FolderPhotoAlbum::write(const Image& image) const {
     std::error_code ec;
     if (fs::exists(candidate, ec)) continue;
     const auto written = writeFileAtomically(candidate, *png, ExistingFile::Keep);
-    if (written) return std::nullopt;
-    if (!written.nameTaken) return written.error;
+    if (written) return Problem::none();
+    if (!written.nameTaken) return Problem(written.error);
   }
 }
 
@@ -67,7 +69,7 @@ std::optional<std::string> FolderPhotoAlbum::encodePNG(const Image& image) {
     cv::cvtColor(straight, encoded, cv::COLOR_RGBA2BGRA);
   }
   std::string bytes;
-  if (encodePng(encoded, bytes)) return std::nullopt;
+  if (encodePng(encoded, bytes).failed()) return std::nullopt;
   return bytes;
 }
 

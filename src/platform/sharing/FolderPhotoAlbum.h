@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/sharing/PhotoAlbum.h"
+#include "platform/system/Problem.h"
 
 namespace platform {
 
@@ -26,7 +27,7 @@ class FolderPhotoAlbum : public PhotoAlbum {
   static std::optional<std::string> encodePNG(const Image& image);
 
  private:
-  std::optional<std::string> write(const Image& image) const;
+  Problem write(const Image& image) const;
 
   std::filesystem::path folder_;
 };

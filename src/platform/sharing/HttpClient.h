@@ -29,7 +29,7 @@ struct HttpResponse {
 class HttpClient {
  public:
   // nullptr, with the reason in `error`, when the platform offers no HTTP.
-  static std::shared_ptr<HttpClient> create(std::string* error);
+  [[nodiscard]] static std::shared_ptr<HttpClient> create(std::string* error);
 
   virtual ~HttpClient() = default;
   // Blocks the calling thread until the answer or the failure; never call it on the main

@@ -18,7 +18,7 @@ class PhotoAlbum {
   using Completion = std::function<void(const std::optional<std::string>& errorDescription)>;
 
   // nullptr, with the reason in `error`, when the platform offers no album.
-  static std::shared_ptr<PhotoAlbum> create(std::string* error);
+  [[nodiscard]] static std::shared_ptr<PhotoAlbum> create(std::string* error);
 
   virtual ~PhotoAlbum() = default;
   virtual AuthorizationStatus authorizationStatus() const = 0;

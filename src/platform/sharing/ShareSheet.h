@@ -27,7 +27,7 @@ class ShareSheet {
       std::function<void(const std::optional<std::string>& activityType, bool completed)>;
 
   // nullptr, with the reason in `error`, when the platform offers no share sheet.
-  static std::shared_ptr<ShareSheet> create(
+  [[nodiscard]] static std::shared_ptr<ShareSheet> create(
       ActivityItems items, std::vector<std::shared_ptr<Activity>> applicationActivities,
       std::string* error);
 

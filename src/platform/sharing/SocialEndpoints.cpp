@@ -16,7 +16,7 @@ std::string networkBase(const std::string& network) {
 }  // namespace
 
 std::string SocialEndpoints::apiBase(const std::string& network) {
-  const std::string own = networkBase(network);
+  std::string own = networkBase(network);
   auto configured = UserDefaults::standard().stringForKey(settingKey(network));
   if (!configured || configured->empty() || *configured == own) return own;
   // Requests carry the user's token: a setting may point them at a test server on this

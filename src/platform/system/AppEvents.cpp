@@ -9,6 +9,4 @@ void AppEvents::record(const std::string& event, const nlohmann::json& fields,
   Platform::current()->recordEvent(event, fields, picture);
 }
 
-bool AppEvents::isRecording() { return Platform::current()->isRecordingEvents(); }
-
 }  // namespace platform

@@ -94,7 +94,7 @@ std::string Bundle::chooseLanguage(const std::filesystem::path& resourceDir,
   for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
     const char* value = std::getenv(name);
     if (!value || !*value) continue;
-    const std::string code = std::string(value).substr(0, 2);
+    std::string code = std::string(value).substr(0, 2);
     if (available(code)) return code;
   }
   return kDevelopmentLanguage;

@@ -14,7 +14,7 @@ enum class ExistingFile {
   Keep,     // the write fails with `nameTaken` set, and the caller picks another name
 };
 
-struct WriteResult {
+struct [[nodiscard]] WriteResult {
   bool written = false;
   bool nameTaken = false;
   std::string error;  // why it was not written, naming the file
@@ -32,8 +32,8 @@ WriteResult writeFileAtomically(const std::filesystem::path& file, std::string_v
 // For a writer that needs a path of its own (a video encoder): a new, empty, hidden temporary
 // file beside `file`, whose name ends like `file`'s so the writer sees the same kind of file.
 // Nothing, with the reason, when it cannot be made.
-std::optional<std::filesystem::path> temporaryFileBeside(const std::filesystem::path& file,
-                                                         std::string* error);
+[[nodiscard]] std::optional<std::filesystem::path> temporaryFileBeside(
+    const std::filesystem::path& file, std::string* error);
 // Gives a finished temporary file its name, as writeFileAtomically does. The temporary file is
 // removed when it cannot be moved, except when the name is taken: the caller may try another.
 WriteResult moveIntoPlace(const std::filesystem::path& temporary, const std::filesystem::path& file,

@@ -8,6 +8,7 @@ namespace platform {
 
 // Reads a JSON file. A missing file answers nothing quietly; a file that cannot be read or
 // parsed answers nothing and says why in `error`.
-std::optional<nlohmann::json> readJsonFile(const std::filesystem::path& path, std::string* error);
+[[nodiscard]] std::optional<nlohmann::json> readJsonFile(const std::filesystem::path& path,
+                                                         std::string* error);
 
 }  // namespace platform

@@ -15,10 +15,10 @@ struct LoadableModule {
 // What `module`'s entry answers, the module opened on the first call: from beside the running
 // program (a build folder; a test or a benchmark one folder down) or from the folder an
 // installation puts modules in. Nothing when it cannot be opened, with the reason in `problem`.
-const void* openModule(const LoadableModule& module, std::string* problem);
+[[nodiscard]] const void* openModule(const LoadableModule& module, std::string* problem);
 
 template <typename Offer>
-const Offer* openModuleOf(const LoadableModule& module, std::string* problem) {
+[[nodiscard]] const Offer* openModuleOf(const LoadableModule& module, std::string* problem) {
   return static_cast<const Offer*>(openModule(module, problem));
 }
 

@@ -1,7 +1,5 @@
 #include "platform/system/Log.h"
 
-#include <syslog.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -15,8 +13,6 @@ struct LogState {
   int nextToken = 1;
   bool systemToStderr = true;
   bool stdoutToStdout = true;
-  bool toSyslog = false;
-  std::string syslogIdent;
 };
 
 LogState& state() {
@@ -32,7 +28,6 @@ void dispatch(LogChannel channel, const std::string& text) {
       std::fprintf(stderr, "%s\n", text.c_str());
       std::fflush(stderr);
     }
-    if (s.toSyslog) ::syslog(LOG_NOTICE, "%s", text.c_str());
   } else if (s.stdoutToStdout) {
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
@@ -65,14 +60,6 @@ void Log::setConsoleEcho(bool systemToStderr, bool stdoutToStdout) {
   std::lock_guard lock(s.mutex);
   s.systemToStderr = systemToStderr;
   s.stdoutToStdout = stdoutToStdout;
-}
-
-void Log::enableSyslog(const std::string& ident) {
-  auto& s = state();
-  std::lock_guard lock(s.mutex);
-  s.syslogIdent = ident;  // openlog keeps the pointer, so the text must live on
-  ::openlog(s.syslogIdent.c_str(), LOG_PID, LOG_USER);
-  s.toSyslog = true;
 }
 
 LogCapture::LogCapture() {

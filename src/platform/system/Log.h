@@ -27,8 +27,6 @@ class Log {
   static void removeSink(int token);
   // Whether the texts also reach the process's stderr (system log) and stdout.
   static void setConsoleEcho(bool systemToStderr, bool stdoutToStdout);
-  // Sends the system log to syslog as well.
-  static void enableSyslog(const std::string& ident);
 };
 
 // Collects every text while it lives; for tests.

@@ -186,9 +186,4 @@ void UserDefaults::setBool(const std::string& key, bool value) { set(key, value)
 void UserDefaults::setInteger(const std::string& key, std::int64_t value) { set(key, value); }
 void UserDefaults::setDouble(const std::string& key, double value) { set(key, value); }
 
-void UserDefaults::removeKey(const std::string& key) {
-  std::lock_guard lock(mutex_);
-  if (values_.erase(key) != 0) storage_->save(values_);
-}
-
 }  // namespace platform

@@ -66,7 +66,6 @@ class UserDefaults {
   void setBool(const std::string& key, bool value);
   void setInteger(const std::string& key, std::int64_t value);
   void setDouble(const std::string& key, double value);
-  void removeKey(const std::string& key);
 
  private:
   void set(const std::string& key, DefaultsStorage::Value value);

@@ -45,7 +45,8 @@ struct Format {
   int bitsPerSample = 0;
 };
 
-bool readFormat(const std::uint8_t* p, std::uint32_t size, Format& format, std::string* error) {
+[[nodiscard]] bool readFormat(const std::uint8_t* p, std::uint32_t size, Format& format,
+                              std::string* error) {
   if (size < 16) return fail(error, "fmt chunk too short");
   format.tag = le16(p);
   format.channels = le16(p + 2);
@@ -116,7 +117,7 @@ std::vector<std::int16_t> WavData::samplesInt16() const {
 }
 
 std::vector<std::int16_t> WavData::monoInt16() const {
-  const std::vector<std::int16_t> all = samplesInt16();
+  std::vector<std::int16_t> all = samplesInt16();
   if (channels == 1) return all;
   const std::size_t frames = frameCount();
   std::vector<std::int16_t> mono(frames);

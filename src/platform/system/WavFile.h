@@ -31,21 +31,22 @@ struct WavData {
 
 // The largest file readWav accepts. A header can claim anything; only the bytes the file
 // really holds, up to this bound, are ever read.
-inline constexpr std::uintmax_t kMaxWavFileBytes = 512u * 1024u * 1024u;
+inline constexpr std::uintmax_t kMaxWavFileBytes = std::uintmax_t{512} * 1024 * 1024;
 
 // Reads a whole WAV file: integer PCM of 8, 16, 24 or 32 bits or 32-bit float (also in the
 // extensible format), any number of channels. Anything else, or a file that cannot be read,
 // answers nothing and says why in `error`. A data chunk that claims more than the file holds
 // (as writers that never finished leave it) is cut to the whole frames present.
-std::optional<WavData> readWav(const std::filesystem::path& path, std::string* error);
+[[nodiscard]] std::optional<WavData> readWav(const std::filesystem::path& path, std::string* error);
 // The same from bytes already in memory.
-std::optional<WavData> parseWav(const std::uint8_t* bytes, std::size_t size, std::string* error);
+[[nodiscard]] std::optional<WavData> parseWav(const std::uint8_t* bytes, std::size_t size,
+                                              std::string* error);
 
 // A 16-bit PCM WAV file of interleaved samples, as bytes.
 std::vector<std::uint8_t> encodeWav16(int sampleRate, int channels,
                                       const std::vector<std::int16_t>& samples);
 // Writes it atomically (a temporary file, then a rename). False, with `error`, when it could not.
-bool writeWav16(const std::filesystem::path& path, int sampleRate, int channels,
-                const std::vector<std::int16_t>& samples, std::string* error);
+[[nodiscard]] bool writeWav16(const std::filesystem::path& path, int sampleRate, int channels,
+                              const std::vector<std::int16_t>& samples, std::string* error);
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/ui/Accessibility.h"
 
+#include <cmath>
+
 #include "platform/system/Bundle.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/FocusRing.h"
@@ -15,9 +17,7 @@ namespace {
 
 using Role = AccessibleElement::Role;
 
-std::string percent(float fraction) {
-  return std::to_string(static_cast<int>(fraction * 100 + 0.5f)) + "%";
-}
+std::string percent(float fraction) { return std::to_string(std::lround(fraction * 100)) + "%"; }
 
 // The element a view stands for, if a screen reader should hear of it.
 std::optional<AccessibleElement> elementOf(const std::shared_ptr<View>& view) {

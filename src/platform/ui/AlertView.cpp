@@ -35,8 +35,8 @@ std::shared_ptr<AlertCenter> AlertCenter::current() {
 }
 
 void AlertCenter::present(std::shared_ptr<AlertView> alert) {
-  alerts_.push_back(alert);
-  if (observer_.shown) observer_.shown(*alert);
+  alerts_.push_back(std::move(alert));
+  if (observer_.shown) observer_.shown(*alerts_.back());
 }
 
 void AlertCenter::remove(const AlertView& alert) {

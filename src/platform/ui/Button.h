@@ -21,7 +21,6 @@ class Button : public Control {
 
   const std::string& title() const { return title_; }
   void setTitle(std::string title) { title_ = std::move(title); }
-  const std::shared_ptr<const Image>& backgroundImage() const { return background_; }
   void setBackgroundImage(std::shared_ptr<const Image> image) { background_ = std::move(image); }
   const Font& font() const { return font_; }
   void setFont(const Font& font) { font_ = font; }
@@ -31,7 +30,6 @@ class Button : public Control {
   void touchBegan(Point) override { setHighlighted(true); }
   void touchMoved(Point p) override { setHighlighted(bounds().contains(p)); }
   void touchEnded(Point, bool inside) override;
-  void touchCancelled() override { setHighlighted(false); }
   // The font the title is drawn with: shrunk, as a label's text is, to fit on one line.
   FittedText fittedTitle(const Canvas& canvas) const;
   std::string accessibleName() const override;

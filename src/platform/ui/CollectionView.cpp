@@ -13,8 +13,10 @@ void CollectionView::reloadData() {
   for (int i = 0; i < count; ++i) {
     auto cell = source_.cellForItem ? source_.cellForItem(i) : nullptr;
     if (!cell) cell = std::make_shared<View>();
-    const float x = static_cast<float>(i % columns) * (itemSize_.width + spacing_);
-    const float y = static_cast<float>(i / columns) * (itemSize_.height + spacing_);
+    const int column = i % columns;
+    const int row = i / columns;
+    const float x = static_cast<float>(column) * (itemSize_.width + spacing_);
+    const float y = static_cast<float>(row) * (itemSize_.height + spacing_);
     cell->setFrame(Rect(x, y, itemSize_.width, itemSize_.height));
     // Cells draw but do not take touches: the collection maps a tap to its item.
     cell->setUserInteractionEnabled(false);

@@ -28,7 +28,7 @@ class Control : public View {
   void setShortcut(std::string key) { shortcut_ = std::move(key); }
   // Its name, then its shortcut in brackets; empty for a control with no name.
   std::string toolTip() const {
-    const std::string name = accessibleName();
+    std::string name = accessibleName();
     if (name.empty() || shortcut_.empty()) return name;
     return name + " (" + shortcut_ + ")";
   }
@@ -36,7 +36,7 @@ class Control : public View {
  protected:
   void sendActions(const std::vector<Action>& actions) {
     // Copy first: an action may replace the list (or the whole screen).
-    const auto copy = actions;
+    const auto copy = actions;  // NOLINT(performance-unnecessary-copy-initialization)
     for (const auto& action : copy) action(*this);
   }
 

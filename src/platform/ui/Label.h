@@ -17,16 +17,13 @@ class Label : public View {
   void setText(std::optional<std::string> text) { text_ = std::move(text); }
   const Font& font() const { return font_; }
   void setFont(const Font& font) { font_ = font; }
-  const Color& textColor() const { return textColor_; }
   void setTextColor(const Color& color) { textColor_ = color; }
   TextAlignment alignment() const { return alignment_; }
   void setAlignment(TextAlignment alignment) { alignment_ = alignment; }
 
   // Lines the text may take: 0 as many as the bounds hold. A text that does not fit shrinks,
-  // down to minimumScaleFactor of its font's size, before it is cut.
-  int numberOfLines() const { return lines_; }
+  // down to the minimum scale factor of its font's size, before it is cut.
   void setNumberOfLines(int lines) { lines_ = lines; }
-  float minimumScaleFactor() const { return minimumScale_; }
   void setMinimumScaleFactor(float scale) { minimumScale_ = scale; }
   // A dark outline round the letters, for text drawn over the picture, whose brightness
   // changes under it: the text keeps its contrast against the outline on any background.

@@ -17,7 +17,7 @@ void NavigationController::start() {
   if (observer_) observer_(*root, true);
 }
 
-void NavigationController::pushViewController(std::shared_ptr<ViewController> controller,
+void NavigationController::pushViewController(const std::shared_ptr<ViewController>& controller,
                                               bool animated) {
   auto covered = stack_.back();
   controller->setNavigationController(this);

@@ -17,7 +17,7 @@ class NavigationController {
  public:
   explicit NavigationController(std::shared_ptr<ViewController> root);
 
-  void pushViewController(std::shared_ptr<ViewController> controller, bool animated);
+  void pushViewController(const std::shared_ptr<ViewController>& controller, bool animated);
   // Pops the top screen unless it is the root. Returns the popped one.
   std::shared_ptr<ViewController> popViewController(bool animated);
 
@@ -28,8 +28,8 @@ class NavigationController {
   void setNavigationBarHidden(bool hidden, bool animated);
   BarStyle barStyle() const { return barStyle_; }
   void setBarStyle(BarStyle style) { barStyle_ = style; }
-  bool isBarTranslucent() const { return translucent_; }
-  void setBarTranslucent(bool translucent) { translucent_ = translucent; }
+  // The bar is always drawn opaque, so its translucency changes nothing.
+  void setBarTranslucent(bool /*translucent*/) {}
 
   // Whether the keyboard's help is shown over the screens (F1, or a screen's help button).
   bool isHelpShown() const { return helpShown_; }
@@ -49,7 +49,6 @@ class NavigationController {
   std::vector<std::shared_ptr<ViewController>> stack_;
   bool barHidden_ = false;
   BarStyle barStyle_ = BarStyle::Default;
-  bool translucent_ = true;
   Observer observer_;
   double lastTransition_ = -1;
   bool lastWasPush_ = true;

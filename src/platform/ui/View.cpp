@@ -51,8 +51,6 @@ void View::addAnimation(const std::string& key, LayerAnimation animation) {
   animations_[key] = std::move(animation);
 }
 
-void View::removeAnimation(const std::string& key) { animations_.erase(key); }
-
 const LayerAnimation* View::animationForKey(const std::string& key) const {
   auto it = animations_.find(key);
   return it == animations_.end() ? nullptr : &it->second;

@@ -60,8 +60,6 @@ class View : public std::enable_shared_from_this<View> {
 
   // Layer animations, keyed: adding under a key in use replaces the running one.
   void addAnimation(const std::string& key, LayerAnimation animation);
-  void removeAnimation(const std::string& key);
-  void removeAllAnimations() { animations_.clear(); }
   const LayerAnimation* animationForKey(const std::string& key) const;
   // Presented rotation (radians) and scale at clock time t, with every animation applied.
   float presentedRotation(double t) const;
@@ -85,7 +83,6 @@ class View : public std::enable_shared_from_this<View> {
   virtual void touchBegan(Point) {}
   virtual void touchMoved(Point) {}
   virtual void touchEnded(Point, bool /*inside*/) {}
-  virtual void touchCancelled() {}
   bool isUserInteractionEnabled() const { return interaction_; }
   void setUserInteractionEnabled(bool enabled) { interaction_ = enabled; }
   // The deepest visible view under `p` (in this view's coordinates) that accepts touches.

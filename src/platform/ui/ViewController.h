@@ -28,8 +28,6 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
 
   // Loads the view if needed.
   std::shared_ptr<View> view();
-  bool isViewLoaded() const { return view_ != nullptr; }
-  void setView(std::shared_ptr<View> view) { view_ = std::move(view); }
 
   // Life cycle. Subclasses call the base operation where the screen's order says so.
   virtual void loadView();

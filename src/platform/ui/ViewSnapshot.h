@@ -13,7 +13,7 @@ class View;
 class ViewSnapshot {
  public:
   // nullptr, with the reason in `error`, when the platform cannot draw views.
-  static std::shared_ptr<const Image> render(const View& view, std::string* error);
+  [[nodiscard]] static std::shared_ptr<const Image> render(const View& view, std::string* error);
 };
 
 }  // namespace platform

@@ -70,7 +70,7 @@ void DesktopRecording::frameShown(const video::VideoFrame& frame, double time) {
     recorder_->hear(platform::PlayedSounds::current());
   }
   recorder_->frameShown(frame, time);
-  if (recorder_->failure()) stop(time);
+  if (recorder_->problem().failed()) stop(time);
 }
 
 void DesktopRecording::stop(double time) {

@@ -44,11 +44,12 @@ std::string EventLog::lineFor(const std::string& event, const nlohmann::json& fi
   }
 }
 
-void EventLog::write(const std::string& event, nlohmann::json fields) {
+void EventLog::write(const std::string& event, const nlohmann::json& fields) {
   append({event, lineFor(event, fields), Line::State::Ready});
 }
 
-EventLog::Ticket EventLog::writeWhenSettled(const std::string& event, nlohmann::json fields) {
+EventLog::Ticket EventLog::writeWhenSettled(const std::string& event,
+                                            const nlohmann::json& fields) {
   Line line{event, lineFor(event, fields), Line::State::Waiting};
   const std::lock_guard lock(mutex_);
   waiting_.push_back(std::move(line));

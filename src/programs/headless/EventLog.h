@@ -34,9 +34,9 @@ class EventLog {
   bool isOpen() const { return fd_ >= 0; }
   const std::string& openError() const { return openError_; }
 
-  void write(const std::string& event, nlohmann::json fields = nlohmann::json::object());
+  void write(const std::string& event, const nlohmann::json& fields = nlohmann::json::object());
   // A line that waits until `settle` says whether its file was written.
-  Ticket writeWhenSettled(const std::string& event, nlohmann::json fields);
+  [[nodiscard]] Ticket writeWhenSettled(const std::string& event, const nlohmann::json& fields);
   void settle(Ticket ticket, bool keep);
 
   // Lines written so far, and of one kind.

@@ -54,21 +54,21 @@ class HeadlessPlatform final : public platform::Platform {
   void movePictures(std::filesystem::path folder);
   void moveDocuments(std::filesystem::path folder);
 
-  std::shared_ptr<platform::AudioPlayer> createAudioPlayer(
+  [[nodiscard]] std::shared_ptr<platform::AudioPlayer> createAudioPlayer(
       std::shared_ptr<const platform::WavData> sound, std::string* error) override;
   bool isCaptureSessionAvailable() const override { return true; }
   std::shared_ptr<platform::CaptureDevice> defaultCaptureDevice(platform::MediaType type) override;
   // The pose the scenario gives stands in for the sensors.
   bool isHeadingAvailable() const override { return true; }
   bool isDeviceMotionAvailable() const override { return true; }
-  std::shared_ptr<platform::PhotoAlbum> createPhotoAlbum(std::string* error) override;
-  std::shared_ptr<platform::ShareSheet> createShareSheet(const platform::ShareSheetRequest& request,
-                                                         std::string* error) override;
-  std::shared_ptr<platform::Composer> createComposer(const std::string& serviceType,
-                                                     std::string* error) override;
-  bool openURL(const std::string& url, std::string* error) override;
-  std::shared_ptr<const platform::Image> renderView(const platform::View& view,
-                                                    std::string* error) override;
+  [[nodiscard]] std::shared_ptr<platform::PhotoAlbum> createPhotoAlbum(std::string* error) override;
+  [[nodiscard]] std::shared_ptr<platform::ShareSheet> createShareSheet(
+      const platform::ShareSheetRequest& request, std::string* error) override;
+  [[nodiscard]] std::shared_ptr<platform::Composer> createComposer(const std::string& serviceType,
+                                                                   std::string* error) override;
+  [[nodiscard]] bool openURL(const std::string& url, std::string* error) override;
+  [[nodiscard]] std::shared_ptr<const platform::Image> renderView(const platform::View& view,
+                                                                  std::string* error) override;
   std::shared_ptr<platform::UserDefaults> userDefaults() override { return setup_.defaults; }
   std::optional<std::filesystem::path> documentsDirectory() const override;
   std::optional<std::filesystem::path> temporaryDirectory() const override;

@@ -18,6 +18,7 @@
 #include "platform/system/Bundle.h"
 #include "platform/system/Format.h"
 #include "platform/system/Log.h"
+#include "platform/system/Problem.h"
 #include "platform/system/UserDefaults.h"
 #include "platform/ui/AlertView.h"
 #include "programs/headless/EventLog.h"
@@ -97,16 +98,17 @@ constexpr double kBytesPerSnapshot = 400e3;
 
 // Refuses a run that would take more snapshots than the bounds allow; warns, with the expected
 // size, of one that will write more than a gigabyte.
-std::optional<std::string> outputBounds(const LaunchOptions& options, const Scenario& scenario) {
+platform::Problem outputBounds(const LaunchOptions& options, const Scenario& scenario) {
   std::size_t snapshots = static_cast<std::size_t>(options.seconds / options.snapshotEvery);
   for (const double t : scenario.snapshots) snapshots += t <= options.seconds ? 1 : 0;
   const auto allowed =
       std::min(kMostSnapshots, static_cast<std::size_t>(options.seconds * kSnapshotsPerSecond) + 1);
   if (snapshots > allowed) {
-    return "the run would take " + std::to_string(snapshots) + " snapshots, more than the " +
-           std::to_string(allowed) +
-           " allowed (one a frame, 100000 in all): take fewer (--snapshot-every, the "
-           "scenario's snapshots) or play fewer --seconds";
+    return platform::Problem(
+        "the run would take " + std::to_string(snapshots) + " snapshots, more than the " +
+        std::to_string(allowed) +
+        " allowed (one a frame, 100000 in all): take fewer "
+        "(--snapshot-every, the scenario's snapshots) or play fewer --seconds");
   }
   const double bytes =
       static_cast<double>(snapshots) * kBytesPerSnapshot + options.seconds * kBytesPerSecond;
@@ -114,7 +116,7 @@ std::optional<std::string> outputBounds(const LaunchOptions& options, const Scen
     std::fprintf(stderr, "umbrascope: this run will write about %.1f GB into %s\n", bytes / 1e9,
                  outputFolder(options).c_str());
   }
-  return std::nullopt;
+  return platform::Problem::none();
 }
 
 // The folders of a run, as the options name them.
@@ -131,11 +133,11 @@ std::optional<Scenario> admittedScenario(const LaunchOptions& options, const Dra
                                          const OutputFolder& folder) {
   auto scenario = loadScenario(options);
   if (!scenario) return std::nullopt;
-  auto problem = outputBounds(options, *scenario);
-  if (!problem && !options.video.empty()) problem = RunMovie::refusal(options, drawing.frame);
-  if (!problem) problem = folder.prepare();
-  if (problem) {
-    std::fprintf(stderr, "umbrascope: %s\n", problem->c_str());
+  platform::Problem problem = outputBounds(options, *scenario);
+  if (problem.ok() && !options.video.empty()) problem = RunMovie::refusal(options, drawing.frame);
+  if (problem.ok()) problem = folder.prepare();
+  if (problem.failed()) {
+    std::fprintf(stderr, "umbrascope: %s\n", problem.message().c_str());
     return std::nullopt;
   }
   return scenario;
@@ -151,7 +153,7 @@ double startDate(const LaunchOptions& options) {
 // devices the options name capture, broken as the scenario's faults say.
 std::shared_ptr<HeadlessPlatform> runPlatform(const LaunchOptions& options, const Drawing& drawing,
                                               const OutputFolder& folder, FaultInjector& faults,
-                                              std::shared_ptr<ScenarioMicrophone> microphone,
+                                              const std::shared_ptr<ScenarioMicrophone>& microphone,
                                               EventLog& events, OutputLosses& losses) {
   auto defaults = std::make_shared<platform::UserDefaults>(
       std::make_shared<platform::JsonFileDefaultsStorage>(folder.config / "defaults.json"));

@@ -38,22 +38,23 @@ void removeRunFiles(const fs::path& folder, std::initializer_list<RunFileName> n
   }
 }
 
-std::optional<std::string> makeFolder(const char* option, const fs::path& folder) {
+platform::Problem makeFolder(const char* option, const fs::path& folder) {
+  using platform::Problem;
   std::error_code ec;
   if (fs::exists(folder, ec) && !fs::is_directory(folder, ec)) {
-    return std::string(option) + " names a file, not a folder: " + folder.string();
+    return Problem(std::string(option) + " names a file, not a folder: " + folder.string());
   }
   fs::create_directories(folder, ec);
   if (ec) {
-    return std::string(option) + ": cannot create the folder " + folder.string() + ": " +
-           ec.message();
+    return Problem(std::string(option) + ": cannot create the folder " + folder.string() + ": " +
+                   ec.message());
   }
   if (::access(folder.c_str(), W_OK | X_OK) != 0) {
-    return std::string(option) + ": the folder " + folder.string() + " cannot be written";
+    return Problem(std::string(option) + ": the folder " + folder.string() + " cannot be written");
   }
   // A run's folders are its own while it runs.
   platform::removeInterruptedWrites(folder, std::chrono::seconds(0));
-  return std::nullopt;
+  return Problem::none();
 }
 
 }  // namespace
@@ -73,22 +74,23 @@ void OutputFolder::removePreviousRun() const {
   fs::remove_all(out / "tmp", ec);
 }
 
-std::optional<std::string> OutputFolder::prepare() const {
-  if (auto problem = makeFolder("--out", out)) return problem;
+platform::Problem OutputFolder::prepare() const {
+  if (auto made = makeFolder("--out", out); made.failed()) return made;
   if (holdsPreviousRun()) {
     if (!replacePreviousRun) {
-      return "--out " + out.string() +
-             " holds the output of an earlier run: add --overwrite to replace it, or choose "
-             "another folder";
+      return platform::Problem(
+          "--out " + out.string() +
+          " holds the output of an earlier run: add --overwrite to replace it, or choose "
+          "another folder");
     }
     removePreviousRun();
   }
   for (const auto& [option, folder] :
        {std::pair{"--out", out / "snapshots"}, std::pair{"--out", out / "pictures"},
         std::pair{"--speech-out", speech}, std::pair{"--config-dir", config}}) {
-    if (auto problem = makeFolder(option, folder)) return problem;
+    if (auto made = makeFolder(option, folder); made.failed()) return made;
   }
-  return std::nullopt;
+  return platform::Problem::none();
 }
 
 }  // namespace headless

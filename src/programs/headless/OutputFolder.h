@@ -1,8 +1,9 @@
 #pragma once
 
 #include <filesystem>
-#include <optional>
 #include <string>
+
+#include "platform/system/Problem.h"
 
 namespace headless {
 
@@ -15,9 +16,9 @@ struct OutputFolder {
   // files (and only those); the default folder of the demo is always replaced.
   bool replacePreviousRun = false;
 
-  // Makes the folders and clears what crashed writes left in them; why not, naming the option,
-  // when it cannot.
-  std::optional<std::string> prepare() const;
+  // Makes the folders and clears what crashed writes left in them, or answers why it cannot,
+  // naming the option.
+  platform::Problem prepare() const;
 
   // Whether `out` holds what an earlier run wrote.
   bool holdsPreviousRun() const;

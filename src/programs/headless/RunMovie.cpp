@@ -20,13 +20,14 @@ std::string describe(const SessionRecorder::Outcome& outcome) {
 
 }  // namespace
 
-std::optional<std::string> RunMovie::refusal(const LaunchOptions& options, const DrawFrame& draw) {
-  if (!draw) return "--video: this program cannot draw the window";
+platform::Problem RunMovie::refusal(const LaunchOptions& options, const DrawFrame& draw) {
+  if (!draw) return platform::Problem("--video: this program cannot draw the window");
   std::error_code ec;
   if (std::filesystem::exists(options.video, ec) && !options.overwrite) {
-    return "--video: " + options.video.string() + " exists (add --overwrite to replace it)";
+    return platform::Problem("--video: " + options.video.string() +
+                             " exists (add --overwrite to replace it)");
   }
-  return std::nullopt;
+  return platform::Problem::none();
 }
 
 std::unique_ptr<RunMovie> RunMovie::start(const LaunchOptions& options, DrawFrame draw,
@@ -58,7 +59,7 @@ double RunMovie::frameInterval() const { return 1.0 / kFramesPerSecond; }
 void RunMovie::show(const platform::Window& window, double time, OutputLosses& losses) {
   if (!recorder_) return;
   recorder_->frameShown(draw_(window, time, scale_), time);
-  if (recorder_->failure()) stopAfterFailure(time, losses);
+  if (recorder_->problem().failed()) stopAfterFailure(time, losses);
 }
 
 void RunMovie::stopAfterFailure(double time, OutputLosses& losses) {

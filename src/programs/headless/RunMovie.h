@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/system/Problem.h"
 #include "programs/headless/HeadlessRunner.h"
 #include "programs/headless/OutputLosses.h"
 #include "programs/recording/SessionRecorder.h"
@@ -19,10 +20,10 @@ class RunMovie {
   using DrawFrame = decltype(Drawing::frame);
 
   // Why the options' movie cannot be made, checked before the run touches anything.
-  static std::optional<std::string> refusal(const LaunchOptions& options, const DrawFrame& draw);
+  static platform::Problem refusal(const LaunchOptions& options, const DrawFrame& draw);
   // Nothing, with the reason naming the option, when the movie cannot be started.
-  static std::unique_ptr<RunMovie> start(const LaunchOptions& options, DrawFrame draw,
-                                         double startTime, std::string* error);
+  [[nodiscard]] static std::unique_ptr<RunMovie> start(const LaunchOptions& options, DrawFrame draw,
+                                                       double startTime, std::string* error);
 
   // What the movie's sound hears: the run's platform's plays, once it is installed.
   void hear(std::shared_ptr<platform::PlayedSounds> sounds);

@@ -147,8 +147,10 @@ std::pair<std::string, Scenario::ActionKind> actionOf(const json& action,
     if (key == "t") continue;
     const auto named = actionNamed(key);
     if (!named) {
+      // NOLINTNEXTLINE(performance-inefficient-string-concatenation): a refusal, made once
       refuse(where + ": unknown action '" + key + "' (expected one of " + actionNames() + ")");
     }
+    // NOLINTNEXTLINE(performance-inefficient-string-concatenation): a refusal, made once
     if (found) refuse(where + " has two actions ('" + found->first + "' and '" + key + "')");
     found.emplace(key, *named);
   }
@@ -222,8 +224,10 @@ std::vector<Scenario::Fault> parseFaults(const json& faults) {
     const json& fault = faults[i];
     if (!fault.is_object()) refuse(where + " must be an object");
     for (const auto& [key, value] : fault.items()) {
-      if (key != "t" && key != "fault")
+      if (key != "t" && key != "fault") {
+        // NOLINTNEXTLINE(performance-inefficient-string-concatenation): a refusal, made once
         refuse(where + ": unknown field '" + key + "' (expected t, fault)");
+      }
     }
     Scenario::Fault f;
     f.t = time(fault, where);
@@ -235,9 +239,11 @@ std::vector<Scenario::Fault> parseFaults(const json& faults) {
         std::find_if(std::begin(kFaultKinds), std::end(kFaultKinds),
                      [&](Scenario::FaultKind k) { return name == Scenario::faultName(k); });
     if (kind == std::end(kFaultKinds)) {
+      // NOLINTBEGIN(performance-inefficient-string-concatenation): a refusal, made once
       refuse(
           where + ".fault: unknown fault '" + name +
           "' (expected cameraUnplugged, noAudioOutput, picturesUnwritable, documentsUnwritable)");
+      // NOLINTEND(performance-inefficient-string-concatenation)
     }
     f.kind = *kind;
     parsed.push_back(f);

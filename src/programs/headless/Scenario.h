@@ -61,9 +61,8 @@ struct Scenario {
   // taken from the file's folder.
   static std::variant<Scenario, std::string> load(const std::filesystem::path& file,
                                                   const Checks& checks);
-  static std::variant<Scenario, std::string> parse(const std::string& text,
-                                                   const std::filesystem::path& baseDir,
-                                                   const Checks& checks);
+  [[nodiscard]] static std::variant<Scenario, std::string> parse(
+      const std::string& text, const std::filesystem::path& baseDir, const Checks& checks);
 };
 
 }  // namespace headless

@@ -2,17 +2,15 @@
 
 namespace headless {
 
-ScenarioMicrophone::ScenarioMicrophone() : source_(devices::WavFileMicrophone::silence()) {
-  source_->open();
-}
+ScenarioMicrophone::ScenarioMicrophone() : source_(devices::WavFileMicrophone::silence()) {}
 
-std::optional<std::string> ScenarioMicrophone::play(const std::filesystem::path& wav) {
+platform::Problem ScenarioMicrophone::play(const std::filesystem::path& wav) {
   auto file = std::make_shared<devices::WavFileMicrophone>(wav);
-  if (auto error = file->open()) return error;
+  if (platform::Problem opened = file->open(); opened.failed()) return opened;
   file->beginDelivery();
   std::lock_guard lock(mutex_);
   source_ = std::move(file);
-  return std::nullopt;
+  return platform::Problem::none();
 }
 
 double ScenarioMicrophone::deliveryInterval() const {

@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 
 #include "backends/devices/WavFileMicrophone.h"
+#include "platform/system/Problem.h"
 
 namespace headless {
 
@@ -17,8 +17,8 @@ class ScenarioMicrophone : public platform::CaptureAudioDevice {
  public:
   ScenarioMicrophone();
 
-  // Starts playing the file now; answers the reason when it cannot be read.
-  std::optional<std::string> play(const std::filesystem::path& wav);
+  // Starts playing the file now, or answers why it cannot be read.
+  platform::Problem play(const std::filesystem::path& wav);
 
   std::string localizedName() const override { return "Scenario microphone"; }
   double deliveryInterval() const override;

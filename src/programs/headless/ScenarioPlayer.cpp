@@ -107,8 +107,8 @@ void ScenarioPlayer::perform(const Scenario::Action& action) {
       auto button = std::dynamic_pointer_cast<platform::Button>(outlet("butRec"));
       if (!button) {
         failure = "no record button on the screen shown";
-      } else if (auto error = microphone_->play(action.wav)) {
-        failure = *error;
+      } else if (const auto played = microphone_->play(action.wav); played.failed()) {
+        failure = played.message();
       } else {
         button->tap();
       }

@@ -83,6 +83,7 @@ LaunchOptions::Result LaunchOptions::parse(const std::vector<std::string>& args,
       case OptionValue::Missing:
         return {std::nullopt, "option " + arg + " needs a value"};
       case OptionValue::Refused:
+        // NOLINTNEXTLINE(performance-inefficient-string-concatenation): a refusal, made once
         return {std::nullopt, arg + " takes " + option->takes + ", not '" + value + "'"};
     }
     noteScope(options, *option);
@@ -90,31 +91,35 @@ LaunchOptions::Result LaunchOptions::parse(const std::vector<std::string>& args,
   return {options, ""};
 }
 
-std::optional<std::string> LaunchOptions::inputProblem() const {
+platform::Problem LaunchOptions::inputProblem() const {
   namespace fs = std::filesystem;
-  const auto unreadable = [](const fs::path& file) -> std::optional<std::string> {
+  using platform::Problem;
+  // Why `option`'s file cannot be read.
+  const auto unreadable = [](const char* option, const fs::path& file) {
     std::error_code ec;
-    if (!fs::exists(file, ec)) return "no such file: " + file.string();
-    if (!fs::is_regular_file(file, ec)) return "not a file: " + file.string();
-    if (::access(file.c_str(), R_OK) != 0) return "cannot be read: " + file.string();
-    return std::nullopt;
+    const std::string named = std::string(option) + ": ";
+    if (!fs::exists(file, ec)) return Problem(named + "no such file: " + file.string());
+    if (!fs::is_regular_file(file, ec)) return Problem(named + "not a file: " + file.string());
+    if (::access(file.c_str(), R_OK) != 0)
+      return Problem(named + "cannot be read: " + file.string());
+    return Problem::none();
   };
   if (!scenarioFile.empty()) {
-    if (auto problem = unreadable(scenarioFile)) return "--scenario: " + *problem;
+    if (auto problem = unreadable("--scenario", scenarioFile); problem.failed()) return problem;
   }
   // A camera device or an index opens later; a video file must be there now.
   const bool device =
       camera.rfind("/dev/", 0) == 0 ||
       (!camera.empty() && camera.find_first_not_of("0123456789") == std::string::npos);
   if (!camera.empty() && camera != "virtual" && camera != "none" && !device) {
-    if (auto problem = unreadable(camera)) return "--camera: " + *problem;
+    if (auto problem = unreadable("--camera", camera); problem.failed()) return problem;
   }
   if (!microphone.empty() && microphone != "none" && microphone != "silence") {
-    if (auto problem = unreadable(microphone)) return "--mic: " + *problem;
+    if (auto problem = unreadable("--mic", microphone); problem.failed()) return problem;
     std::string error;
-    if (!platform::readWav(microphone, &error)) return "--mic: " + error;
+    if (!platform::readWav(microphone, &error)) return Problem("--mic: " + error);
   }
-  return std::nullopt;
+  return Problem::none();
 }
 
 std::optional<double> parseIsoDate(const std::string& text) {

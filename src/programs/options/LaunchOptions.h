@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/system/Problem.h"
+
 // What the command line asks for. parse() refuses unknown or malformed options with a message
 // that names the problem.
 struct LaunchOptions {
@@ -43,9 +45,9 @@ struct LaunchOptions {
   struct Result;
   // The options of the table (OptionTable.h), --lang taking one of `languages`; without them,
   // one of the installed ones.
-  static Result parse(const std::vector<std::string>& args);
-  static Result parse(const std::vector<std::string>& args,
-                      const std::vector<std::string>& languages);
+  [[nodiscard]] static Result parse(const std::vector<std::string>& args);
+  [[nodiscard]] static Result parse(const std::vector<std::string>& args,
+                                    const std::vector<std::string>& languages);
   // The text of --help: the options, then the keys in the window.
   static std::string usage();
   // The languages of the resources this program finds.
@@ -54,7 +56,7 @@ struct LaunchOptions {
   // The first input file named by an option that cannot be used (--scenario, --camera as a
   // video file, --mic), as a message naming the option. Output folders are checked when the
   // run makes them.
-  std::optional<std::string> inputProblem() const;
+  platform::Problem inputProblem() const;
 };
 
 struct LaunchOptions::Result {

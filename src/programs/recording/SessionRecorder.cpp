@@ -81,9 +81,9 @@ void SessionRecorder::frameShown(const video::VideoFrame& frame, double time) {
   changed_.notify_all();
 }
 
-std::optional<std::string> SessionRecorder::failure() const {
+platform::Problem SessionRecorder::problem() const {
   std::lock_guard lock(mutex_);
-  return failure_;
+  return failure_ ? platform::Problem(*failure_) : platform::Problem::none();
 }
 
 bool SessionRecorder::addSoundUpTo(double time, std::string* error) {

@@ -15,6 +15,7 @@
 #include "backends/video/MovieWriter.h"
 #include "backends/video/SoundMix.h"
 #include "platform/media/PlayedSounds.h"
+#include "platform/system/Problem.h"
 
 // Records the session as a movie: every frame the window shows, at the movie's frame rate of
 // the session's own clock (virtual or real), and everything the app plays, mixed. Frames are
@@ -45,8 +46,8 @@ class SessionRecorder {
 
   // Starts recording at `startTime` on the app's clock; nothing, with the reason, when the
   // movie cannot be started (no encoder, a folder that cannot be written).
-  static std::unique_ptr<SessionRecorder> start(const Setup& setup, double startTime,
-                                                std::string* error);
+  [[nodiscard]] static std::unique_ptr<SessionRecorder> start(const Setup& setup, double startTime,
+                                                              std::string* error);
   ~SessionRecorder();
   SessionRecorder(const SessionRecorder&) = delete;
   SessionRecorder& operator=(const SessionRecorder&) = delete;
@@ -58,7 +59,7 @@ class SessionRecorder {
   // previous picture holds until it.
   void frameShown(const video::VideoFrame& frame, double time);
   // Why recording failed (the disk is full ...): the owner stops it then. Any thread.
-  std::optional<std::string> failure() const;
+  platform::Problem problem() const;
   double startTime() const { return startTime_; }
   // Finishes the movie with its sound up to `endTime` and gives the file its name.
   Outcome stop(double endTime);
@@ -72,7 +73,7 @@ class SessionRecorder {
   SessionRecorder(const Setup& setup, double startTime, std::filesystem::path partial,
                   std::unique_ptr<video::MovieWriter> writer);
   void encodeQueued();
-  bool addSoundUpTo(double time, std::string* error);
+  [[nodiscard]] bool addSoundUpTo(double time, std::string* error);
   Outcome placeFile();
   std::string namingTheMovie(std::string error) const;
 

@@ -10,6 +10,7 @@
 
 #include "backends/devices/FfmpegCamera.h"
 #include "support/MovieProbe.h"
+#include "support/Problems.h"
 #include "support/SimulatedTime.h"
 #include "support/TemporaryFolder.h"
 
@@ -114,7 +115,7 @@ class FfmpegCameraTest : public testing_support::SimulatedTimeTest {
                               const devices::FfmpegCameraFunctions* (*decoders)(std::string*) =
                                   devices::ffmpegCameraModule) {
     FfmpegCamera camera(film.string(), decoders);
-    EXPECT_EQ(camera.open(), std::nullopt);
+    EXPECT_TRUE(testing_support::succeeded(camera.open()));
     camera.beginDelivery();
     return camera;
   }
@@ -150,12 +151,12 @@ TEST_F(FfmpegCameraTest, PortraitPictureIsTheUprightCentreOfALandscapeSource) {
 
 TEST_F(FfmpegCameraTest, SourcesThatCannotOpenSayWhy) {
   const fs::path none = folder.path() / "none.mp4";
-  EXPECT_EQ(FfmpegCamera(none.string()).open(), "no video file " + none.string());
-  EXPECT_EQ(FfmpegCamera("/dev/video97").open(), "no camera /dev/video97");
-  EXPECT_EQ(FfmpegCamera("97").open(), "no camera /dev/video97");
+  EXPECT_EQ(FfmpegCamera(none.string()).open().message(), "no video file " + none.string());
+  EXPECT_EQ(FfmpegCamera("/dev/video97").open().message(), "no camera /dev/video97");
+  EXPECT_EQ(FfmpegCamera("97").open().message(), "no camera /dev/video97");
   const fs::path text = folder.path() / "notes.mp4";
   std::ofstream(text) << "not a film";
-  EXPECT_EQ(FfmpegCamera(text.string()).open(), "cannot open " + text.string());
+  EXPECT_EQ(FfmpegCamera(text.string()).open().message(), "cannot open " + text.string());
   EXPECT_TRUE(FfmpegCamera::isCameraDevice("0"));
   EXPECT_TRUE(FfmpegCamera::isCameraDevice("/dev/video2"));
   EXPECT_FALSE(FfmpegCamera::isCameraDevice("take 2.mp4"));
@@ -361,10 +362,10 @@ TEST_F(FfmpegCameraTest, DamagedFilesPlayOrFailAsACamera) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file.filename().string());
     FfmpegCamera camera(c.file.string());
-    const std::optional<std::string> problem = camera.open();
-    EXPECT_EQ(!problem, c.opens) << problem.value_or("");
-    if (problem) {
-      EXPECT_EQ(problem, "cannot open " + c.file.string());
+    const platform::Problem opened = camera.open();
+    EXPECT_EQ(opened.ok(), c.opens) << opened.message();
+    if (opened.failed()) {
+      EXPECT_EQ(opened.message(), "cannot open " + c.file.string());
       continue;
     }
     camera.beginDelivery();

@@ -19,6 +19,7 @@
 #include "platform/capture/CaptureSession.h"
 #include "platform/capture/CaptureSessionPreset.h"
 #include "support/FakePlatform.h"
+#include "support/Problems.h"
 #include "support/SimulatedTime.h"
 #include "support/TemporaryFolder.h"
 
@@ -80,7 +81,7 @@ class VirtualRoomCameraTest : public testing_support::SimulatedTimeTest {
 
 TEST_F(VirtualRoomCameraTest, TurningMovesTheRoomAsGhostPlacementMovesAGhost) {
   devices::VirtualRoomCamera camera(markedPanorama(100));
-  ASSERT_FALSE(camera.open());
+  ASSERT_TRUE(testing_support::succeeded(camera.open()));
   for (double heading : {100.0, 90.0, 80.0, 120.0}) {
     const cv::Mat view = camera.render({360, 480}, {heading, {0, -1, 0}});
     const double bearing = (100 - heading) * kPi / 180;
@@ -90,7 +91,7 @@ TEST_F(VirtualRoomCameraTest, TurningMovesTheRoomAsGhostPlacementMovesAGhost) {
 
 TEST_F(VirtualRoomCameraTest, TiltingTheDeviceBackLooksUpAndMovesTheHorizonDown) {
   devices::VirtualRoomCamera camera(markedPanorama(100));
-  ASSERT_FALSE(camera.open());
+  ASSERT_TRUE(testing_support::succeeded(camera.open()));
   for (double degrees : {0.0, 20.0, -25.0}) {
     const double pitch = degrees * kPi / 180;
     const cv::Mat view = camera.render({360, 480}, {0, {0, -std::cos(pitch), std::sin(pitch)}});
@@ -100,7 +101,7 @@ TEST_F(VirtualRoomCameraTest, TiltingTheDeviceBackLooksUpAndMovesTheHorizonDown)
 
 TEST_F(VirtualRoomCameraTest, CapturesFollowTheDevicePoseWithALittleNoise) {
   devices::VirtualRoomCamera camera(markedPanorama(100));
-  ASSERT_FALSE(camera.open());
+  ASSERT_TRUE(testing_support::succeeded(camera.open()));
   device.setHeading(100);
   const cv::Mat first = camera.captureFrame({360, 480});
   const cv::Mat second = camera.captureFrame({360, 480});
@@ -113,7 +114,7 @@ TEST_F(VirtualRoomCameraTest, CapturesFollowTheDevicePoseWithALittleNoise) {
 TEST_F(VirtualRoomCameraTest, RendersTheBiPlanarFormatsAsItsBgrPictureWouldConvert) {
   using platform::CapturePixelBuffer;
   devices::VirtualRoomCamera camera(devices::VirtualRoomCamera::defaultPanorama());
-  ASSERT_FALSE(camera.open());
+  ASSERT_TRUE(testing_support::succeeded(camera.open()));
   const cv::Size size(360, 480);
   for (const auto& [heading, gravityZ] : {std::pair{30.0, 0.0}, std::pair{250.0, 0.3}}) {
     device.setHeading(heading);
@@ -149,7 +150,7 @@ TEST_F(VirtualRoomCameraTest, FramesAreDrawnWhenReadFromThePoseAndNoiseOfTheirCa
   std::vector<std::vector<cv::Mat>> readAtOnce;
   {
     devices::VirtualRoomCamera camera(devices::VirtualRoomCamera::defaultPanorama());
-    ASSERT_FALSE(camera.open());
+    ASSERT_TRUE(testing_support::succeeded(camera.open()));
     for (double heading : headings) {
       device.setHeading(heading);
       readAtOnce.push_back(planesOf(*camera.capturePixelBuffer(size, format)));
@@ -160,7 +161,7 @@ TEST_F(VirtualRoomCameraTest, FramesAreDrawnWhenReadFromThePoseAndNoiseOfTheirCa
   std::vector<std::shared_ptr<CapturePixelBuffer>> taken;
   {
     devices::VirtualRoomCamera camera(devices::VirtualRoomCamera::defaultPanorama());
-    ASSERT_FALSE(camera.open());
+    ASSERT_TRUE(testing_support::succeeded(camera.open()));
     for (double heading : headings) {
       device.setHeading(heading);
       taken.push_back(camera.capturePixelBuffer(size, format));
@@ -184,8 +185,8 @@ TEST_F(VirtualRoomCameraTest, AStillDevicesFramesOfOnePictureShareANameThatNoOth
   const auto format = platform::kPixelFormat420YpCbCr8BiPlanarVideoRange;
   devices::VirtualRoomCamera camera(devices::VirtualRoomCamera::defaultPanorama());
   devices::VirtualRoomCamera other(devices::VirtualRoomCamera::defaultPanorama());
-  ASSERT_FALSE(camera.open());
-  ASSERT_FALSE(other.open());
+  ASSERT_TRUE(testing_support::succeeded(camera.open()));
+  ASSERT_TRUE(testing_support::succeeded(other.open()));
   device.setHeading(30);
   std::vector<std::shared_ptr<CapturePixelBuffer>> still;
   for (int i = 0; i < 9; ++i) still.push_back(camera.capturePixelBuffer(size, format));
@@ -214,7 +215,7 @@ TEST_F(VirtualRoomCameraTest, AStillDevicesFramesOfOnePictureShareANameThatNoOth
 
 TEST_F(VirtualRoomCameraTest, LeavesOtherFormatsAndOddSizesToTheBgrPicture) {
   devices::VirtualRoomCamera camera(markedPanorama(100));
-  ASSERT_FALSE(camera.open());
+  ASSERT_TRUE(testing_support::succeeded(camera.open()));
   EXPECT_FALSE(camera.capturePixelBuffer({360, 480}, platform::kPixelFormat32BGRA));
   EXPECT_FALSE(
       camera.capturePixelBuffer({361, 480}, platform::kPixelFormat420YpCbCr8BiPlanarVideoRange));
@@ -226,9 +227,9 @@ TEST_F(VirtualRoomCameraTest, LeavesOtherFormatsAndOddSizesToTheBgrPicture) {
 
 TEST_F(VirtualRoomCameraTest, MissingPanoramaCannotOpen) {
   devices::VirtualRoomCamera camera(dir / "nowhere.png");
-  const auto error = camera.open();
-  ASSERT_TRUE(error);
-  EXPECT_NE(error->find("nowhere.png"), std::string::npos);
+  const auto opened = camera.open();
+  ASSERT_TRUE(opened.failed());
+  EXPECT_NE(opened.message().find("nowhere.png"), std::string::npos);
 }
 
 TEST_F(VirtualRoomCameraTest, CommittedRoomIsAFullSphereAndDimButVisible) {
@@ -283,9 +284,9 @@ TEST(VirtualRoomCameraPanoramaTest, AFileThatIsNoPanoramaIsRefusedNotFatal) {
        {fs::path(UMBRASCOPE_SOURCE_DIR) / "fuzz/regressions/ShapeFuzzer/dicom_reader_aborts.bin",
         folder.path() / "huge.png", folder.path() / "missing.png"}) {
     VirtualRoomCamera camera(panorama);
-    const auto error = camera.open();
-    ASSERT_TRUE(error) << panorama;
-    EXPECT_NE(error->find(panorama.string()), std::string::npos) << *error;
+    const auto opened = camera.open();
+    ASSERT_TRUE(opened.failed()) << panorama;
+    EXPECT_NE(opened.message().find(panorama.string()), std::string::npos) << opened.message();
   }
 }
 

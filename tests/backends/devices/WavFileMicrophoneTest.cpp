@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "backends/devices/WavFileMicrophone.h"
+#include "support/Problems.h"
 #include "support/SimulatedTime.h"
 
 namespace {
@@ -46,7 +47,7 @@ class WavFileMicrophoneTest : public testing_support::SimulatedTimeTest {
 
 TEST_F(WavFileMicrophoneTest, PlaysBuffersOf1024FramesAtClockSpeedThenSilence) {
   devices::WavFileMicrophone microphone(writeFile(1, 1500));
-  ASSERT_FALSE(microphone.open());
+  ASSERT_TRUE(testing_support::succeeded(microphone.open()));
   EXPECT_DOUBLE_EQ(microphone.deliveryInterval(), 0.064);
   microphone.beginDelivery();
   EXPECT_TRUE(microphone.captureAudio().empty());
@@ -75,7 +76,7 @@ TEST_F(WavFileMicrophoneTest, PlaysBuffersOf1024FramesAtClockSpeedThenSilence) {
 
 TEST_F(WavFileMicrophoneTest, StereoFileReachesListenersAsStereo) {
   devices::WavFileMicrophone microphone(writeFile(2, 4096));
-  ASSERT_FALSE(microphone.open());
+  ASSERT_TRUE(testing_support::succeeded(microphone.open()));
   microphone.beginDelivery();
   runFor(microphone.deliveryInterval());
   const auto buffers = microphone.captureAudio();
@@ -87,7 +88,7 @@ TEST_F(WavFileMicrophoneTest, StereoFileReachesListenersAsStereo) {
 
 TEST_F(WavFileMicrophoneTest, SilenceIsMono16BitZeros) {
   auto microphone = devices::WavFileMicrophone::silence();
-  ASSERT_FALSE(microphone->open());
+  ASSERT_TRUE(testing_support::succeeded(microphone->open()));
   microphone->beginDelivery();
   runFor(1.0);
   const auto buffers = microphone->captureAudio();
@@ -99,9 +100,10 @@ TEST_F(WavFileMicrophoneTest, SilenceIsMono16BitZeros) {
 
 TEST_F(WavFileMicrophoneTest, FileThatCannotBeReadSaysWhy) {
   devices::WavFileMicrophone microphone(dir / "missing.wav");
-  const auto error = microphone.open();
-  ASSERT_TRUE(error);
-  EXPECT_EQ(error->rfind("cannot play " + (dir / "missing.wav").string(), 0), 0u) << *error;
+  const auto opened = microphone.open();
+  ASSERT_TRUE(opened.failed());
+  EXPECT_EQ(opened.message().rfind("cannot play " + (dir / "missing.wav").string(), 0), 0u)
+      << opened.message();
 }
 
 }  // namespace

@@ -21,7 +21,9 @@ class FakeCamera : public platform::CaptureVideoDevice {
   explicit FakeCamera(cv::Scalar bgr = {40, 80, 200}) : colour_(bgr) {}
 
   std::string localizedName() const override { return "Fake camera"; }
-  std::optional<std::string> open() override { return openError; }
+  platform::Problem open() override {
+    return openError ? platform::Problem(*openError) : platform::Problem::none();
+  }
   void beginDelivery() override { ++deliveriesBegun; }
   void endDelivery() override { ++deliveriesEnded; }
   cv::Mat captureFrame(cv::Size size) override {
@@ -60,7 +62,9 @@ class FakeMicrophone : public platform::CaptureAudioDevice {
   static constexpr double kRate = 16000;
 
   std::string localizedName() const override { return "Fake microphone"; }
-  std::optional<std::string> open() override { return openError; }
+  platform::Problem open() override {
+    return openError ? platform::Problem(*openError) : platform::Problem::none();
+  }
   double deliveryInterval() const override { return kFrames / kRate; }
   std::vector<std::shared_ptr<platform::CaptureSampleBuffer>> captureAudio() override {
     std::vector<std::int16_t> samples(kFrames);

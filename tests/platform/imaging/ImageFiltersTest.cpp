@@ -33,17 +33,16 @@ TEST(ImageFiltersTest, MaximumCompositingOnlyBrightensAndOnlyWhereTheGhostLies) 
   const Image frame(opaque(randomPicture({64, 48}, CV_8UC4, 1)));
   // A gray picture hanging over the frame's left edge.
   const Image ghost(randomPicture({20, 10}, CV_8UC1, 2), {-5, 30});
-  const Image out = filters::maximumCompositing(frame, ghost);
-  EXPECT_EQ(out.extent(), frame.extent());
+  cv::Mat out = frame.pixels().clone();
+  filters::maximumCompositingInto(out, {0, 0}, ghost);
 
   cv::Mat literal;
   cv::max(frame.pixels(), ghost.toRGBA(cv::Size(64, 48)), literal);
-  EXPECT_TRUE(equal(out.pixels(), literal));
+  EXPECT_TRUE(equal(out, literal));
   cv::Mat darker;
-  cv::compare(out.pixels(), frame.pixels(), darker, cv::CMP_LT);
+  cv::compare(out, frame.pixels(), darker, cv::CMP_LT);
   EXPECT_EQ(cv::countNonZero(darker.reshape(1)), 0);
-  EXPECT_TRUE(
-      equal(out.pixels()(cv::Rect(15, 0, 49, 48)), frame.pixels()(cv::Rect(15, 0, 49, 48))));
+  EXPECT_TRUE(equal(out(cv::Rect(15, 0, 49, 48)), frame.pixels()(cv::Rect(15, 0, 49, 48))));
 }
 
 TEST(ImageFiltersTest, ColorControlsWithoutSaturationGivesTheLumaGrey) {

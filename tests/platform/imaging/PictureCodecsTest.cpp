@@ -12,6 +12,7 @@
 #include "platform/imaging/BmpDecoding.h"
 #include "platform/imaging/ImageDecoding.h"
 #include "platform/imaging/PngFiles.h"
+#include "support/Problems.h"
 
 namespace {
 
@@ -319,7 +320,7 @@ TEST(PictureCodecsTest, EncodedPngsDecodeToTheirPixels) {
     for (const int type : {CV_8UC1, CV_8UC3, CV_8UC4}) {
       const cv::Mat pixels = picture(type);
       std::string bytes;
-      ASSERT_FALSE(platform::encodePng(pixels, bytes, style.style));
+      ASSERT_TRUE(testing_support::succeeded(platform::encodePng(pixels, bytes, style.style)));
       const Bytes file(bytes.begin(), bytes.end());
       const std::string what = std::string(style.name) + ", " + std::to_string(CV_MAT_CN(type));
       expectSame(platform::decodePng(file, cv::IMREAD_UNCHANGED), pixels, what);
@@ -327,13 +328,14 @@ TEST(PictureCodecsTest, EncodedPngsDecodeToTheirPixels) {
     }
   }
   std::string bytes;
-  ASSERT_FALSE(platform::encodePng(picture(CV_8UC4), bytes, {.fourthByteIsPadding = true}));
+  ASSERT_TRUE(testing_support::succeeded(
+      platform::encodePng(picture(CV_8UC4), bytes, {.fourthByteIsPadding = true})));
   cv::Mat bgr;
   cv::cvtColor(picture(CV_8UC4), bgr, cv::COLOR_BGRA2BGR);
   expectSame(platform::decodePng(Bytes(bytes.begin(), bytes.end()), cv::IMREAD_UNCHANGED), bgr,
              "padding dropped");
-  EXPECT_TRUE(platform::encodePng(cv::Mat(), bytes));
-  EXPECT_TRUE(platform::encodePng(cv::Mat(2, 2, CV_16UC1), bytes));
+  EXPECT_TRUE(platform::encodePng(cv::Mat(), bytes).failed());
+  EXPECT_TRUE(platform::encodePng(cv::Mat(2, 2, CV_16UC1), bytes).failed());
 }
 
 }  // namespace

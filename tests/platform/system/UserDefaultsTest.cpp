@@ -41,9 +41,6 @@ TEST_F(UserDefaultsTest, ValuesSurviveARestartWithTheirKinds) {
   EXPECT_TRUE(reloaded.boolForKey("ReviewRequestDontAsk"));
   EXPECT_EQ(reloaded.doubleForKey("ReviewRequestNextTimeToAsk"), 123456.75);
   EXPECT_EQ(reloaded.integerForKey("ReviewRequestSessionCountSinceLastAsked"), 3);
-  reloaded.removeKey("ReviewRequestDontAsk");
-  EXPECT_FALSE(UserDefaults(std::make_shared<JsonFileDefaultsStorage>(file()))
-                   .hasKey("ReviewRequestDontAsk"));
   // Nothing but the file itself is left in the folder: writes go through a renamed temp file.
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }

@@ -18,8 +18,9 @@ class ScenarioTest : public ::testing::Test {
   ScenarioTest() : dir_(fs::temp_directory_path() / ("scenario-" + std::to_string(getpid()))) {
     fs::create_directories(dir_);
     std::string error;
-    platform::writeWav16(dir_ / "question.wav", 16000, 1, std::vector<std::int16_t>(1600, 3000),
-                         &error);
+    EXPECT_TRUE(platform::writeWav16(dir_ / "question.wav", 16000, 1,
+                                     std::vector<std::int16_t>(1600, 3000), &error))
+        << error;
     checks_.outlets = {"butCamera", "butRec", "butSave"};
     checks_.segues = {"cam2set", "cam2spirit"};
   }

@@ -118,7 +118,7 @@ TEST(LaunchOptionsTest, InputFilesAreCheckedBeforeAnythingRuns) {
        }) {
     const auto parsed = LaunchOptions::parse(c.args);
     ASSERT_TRUE(parsed.options) << parsed.error;
-    const std::string problem = parsed.options->inputProblem().value_or("");
+    const std::string problem = parsed.options->inputProblem().message();
     EXPECT_EQ(problem.substr(0, c.problem.size()), c.problem) << c.args[1];
     EXPECT_EQ(problem.empty(), c.problem.empty()) << problem;
   }

@@ -13,9 +13,11 @@ namespace devices::ffmpeg {
 // decoder made them until one is drawn, upright.
 class FfmpegVideoInput : public DecodedVideo {
  public:
-  static std::unique_ptr<DecodedVideo> openMovieFile(const std::string& path, std::string* error);
-  static std::unique_ptr<DecodedVideo> openCamera(const std::string& device, const CameraMode& mode,
-                                                  std::string* error);
+  [[nodiscard]] static std::unique_ptr<DecodedVideo> openMovieFile(const std::string& path,
+                                                                   std::string* error);
+  [[nodiscard]] static std::unique_ptr<DecodedVideo> openCamera(const std::string& device,
+                                                                const CameraMode& mode,
+                                                                std::string* error);
 
   bool next() override;
   bool draw(const PictureTarget& target) override;
@@ -27,8 +29,10 @@ class FfmpegVideoInput : public DecodedVideo {
   // Clockwise quarter turns that show the stream's pictures upright, as its display matrix
   // says (a phone's film held upright).
   int quarterTurnsShown() const;
-  static std::unique_ptr<DecodedVideo> open(const std::string& url, const AVInputFormat* format,
-                                            AVDictionary** options, std::string* error);
+  [[nodiscard]] static std::unique_ptr<DecodedVideo> open(const std::string& url,
+                                                          const AVInputFormat* format,
+                                                          AVDictionary** options,
+                                                          std::string* error);
 
   video::Input input_;
   int stream_;

@@ -40,7 +40,7 @@ bool clipLeavesWhole(const QPainter& painter, const QTransform& device, const QR
 // How much of the pixel [at, at + 1) lies within [from, to), out of 255.
 int coverage(int at, double from, double to) {
   const double covered = std::min<double>(at + 1, to) - std::max<double>(at, from);
-  return static_cast<int>(std::clamp(covered, 0.0, 1.0) * 255 + 0.5);
+  return static_cast<int>(std::lround(std::clamp(covered, 0.0, 1.0) * 255));
 }
 
 // One row of the picture between two source rows, the lower weighing `down` of 256, as
@@ -128,8 +128,8 @@ void stretchRow(const std::uint32_t* pairs, const std::int32_t* lefts, const std
 std::uint32_t cover(std::uint32_t value, std::uint32_t under, int cover) {
   std::uint32_t result = 0xff000000u;
   for (int shift = 0; shift < 24; shift += 8) {
-    const int a = (value >> shift) & 0xff;
-    const int b = (under >> shift) & 0xff;
+    const auto a = static_cast<int>((value >> shift) & 0xff);
+    const auto b = static_cast<int>((under >> shift) & 0xff);
     result |= static_cast<std::uint32_t>((a * cover + b * (255 - cover) + 127) / 255) << shift;
   }
   return result;

@@ -67,7 +67,7 @@ std::uint64_t textKey(const std::string& text, const platform::Font& font,
 
 QFont toQFont(const platform::Font& font) {
   QFont qfont(font.monospace ? QStringLiteral("DejaVu Sans Mono") : QStringLiteral("DejaVu Sans"));
-  qfont.setPixelSize(std::max(1, static_cast<int>(font.size + 0.5f)));
+  qfont.setPixelSize(std::max(1, static_cast<int>(std::lround(font.size))));
   qfont.setBold(font.bold);
   return qfont;
 }

@@ -1,6 +1,7 @@
 #include "backends/qt/drawing/QtOffscreen.h"
 
 #include <QGuiApplication>
+#include <cmath>
 #include <cstdlib>
 
 #include "backends/qt/drawing/QtViewSnapshot.h"
@@ -25,8 +26,8 @@ struct QtOffscreen::Toolkit {
   std::shared_ptr<const QImage> drawn(const platform::Window& window, double time, double scale) {
     if (!last || lastTime != time || lastScale != scale) {
       last.reset();  // the last picture is drawn over unless a writer still holds it
-      const QSize pixels(static_cast<int>(platform::kScreenSize.width * scale + 0.5),
-                         static_cast<int>(platform::kScreenSize.height * scale + 0.5));
+      const QSize pixels(static_cast<int>(std::lround(platform::kScreenSize.width * scale)),
+                         static_cast<int>(std::lround(platform::kScreenSize.height * scale)));
       last = std::make_shared<const QImage>(screen.draw(window, time, pixels, 1));
       lastTime = time;
       lastScale = scale;

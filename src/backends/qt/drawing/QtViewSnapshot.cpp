@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <cmath>
 #include <opencv2/core.hpp>
 
 #include "backends/qt/drawing/QtCanvas.h"
@@ -13,7 +14,8 @@ namespace qtbackend {
 
 std::shared_ptr<const platform::Image> QtViewSnapshot::render(const platform::View& view) {
   const auto bounds = view.bounds();
-  QImage image(static_cast<int>(bounds.width() + 0.5f), static_cast<int>(bounds.height() + 0.5f),
+  QImage image(static_cast<int>(std::lround(bounds.width())),
+               static_cast<int>(std::lround(bounds.height())),
                QImage::Format_RGBA8888_Premultiplied);
   image.fill(Qt::transparent);
   {

@@ -2,6 +2,7 @@
 
 #include "platform/imaging/PngFiles.h"
 #include "platform/system/FileWriting.h"
+#include "platform/system/Problem.h"
 
 namespace qtbackend {
 namespace {
@@ -10,12 +11,12 @@ namespace {
 constexpr std::size_t kMostWaiting = 8;
 
 // A drawn picture as PNG bytes, made for speed: libdeflate's fastest level over rows each told
-// as the difference from the row above, which suits drawn screens. The reason when it cannot.
-std::optional<std::string> encodeSnapshot(const QImage& picture, std::string& bytes) {
+// as the difference from the row above, which suits drawn screens; or why it cannot.
+platform::Problem encodeSnapshot(const QImage& picture, std::string& bytes) {
   const QImage rgb = picture.format() == QImage::Format_RGB32
                          ? picture
                          : picture.convertToFormat(QImage::Format_RGB32);
-  if (rgb.isNull()) return "an empty picture";
+  if (rgb.isNull()) return platform::Problem("an empty picture");
   // RGB32 pixels are blue, green, red and an unused byte in memory.
   const cv::Mat pixels(rgb.height(), rgb.width(), CV_8UC4, const_cast<uchar*>(rgb.constBits()),
                        static_cast<std::size_t>(rgb.bytesPerLine()));
@@ -62,8 +63,8 @@ void SnapshotFiles::writeQueued() {
     lock.unlock();
     std::string bytes;
     std::optional<std::string> error;
-    if (const auto failure = encodeSnapshot(next.picture, bytes)) {
-      error = "cannot encode " + next.png.string() + ": " + *failure;
+    if (const auto encoded = encodeSnapshot(next.picture, bytes); encoded.failed()) {
+      error = "cannot encode " + next.png.string() + ": " + encoded.message();
     } else if (const auto written = platform::writeFileAtomically(next.png, bytes); !written) {
       error = written.error;
     }

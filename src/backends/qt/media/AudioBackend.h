@@ -15,6 +15,7 @@ void chooseMediaBackend();
 // The default audio output, or a null device with the reason when there is none or when the
 // media backend does not build an output for it within `patience`. The trial output is built
 // on a thread of its own, so a backend that never answers costs that thread, not the GUI.
-QAudioDevice answeringAudioOutput(std::chrono::milliseconds patience, std::string* problem);
+[[nodiscard]] QAudioDevice answeringAudioOutput(std::chrono::milliseconds patience,
+                                                std::string* problem);
 
 }  // namespace qtbackend

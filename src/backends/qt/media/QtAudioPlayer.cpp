@@ -47,7 +47,7 @@ class QtAudioPlayer::Output {
   Output(QByteArray pcm, QAudioFormat format, QAudioDevice device,
          std::shared_ptr<std::atomic<bool>> playing)
       : pcm_(std::move(pcm)),
-        format_(std::move(format)),
+        format_(format),
         device_(std::move(device)),
         playing_(std::move(playing)) {}
 

@@ -18,7 +18,7 @@ class QtAudioPlayer final : public platform::AudioPlayer {
  public:
   // A player of the sound on `device`, or nullptr with the reason when the device is missing
   // or cannot play the sound's format.
-  static std::shared_ptr<platform::AudioPlayer> create(
+  [[nodiscard]] static std::shared_ptr<platform::AudioPlayer> create(
       std::shared_ptr<const platform::WavData> sound, const QAudioDevice& device,
       std::string* error);
 

@@ -9,7 +9,7 @@ namespace {
 
 std::shared_ptr<platform::CaptureDevice> webcamOrVirtualRoom() {
   auto webcam = std::make_shared<devices::FfmpegCamera>("0");
-  if (!webcam->open()) return webcam;
+  if (webcam->open().ok()) return webcam;
   return devices::cameraFor("virtual");
 }
 

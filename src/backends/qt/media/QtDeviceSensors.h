@@ -15,9 +15,6 @@ class QtDeviceSensors : public QObject {
 
  public:
   QtDeviceSensors();
-  // Whether a real compass or accelerometer is delivering.
-  bool hasCompass() const { return compass_ != nullptr; }
-  bool hasAccelerometer() const { return accelerometer_ != nullptr; }
 
  private:
   void compassChanged();

@@ -104,16 +104,16 @@ QtMicrophone::~QtMicrophone() {
 
 std::string QtMicrophone::localizedName() const { return device_.description().toStdString(); }
 
-std::optional<std::string> QtMicrophone::open() {
-  if (input_) return std::nullopt;
+platform::Problem QtMicrophone::open() {
+  if (input_) return platform::Problem::none();
   for (int rate : {44100, device_.preferredFormat().sampleRate()}) {
     if (rate > 0 && device_.isFormatSupported(monoInt16(rate))) {
       sampleRate_ = rate;
       input_ = std::make_shared<Input>(device_, rate);
-      return std::nullopt;
+      return platform::Problem::none();
     }
   }
-  return "the microphone cannot record mono 16-bit sound";
+  return platform::Problem("the microphone cannot record mono 16-bit sound");
 }
 
 double QtMicrophone::deliveryInterval() const {

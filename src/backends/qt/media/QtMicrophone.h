@@ -28,7 +28,7 @@ class QtMicrophone final : public platform::CaptureAudioDevice {
 
   std::string localizedName() const override;
   // Picks a sample rate at which the device records mono 16-bit sound.
-  std::optional<std::string> open() override;
+  platform::Problem open() override;
   double deliveryInterval() const override;
   void beginDelivery() override;
   void endDelivery() override;

@@ -18,8 +18,8 @@ struct ComposerDialog;
 class QtComposer : public platform::Composer, public std::enable_shared_from_this<QtComposer> {
  public:
   // A composer for the service when the user has an account of it, else nullptr and why.
-  static std::shared_ptr<platform::Composer> create(const std::string& serviceType,
-                                                    std::string* error);
+  [[nodiscard]] static std::shared_ptr<platform::Composer> create(const std::string& serviceType,
+                                                                  std::string* error);
 
   QtComposer(std::string serviceType, platform::SocialAccount account);
   void present(bool animated) override;

@@ -50,9 +50,9 @@ QSize phoneSize(double scale) {
 
 QSize DesktopWindow::firstSize(const QSize& available) {
   if (available.isEmpty()) return phoneSize(kPreferredScale);
-  const double fits =
-      std::min((available.width() - kFrameAllowance) / platform::kScreenSize.width,
-               (available.height() - kFrameAllowance) / platform::kScreenSize.height);
+  const double fits = std::min(
+      static_cast<float>(available.width() - kFrameAllowance) / platform::kScreenSize.width,
+      static_cast<float>(available.height() - kFrameAllowance) / platform::kScreenSize.height);
   return phoneSize(std::max(0.25, std::min(kPreferredScale, fits)));
 }
 
@@ -356,8 +356,9 @@ QImage DesktopWindow::grab(double scale) const {
 }
 
 QImage renderWindow(const platform::Window& window, double time, double scale) {
-  QImage image(static_cast<int>(platform::kScreenSize.width * scale + 0.5),
-               static_cast<int>(platform::kScreenSize.height * scale + 0.5), QImage::Format_RGB32);
+  QImage image(static_cast<int>(std::lround(platform::kScreenSize.width * scale)),
+               static_cast<int>(std::lround(platform::kScreenSize.height * scale)),
+               QImage::Format_RGB32);
   image.fill(Qt::black);
   QPainter painter(&image);
   painter.scale(scale, scale);

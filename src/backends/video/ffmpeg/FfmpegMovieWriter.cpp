@@ -29,11 +29,14 @@ bool fail(std::string* error, const std::string& why) {
 
 }  // namespace
 
+// The steps of opening a movie answer why they failed, or nothing.
 struct FfmpegMovieWriter::Encoding {
-  std::optional<std::string> openContainer(bool preview);
-  std::optional<std::string> openVideo(bool preview);
-  std::optional<std::string> openSound();
-  std::optional<std::string> openFile(bool preview);
+  // Every step, up to the first that fails; a preview has no sound.
+  [[nodiscard]] std::optional<std::string> openAll(bool preview);
+  [[nodiscard]] std::optional<std::string> openContainer(bool preview);
+  [[nodiscard]] std::optional<std::string> openVideo(bool preview);
+  [[nodiscard]] std::optional<std::string> openSound();
+  [[nodiscard]] std::optional<std::string> openFile(bool preview);
 
   ~Encoding() {
     sws_freeContext(scaler);
@@ -44,7 +47,8 @@ struct FfmpegMovieWriter::Encoding {
   }
 
   // Sends `frame` (nullptr: the end) through `codec` and writes what comes out.
-  bool encode(AVCodecContext* codec, AVStream* stream, const AVFrame* frame, std::string* error) {
+  [[nodiscard]] bool encode(AVCodecContext* codec, AVStream* stream, const AVFrame* frame,
+                            std::string* error) {
     int code = avcodec_send_frame(codec, frame);
     while (code >= 0) {
       code = avcodec_receive_packet(codec, packet.get());
@@ -63,7 +67,7 @@ struct FfmpegMovieWriter::Encoding {
     return fail(error, why);
   }
 
-  bool encodePendingSound(std::size_t frameSize, std::string* error) {
+  [[nodiscard]] bool encodePendingSound(std::size_t frameSize, std::string* error) {
     while (pendingSound.size() >= frameSize && frameSize > 0) {
       if (av_frame_make_writable(sound.get()) < 0) return broken(error, "out of memory");
       sound->nb_samples = static_cast<int>(frameSize);
@@ -98,6 +102,15 @@ FfmpegMovieWriter::FfmpegMovieWriter(std::unique_ptr<Encoding> encoding)
     : encoding_(std::move(encoding)) {}
 
 FfmpegMovieWriter::~FfmpegMovieWriter() = default;
+
+std::optional<std::string> FfmpegMovieWriter::Encoding::openAll(bool preview) {
+  if (auto problem = openContainer(preview)) return problem;
+  if (auto problem = openVideo(preview)) return problem;
+  if (!preview) {
+    if (auto problem = openSound()) return problem;
+  }
+  return openFile(preview);
+}
 
 std::optional<std::string> FfmpegMovieWriter::Encoding::openContainer(bool preview) {
   const int code =
@@ -204,9 +217,8 @@ std::unique_ptr<MovieWriter> FfmpegMovieWriter::open(const std::filesystem::path
     problem = "a movie needs a size and a frame rate";
   } else if (!e->picture || !e->sound || !e->packet) {
     problem = "out of memory";
-  } else if (!(problem = e->openContainer(preview)) && !(problem = e->openVideo(preview)) &&
-             (preview || !(problem = e->openSound()))) {
-    problem = e->openFile(preview);
+  } else {
+    problem = e->openAll(preview);
   }
   if (problem) {
     fail(error, *problem);

@@ -7,14 +7,16 @@ namespace video {
 // The movie writer over FFmpeg's libraries, in the FFmpeg module.
 class FfmpegMovieWriter final : public MovieWriter {
  public:
-  static std::unique_ptr<MovieWriter> open(const std::filesystem::path& file,
-                                           const MovieFormat& format, std::string* error);
+  [[nodiscard]] static std::unique_ptr<MovieWriter> open(const std::filesystem::path& file,
+                                                         const MovieFormat& format,
+                                                         std::string* error);
   ~FfmpegMovieWriter() override;
 
   bool hasSound() const override;
-  bool addFrame(const VideoFrame& frame, std::int64_t index, std::string* error) override;
-  bool addSound(const float* samples, std::size_t count, std::string* error) override;
-  bool finish(std::string* error) override;
+  [[nodiscard]] bool addFrame(const VideoFrame& frame, std::int64_t index,
+                              std::string* error) override;
+  [[nodiscard]] bool addSound(const float* samples, std::size_t count, std::string* error) override;
+  [[nodiscard]] bool finish(std::string* error) override;
 
  private:
   struct Encoding;

@@ -10,8 +10,8 @@
 namespace video::ffmpeg {
 
 // A sound file as mono samples in [-1, 1] at `sampleRate`, or nothing with the reason.
-std::optional<std::vector<float>> decodeSoundFile(const std::filesystem::path& file, int sampleRate,
-                                                  std::string* error);
+[[nodiscard]] std::optional<std::vector<float>> decodeSoundFile(const std::filesystem::path& file,
+                                                                int sampleRate, std::string* error);
 
 // Mono 16-bit samples at `rate` as samples in [-1, 1] at `sampleRate`; nothing when they
 // cannot be converted.

@@ -6,6 +6,7 @@
 
 #include "backends/qt/media/QtCaptureDevices.h"
 #include "backends/qt/media/QtMicrophone.h"
+#include "support/Problems.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ TEST_F(QtCaptureDevicesTest, ChoicesOnTheCommandLineWin) {
 TEST_F(QtCaptureDevicesTest, DefaultMicrophoneRecordsMono16BitBuffersOf1024Frames) {
   auto microphone = qtbackend::QtMicrophone::defaultMicrophone();
   if (!microphone) GTEST_SKIP() << "no microphone on this machine";
-  ASSERT_EQ(microphone->open(), std::nullopt);
+  ASSERT_TRUE(testing_support::succeeded(microphone->open()));
   EXPECT_GT(microphone->deliveryInterval(), 0.0);
   EXPECT_TRUE(microphone->captureAudio().empty()) << "nothing recorded before delivery begins";
 }
