@@ -1,5 +1,7 @@
 #include "observer/SVFrameChain.h"
 
+#include <atomic>
+
 #include "platform/capture/PixelBufferImage.h"
 #include "platform/imaging/ImageFilters.h"
 
@@ -79,7 +81,7 @@ cv::Mat& SVFrameChain::freeShownBuffer() {
   for (cv::Mat& buffer : shown_) {
     // Other threads only ever drop their references, so a count of 1 (this list alone) stays
     // 1 until the chain hands the buffer out again. Read atomically, as they write it.
-    if (buffer.u && CV_XADD(&buffer.u->refcount, 0) == 1) return buffer;
+    if (buffer.u && std::atomic_ref(buffer.u->refcount).load() == 1) return buffer;
   }
   if (shown_.size() == kShownBuffers) shown_.erase(shown_.begin());
   return shown_.emplace_back();

@@ -23,10 +23,10 @@ class PlayedSounds;
 class ShareSheet;
 class UserDefaults;
 class View;
-class WavData;
 enum class MediaType;
 struct ShareSheetRequest;
 struct SpokenSound;
+struct WavData;
 
 // Everything the machine gives the app, as one object: a program installs one that answers
 // with real devices (the desktop), with recorders (headless runs) or with fakes (tests). The

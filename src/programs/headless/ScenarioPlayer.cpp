@@ -34,7 +34,7 @@ ScenarioPlayer::~ScenarioPlayer() {
 void ScenarioPlayer::start() {
   const double origin = platform::Clock::now();
   std::weak_ptr<bool> alive = alive_;
-  auto later = [this, origin, alive](double t, std::function<void()> step) {
+  auto later = [origin, alive](double t, std::function<void()> step) {
     platform::RunLoop::performAfter(std::max(0.0, origin + t - platform::Clock::now()),
                                     [alive, step = std::move(step)] {
                                       if (alive.lock()) step();
