@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 
@@ -16,6 +17,7 @@
 #include "platform/exec/Clock.h"
 #include "platform/exec/RealExecutor.h"
 #include "platform/sensors/DevicePose.h"
+#include "platform/system/Log.h"
 #include "platform/ui/Window.h"
 
 namespace qtbackend {
@@ -88,6 +90,7 @@ QtDesktop::QtDesktop(int& argc, char** argv, std::shared_ptr<platform::RealExecu
   toolkit_->platform = std::make_unique<platform::ScopedPlatform>(
       std::make_shared<QtPlatform>(QtPlatform::Options{configDir, capture}));
   toolkit_->sensors = std::make_unique<QtDeviceSensors>();
+  platform::Log::system(toolkit_->sensors->drivers().line());
 }
 
 QtDesktop::~QtDesktop() = default;
@@ -101,6 +104,11 @@ int QtDesktop::run(const std::shared_ptr<platform::Window>& window,
   // Dragging the picture pans the view the way a finger drags a photo sphere.
   window->setBackgroundDragHandler([](float dx, float dy) { turnDevice(-dx * 0.25, dy * 0.004); });
   shown.show();
+  // A minimised window reads no sensors: nobody sees where it points.
+  QObject::connect(shown.windowHandle(), &QWindow::windowStateChanged,
+                   [this](Qt::WindowState state) {
+                     toolkit_->sensors->setActive(state != Qt::WindowMinimized);
+                   });
   launch();
   const double start = platform::Clock::now();
   const int code = QApplication::exec();
