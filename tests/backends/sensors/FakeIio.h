@@ -3,8 +3,10 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <map>
 #include <opencv2/core.hpp>
+#include <sstream>
 #include <string>
 
 #include "backends/sensors/IioDevice.h"
@@ -66,6 +68,26 @@ inline cv::Vec3d rotationRate(const Attitude& from, const Attitude& to, double s
   return twice * (angle / (2 * std::sin(angle) * seconds));
 }
 
+// The device turned every way, as a user turning it in a figure eight does.
+inline std::vector<Attitude> turnedEveryWay() {
+  std::vector<Attitude> attitudes;
+  for (double roll : {0.0, 90.0, 180.0, 270.0}) {
+    for (double tilt = -80; tilt <= 80; tilt += 10) {
+      for (double heading = 0; heading < 360; heading += 15) {
+        attitudes.push_back({heading, tilt, roll});
+      }
+    }
+  }
+  return attitudes;
+}
+
+// The device turned round once, held upright: about one axis only.
+inline std::vector<Attitude> turnedRoundUpright() {
+  std::vector<Attitude> attitudes;
+  for (double heading = 0; heading < 360; heading += 5) attitudes.push_back({heading, 0, 0});
+  return attitudes;
+}
+
 inline double angleBetween(const cv::Vec3d& a, const cv::Vec3d& b) {
   return std::acos(std::clamp(a.dot(b) / (cv::norm(a) * cv::norm(b)), -1.0, 1.0)) / kRadians;
 }
@@ -85,6 +107,12 @@ inline std::vector<cv::Matx33d> squareMounts() {
     }
   }
   return mounts;
+}
+
+inline std::string exactly(double value) {
+  std::ostringstream text;
+  text << std::setprecision(17) << value;
+  return text.str();
 }
 
 inline std::string mountText(const cv::Matx33d& m) {
@@ -120,11 +148,11 @@ class FakeIioDevice {
   void remove(const std::string& name) const { std::filesystem::remove(folder_ / name); }
 
   // The channel's scale, offset and mount matrix (as the kernel's attribute, or as udev's
-  // hwdb property when `inUdev`).
+  // hwdb property in the uevent file, where umockdev keeps udev's properties).
   void configure(const FakeChannel& channel, bool mountInUevent = false) {
     const std::string prefix = std::string("in_") + sensors::prefixOf(channel.quantity) + "_";
-    write(prefix + "scale", std::to_string(channel.scale));
-    if (channel.offset != 0) write(prefix + "offset", std::to_string(channel.offset));
+    write(prefix + "scale", exactly(channel.scale));
+    if (channel.offset != 0) write(prefix + "offset", exactly(channel.offset));
     if (mountInUevent) {
       write("uevent", "DEVTYPE=iio_device\nACCEL_MOUNT_MATRIX=" + mountText(channel.mount));
     } else {
@@ -172,35 +200,64 @@ class FakeIioDevice {
   std::map<sensors::Quantity, FakeChannel> channels_;
 };
 
-// A sysfs tree of its own in a folder: each device where the kernel puts it
-// (sys/devices/platform/<chip>/iio:deviceN) and linked from the bus.
+// A sysfs tree written in a folder: each device where the kernel puts it
+// (sys/devices/platform/<chip>/iio:deviceN) and linked from the bus. The reader reads it where
+// `paths` say: in the folder itself, or (umockdev's testbed) at the real /sys. The devices go
+// with the tree.
 class FakeIioTree {
  public:
-  explicit FakeIioTree(std::filesystem::path root) : root_(std::move(root)) {
-    std::filesystem::create_directories(paths().devices());
-    std::filesystem::create_directories(paths().udevData);
+  explicit FakeIioTree(std::filesystem::path root)
+      : FakeIioTree(root, {root / "sys", root / "run" / "udev" / "data"}) {}
+  FakeIioTree(std::filesystem::path root, sensors::IioPaths paths)
+      : root_(std::move(root)), paths_(std::move(paths)) {
+    std::filesystem::create_directories(bus());
+    std::filesystem::create_directories(root_ / "run" / "udev" / "data");
   }
+  ~FakeIioTree() { clear(); }
+  FakeIioTree(const FakeIioTree&) = delete;
+  FakeIioTree& operator=(const FakeIioTree&) = delete;
 
-  sensors::IioPaths paths() const { return {root_ / "sys", root_ / "run" / "udev" / "data"}; }
+  const sensors::IioPaths& paths() const { return paths_; }
+  // Where the bus's devices are linked, in the folder.
+  std::filesystem::path bus() const { return root_ / "sys" / "bus" / "iio" / "devices"; }
 
   FakeIioDevice add(int number, const std::string& name) {
     const std::string id = "iio:device" + std::to_string(number);
-    const auto folder = root_ / "sys" / "devices" / "platform" / name / id;
+    const auto folder = root_ / "sys" / "devices" / "platform" / (name + "." + id) / id;
     std::filesystem::create_directories(folder);
-    std::filesystem::create_directory_symlink(folder, paths().devices() / id);
-    FakeIioDevice device(paths().devices() / id);
+    std::filesystem::create_directory_symlink(folder, bus() / id);
+    FakeIioDevice device(folder);
     device.write("name", name);
     device.write("dev", "243:" + std::to_string(number));
     return device;
   }
 
+  // The device of that number taken away, as the kernel does when its chip goes.
+  void unplug(const FakeIioDevice& device) const {
+    std::filesystem::remove(bus() / device.folder().filename());
+    std::filesystem::remove_all(device.folder().parent_path());
+  }
+
   // What udev's database holds for the device of that number ("E:KEY=value" lines).
   void setUdevData(int number, const std::string& lines) const {
-    std::ofstream(paths().udevData / ("c243:" + std::to_string(number))) << lines;
+    std::ofstream(root_ / "run" / "udev" / "data" / ("c243:" + std::to_string(number))) << lines;
+  }
+
+  // Every device taken away.
+  void clear() const {
+    std::error_code error;
+    std::filesystem::remove_all(root_ / "sys" / "devices" / "platform", error);
+    for (auto it = std::filesystem::directory_iterator(bus(), error);
+         !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
+      std::filesystem::remove_all(it->path(), error);
+    }
+    std::filesystem::remove_all(root_ / "run" / "udev" / "data", error);
+    std::filesystem::create_directories(root_ / "run" / "udev" / "data", error);
   }
 
  private:
   std::filesystem::path root_;
+  sensors::IioPaths paths_;
 };
 
 }  // namespace testing_support

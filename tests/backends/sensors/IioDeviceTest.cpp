@@ -209,7 +209,7 @@ TEST_F(IioDeviceTest, ADeviceThatWentAwayIsAbsent) {
   device.configure({Quantity::Acceleration, 0.01});
   device.hold({});
   const auto channel = *sensors::findIioDevices(tree_.paths())[0].channel(Quantity::Acceleration);
-  std::filesystem::remove_all(folder_.path() / "sys" / "devices" / "platform" / "mxc4005");
+  tree_.unplug(device);
   const auto read = sensors::readChannel(channel);
   EXPECT_FALSE(read.value);
   EXPECT_EQ(read.outcome, sensors::AttributeRead::Outcome::Absent);
