@@ -18,6 +18,9 @@ constexpr double kStandardGravity = 9.80665;
 // What was learnt is written at most this often (seconds), and when the feed stops.
 constexpr double kSavingEvery = 5;
 constexpr const char* kCalibrationKey = "MagnetometerCalibration.";
+// Asked for, a figure eight is wanted until the calibration is this much better than good, so
+// that an accuracy near the limit does not make the notice come and go.
+constexpr double kCalibratedAgain = 2.0 / 3;
 
 // The first device with the quantity that the user may read; of a convertible's two
 // accelerometers, the one in the screen's half.
@@ -182,9 +185,22 @@ void IioSensors::poll() {
   std::optional<cv::Vec3d> field;
   if (reading) {
     std::lock_guard lock(mutex_);
-    unsaved_ = calibration_.learn(*reading) || unsaved_;
+    // The dip is the field's against gravity: without gravity measured, it is not judged. A
+    // disturbed field is not the earth's, and is not learnt.
+    const cv::Vec3d seen = calibration_.corrected(*reading);
+    const bool disturbed =
+        measuresGravity &&
+        calibration_.isDisturbed(cv::norm(seen), dipOf(gravityOf(*acceleration), seen));
+    if (!disturbed) unsaved_ = calibration_.learn(*reading) || unsaved_;
     field = calibration_.corrected(*reading);
+    const double accuracy = calibration_.accuracy();
+    const double limit = MagnetometerCalibration::kGoodAccuracy;
+    figureEightWanted_ = disturbed || accuracy > limit ||
+                         (figureEightWanted_ && accuracy > limit * kCalibratedAgain);
+  } else if (!magnetometer_) {
+    figureEightWanted_ = false;
   }
+  pose_->setHeadingCalibrationNeeded(figureEightWanted_);
   filter_.update(now, acceleration, field, rotation);
   if (const auto gravity = filter_.gravity(); gravity && measuresGravity) {
     pose_->setGravity((*gravity)[0], (*gravity)[1], (*gravity)[2]);

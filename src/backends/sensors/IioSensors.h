@@ -21,7 +21,8 @@ class UserDefaults;
 namespace sensors {
 
 // The kernel's accelerometer, magnetometer and gyroscope feeding the device pose: gravity, and
-// the heading of the camera's axis from the field as calibrated while the user turns. While
+// the heading of the camera's axis from the field as calibrated while the user turns; while the
+// calibration is poor or the field disturbed, the pose says a figure eight is wanted. While
 // active, a main-loop timer posts a poll to a queue of the feed's own at the devices' rate; a
 // poll still running when the next is due makes the feed skip that one. A sensor that goes away
 // or may no longer be read is told once and left; the keys and the mouse take over what it gave.
@@ -74,6 +75,7 @@ class IioSensors final : public PoseSource, public std::enable_shared_from_this<
 
   // The polls' own, one at a time.
   OrientationFilter filter_;
+  bool figureEightWanted_ = false;
   bool unsaved_ = false;
   double savedAt_ = 0;
 

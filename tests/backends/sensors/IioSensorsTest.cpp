@@ -133,6 +133,35 @@ TEST_P(IioSensorsTest, TurningTheDeviceTakesTheIronOutAndTheCalibrationIsKept) {
   EXPECT_LT(rig_.headingError({200, 10, 0}), 2);
 }
 
+TEST_P(IioSensorsTest, AFigureEightIsWantedUntilCalibratedAndWhileTheFieldIsDisturbed) {
+  makePhone(cv::Matx33d::eye(), cv::Matx33d::eye(), kHardIron);
+  ASSERT_TRUE(rig_.open(tree_.paths()));
+  const auto wanted = [] { return platform::DevicePose::current()->headingCalibrationNeeded(); };
+  rig_.hold({30, 10, 0}, 1);
+  EXPECT_TRUE(wanted()) << "not turned yet";
+  for (const auto& truth : testing_support::turnedRoundUpright()) rig_.hold(truth, 0.05);
+  EXPECT_TRUE(wanted()) << "turned about one axis only";
+  rig_.calibrate();
+  rig_.hold({30, 10, 0}, 1);
+  EXPECT_FALSE(wanted());
+  // A magnet near the device, then taken away.
+  rig_.hold({30, 10, 0}, 0.5, {0.48 * 1.6, 64});
+  EXPECT_TRUE(wanted());
+  rig_.hold({30, 10, 0}, 0.5);
+  EXPECT_FALSE(wanted());
+  // A steel table bends the field's dip.
+  rig_.hold({30, 10, 0}, 0.5, {0.48, 40});
+  EXPECT_TRUE(wanted());
+  rig_.hold({30, 10, 0}, 0.5);
+  EXPECT_FALSE(wanted());
+  // Without the magnetometer there is no heading of its own to doubt.
+  rig_.hold({30, 10, 0}, 0.5, {0.48, 40});
+  tree_.unplug(*magnetometer_);
+  rig_.setDevices({&*accelerometer_});
+  rig_.hold({30, 10, 0}, 0.5);
+  EXPECT_FALSE(wanted());
+}
+
 TEST_P(IioSensorsTest, ASensorThatGoesIsToldOnceAndTheKeysTakeOver) {
   makePhone(cv::Matx33d::eye(), cv::Matx33d::eye());
   ASSERT_TRUE(rig_.open(tree_.paths()));

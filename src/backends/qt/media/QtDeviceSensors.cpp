@@ -11,6 +11,8 @@ namespace {
 constexpr double kStandardGravity = 9.80665;
 // Low-pass weight of each accelerometer reading: what remains is gravity, not the hand's shake.
 constexpr double kSmoothing = 0.1;
+// Below this calibration level (of 1) the compass wants the user to turn the device.
+constexpr double kCalibrated = 0.5;
 
 bool isStandIn(const QByteArray& identifier) {
   return identifier.startsWith("dummy.") || identifier.startsWith("generic.");
@@ -83,9 +85,11 @@ sensors::PoseDrivers QtDeviceSensors::drivers() const {
 }
 
 void QtDeviceSensors::compassChanged() {
-  const double azimuth = compass_->reading()->azimuth();
-  if (std::isfinite(azimuth))
-    platform::DevicePose::current()->setHeading(std::fmod(azimuth + 360.0, 360.0));
+  const QCompassReading* reading = compass_->reading();
+  const auto pose = platform::DevicePose::current();
+  const double azimuth = reading->azimuth();
+  if (std::isfinite(azimuth)) pose->setHeading(std::fmod(azimuth + 360.0, 360.0));
+  pose->setHeadingCalibrationNeeded(reading->calibrationLevel() < kCalibrated);
 }
 
 void QtDeviceSensors::accelerationChanged() {
