@@ -49,13 +49,9 @@ std::string refusalText(const IioDevice& device) {
          "udevadm trigger --subsystem-match=iio";
 }
 
-std::shared_ptr<IioSensors> IioSensors::open(const IioPaths& paths,
+std::shared_ptr<IioSensors> IioSensors::open(const std::vector<IioDevice>& devices,
                                              std::shared_ptr<platform::DevicePose> pose,
                                              std::shared_ptr<platform::UserDefaults> defaults) {
-  const auto devices = findIioDevices(paths);
-  for (const auto& device : devices) {
-    if (device.refused) platform::Log::system("WARNING: sensors: " + refusalText(device));
-  }
   const IioDevice* chosen[] = {pick(devices, Quantity::Acceleration),
                                pick(devices, Quantity::MagneticField),
                                pick(devices, Quantity::AngularVelocity)};
@@ -84,7 +80,6 @@ IioSensors::IioSensors(std::optional<Sensor> accelerometer, std::optional<Sensor
       gyroscope_(std::move(gyroscope)),
       pose_(std::move(pose)),
       defaults_(std::move(defaults)),
-      queue_(platform::DispatchQueue::serial("sensors.iio")),
       interval_(interval) {
   if (magnetometer_ && defaults_) {
     const auto kept = defaults_->stringForKey(kCalibrationKey + magnetometer_->device.name);
@@ -108,6 +103,7 @@ void IioSensors::setActive(bool active) {
     queue_->post([self = shared_from_this()] { self->saveCalibration(); });
     return;
   }
+  if (!queue_) queue_ = platform::DispatchQueue::serial("sensors.iio");
   timer_ = platform::Timer::scheduled(interval_, true, [weak = weak_from_this()] {
     auto self = weak.lock();
     if (!self || self->pollPending_.exchange(true)) return;

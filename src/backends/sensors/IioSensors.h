@@ -33,9 +33,9 @@ class IioSensors final : public PoseSource, public std::enable_shared_from_this<
   static constexpr double kDefaultRate = 30;
   static constexpr double kFastestRate = 100;
 
-  // The sensors of the tree that give gravity or a heading; nothing when it has none. A device
-  // the user may not read is told and left out.
-  static std::shared_ptr<IioSensors> open(const IioPaths& paths,
+  // The devices' sensors that give gravity or a heading, into `pose`; nothing when they have
+  // none. A device the user may not read is left out (refusalText says why).
+  static std::shared_ptr<IioSensors> open(const std::vector<IioDevice>& devices,
                                           std::shared_ptr<platform::DevicePose> pose,
                                           std::shared_ptr<platform::UserDefaults> defaults);
   ~IioSensors() override;
@@ -81,9 +81,9 @@ class IioSensors final : public PoseSource, public std::enable_shared_from_this<
 
   const std::shared_ptr<platform::DevicePose> pose_;
   const std::shared_ptr<platform::UserDefaults> defaults_;
-  const std::shared_ptr<platform::TaskQueue> queue_;
   const double interval_;
-  std::shared_ptr<platform::Timer> timer_;  // main thread; present while active
+  std::shared_ptr<platform::TaskQueue> queue_;  // main thread; made when first active
+  std::shared_ptr<platform::Timer> timer_;      // main thread; present while active
   std::atomic<bool> pollPending_{false};
 };
 

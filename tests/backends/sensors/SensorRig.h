@@ -41,7 +41,8 @@ class SensorRig {
   // A new feed over the tree (the devices' attributes read again), keeping the user defaults.
   bool open(const sensors::IioPaths& paths) {
     feed_.reset();
-    feed_ = sensors::IioSensors::open(paths, platform::DevicePose::current(), defaults_);
+    feed_ = sensors::IioSensors::open(sensors::findIioDevices(paths),
+                                      platform::DevicePose::current(), defaults_);
     return feed_ != nullptr;
   }
   sensors::IioSensors& feed() { return *feed_; }

@@ -68,6 +68,20 @@ std::vector<std::string> QtDeviceSensors::standIns() {
   return found;
 }
 
+std::string QtDeviceSensors::listing() {
+  std::string text = "Qt's sensors:";
+  for (const auto& [name, type] : {std::pair{"compass", QCompass::sensorType},
+                                   std::pair{"accelerometer", QAccelerometer::sensorType}}) {
+    const QByteArray real = realBackend(QSensor::sensorsForType(type));
+    text += std::string(" ") + name + " " + (real.isEmpty() ? "none" : real.toStdString()) + ",";
+  }
+  text.pop_back();
+  std::string left;
+  for (const auto& name : standIns()) left += (left.empty() ? "" : ", ") + name;
+  if (!left.empty()) text += " (not sensors, left out: " + left + ")";
+  return text + "\n";
+}
+
 void QtDeviceSensors::setActive(bool active) {
   for (QSensor* sensor :
        {static_cast<QSensor*>(compass_.get()), static_cast<QSensor*>(accelerometer_.get())}) {

@@ -34,6 +34,9 @@ class QtDeviceSensors : public QObject, public sensors::PoseSource {
   static QByteArray realBackend(const QList<QByteArray>& identifiers);
   // The stand-ins Qt offers for the compass and the accelerometer.
   static std::vector<std::string> standIns();
+  // What --list-sensors prints of Qt's sensors: the real compass and accelerometer it would
+  // take, and the stand-ins it leaves out.
+  static std::string listing();
 
  private:
   void compassChanged();

@@ -59,7 +59,12 @@ bool turnByKey(int key) {
 std::shared_ptr<sensors::PoseSource> openSensors(sensors::SensorChoice choice) {
   std::shared_ptr<sensors::IioSensors> kernel;
   if (choice == sensors::SensorChoice::Auto || choice == sensors::SensorChoice::Kernel) {
-    kernel = sensors::IioSensors::open({}, platform::DevicePose::current(),
+    const auto devices = sensors::findIioDevices({});
+    for (const auto& device : devices) {
+      if (device.refused)
+        platform::Log::system("WARNING: sensors: " + sensors::refusalText(device));
+    }
+    kernel = sensors::IioSensors::open(devices, platform::DevicePose::current(),
                                        platform::Platform::current()->userDefaults());
   }
   switch (sensors::choosePoseFeed(choice, kernel != nullptr, QtDeviceSensors::anyReal())) {
