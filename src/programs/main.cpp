@@ -7,13 +7,16 @@
 #include <vector>
 
 #include "backends/devices/CaptureDeviceChoice.h"
+#include "backends/sensors/SensorListing.h"
 #include "platform/exec/Random.h"
 #include "platform/system/Bundle.h"
 #include "programs/headless/HeadlessRunner.h"
 #include "programs/options/LaunchOptions.h"
 
 #ifdef UMBRASCOPE_HAVE_QT
+#include "backends/qt/QtPlatform.h"
 #include "backends/qt/drawing/QtOffscreen.h"
+#include "backends/qt/media/QtDeviceSensors.h"
 #include "programs/desktop/DesktopProgram.h"
 #endif
 
@@ -88,6 +91,18 @@ int main(int argc, char** argv) {
       std::printf("%-14s %s\n", camera.device.c_str(), camera.name.c_str());
     }
     std::printf("%-14s %s\n", "virtual", "the virtual room, with no camera");
+    return 0;
+  }
+  if (options.listSensors) {
+#ifdef UMBRASCOPE_HAVE_QT
+    // Calibrated as the window keeps it.
+    std::fputs(sensors::sensorListing({}, qtbackend::QtPlatform::userDefaultsIn(options.configDir))
+                   .c_str(),
+               stdout);
+    std::fputs(qtbackend::QtDeviceSensors::listing().c_str(), stdout);
+#else
+    std::fputs(sensors::sensorListing({}, nullptr).c_str(), stdout);
+#endif
     return 0;
   }
   if (const auto problem = options.inputProblem(); problem.failed()) {

@@ -44,8 +44,7 @@ std::filesystem::path userConfigFolder() {
 QtPlatform::QtPlatform(const Options& options)
     : configDir_(options.configDir.empty() ? userConfigFolder() : options.configDir),
       devices_(desktopCaptureDevices(options.capture)),
-      defaults_(std::make_shared<platform::UserDefaults>(std::make_shared<QSettingsDefaultsStorage>(
-          QString::fromStdString((configDir_ / "defaults.ini").string())))),
+      defaults_(userDefaultsIn(configDir_)),
       pictures_(picturesFolder()) {
   std::string problem;
   audioOutput_ = answeringAudioOutput(kAudioPatience, &problem);
@@ -53,6 +52,13 @@ QtPlatform::QtPlatform(const Options& options)
     // The platform's silent players keep the app's state as usual.
     platform::Log::system("WARNING: no audio output (" + problem + "), the app is silent");
   }
+}
+
+std::shared_ptr<platform::UserDefaults> QtPlatform::userDefaultsIn(
+    const std::filesystem::path& configDir) {
+  const auto folder = configDir.empty() ? userConfigFolder() : configDir;
+  return std::make_shared<platform::UserDefaults>(std::make_shared<QSettingsDefaultsStorage>(
+      QString::fromStdString((folder / "defaults.ini").string())));
 }
 
 std::filesystem::path QtPlatform::picturesFolder() {

@@ -26,6 +26,9 @@ class QtPlatform final : public platform::Platform {
   explicit QtPlatform(const Options& options);
 
   static std::filesystem::path picturesFolder();
+  // The settings the desktop keeps in `configDir` (empty: the user's config folder).
+  static std::shared_ptr<platform::UserDefaults> userDefaultsIn(
+      const std::filesystem::path& configDir);
 
   [[nodiscard]] std::shared_ptr<platform::AudioPlayer> createAudioPlayer(
       std::shared_ptr<const platform::WavData> sound, std::string* error) override;

@@ -45,6 +45,16 @@ void DevicePose::setGravity(double x, double y, double z) {
   ignoringGravity_ = false;
 }
 
+void DevicePose::setHeadingCalibrationNeeded(bool needed) {
+  std::lock_guard lock(mutex_);
+  calibrationNeeded_ = needed;
+}
+
+bool DevicePose::headingCalibrationNeeded() const {
+  std::lock_guard lock(mutex_);
+  return calibrationNeeded_;
+}
+
 void DevicePose::ignore(bool& ignoring, const char* what) {
   {
     std::lock_guard lock(mutex_);

@@ -37,13 +37,20 @@ class DevicePose {
   // Any non-zero vector; kept normalised. A zero vector leaves the gravity unchanged.
   void setGravity(double x, double y, double z);
 
+  // Whether the heading is untrustworthy until the user turns the device in a figure eight
+  // (a compass not yet calibrated, or a field disturbed by iron nearby); the window says so
+  // while it is.
+  void setHeadingCalibrationNeeded(bool needed);
+  bool headingCalibrationNeeded() const;
+
  private:
   void ignore(bool& ignoring, const char* what);
 
-  mutable std::mutex mutex_;  // guards pose_ and the two flags
+  mutable std::mutex mutex_;  // guards pose_ and the three flags
   Pose pose_;
   bool ignoringHeading_ = false;
   bool ignoringGravity_ = false;
+  bool calibrationNeeded_ = false;
 };
 
 }  // namespace platform

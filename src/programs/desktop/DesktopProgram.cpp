@@ -5,6 +5,7 @@
 
 #include "app/SVApplication.h"
 #include "backends/qt/window/QtDesktop.h"
+#include "backends/sensors/SensorChoice.h"
 #include "kr/capture/KR_Frame.h"
 #include "platform/exec/RealExecutor.h"
 #include "platform/system/Bundle.h"
@@ -18,8 +19,9 @@ int runProgram(const LaunchOptions& options, int argc, char** argv) {
   auto executor = std::make_shared<platform::RealExecutor>();
   platform::Executor::install(executor);
   platform::Bundle::configure(platform::Bundle::defaultResourceDir(), options.language);
-  qtbackend::QtDesktop toolkit(argc, argv, executor, options.configDir,
-                               {options.camera, options.microphone});
+  qtbackend::QtDesktop toolkit(
+      argc, argv, executor, options.configDir, {options.camera, options.microphone},
+      sensors::sensorChoiceNamed(options.sensors).value_or(sensors::SensorChoice::Auto));
   DesktopRecording recording(qtbackend::QtDesktop::videosFolder(),
                              [&toolkit](const std::string& text) { toolkit.notify(text); });
   toolkit.setRecording({[&recording](const video::VideoFrame& frame, double time) {

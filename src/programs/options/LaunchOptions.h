@@ -28,6 +28,8 @@ struct LaunchOptions {
   std::string microphone;           // empty: the scenario's; none; or a WAV file
   std::filesystem::path speechOut;  // where each utterance is written (default <out>/speech)
   bool listCameras = false;
+  std::string sensors = "auto";  // one of kSensorChoices: what turns the window's device
+  bool listSensors = false;
   bool overwrite = false;       // a headless run may replace an earlier run's files in --out
   std::filesystem::path video;  // headless: the movie of the run (.mp4, or a .webp preview)
   int videoWidth = 640;         // the movie's picture, the snapshots' size by default
@@ -41,6 +43,8 @@ struct LaunchOptions {
   // Longest run and most frequent snapshots accepted: a day of virtual time, a frame's time.
   static constexpr double kMaxSeconds = 86400;
   static constexpr double kMinSnapshotEvery = 1.0 / 30;
+  // The kernel's sensors, then Qt's, else the keys (auto); or one of them.
+  static inline const std::vector<std::string> kSensorChoices{"auto", "iio", "qt", "keys"};
 
   struct Result;
   // The options of the table (OptionTable.h), --lang taking one of `languages`; without them,

@@ -89,6 +89,13 @@ OptionValue setVideoSize(LaunchOptions& options, const std::string& value) {
   return Taken;
 }
 
+OptionValue setSensors(LaunchOptions& options, const std::string& value) {
+  const auto& names = LaunchOptions::kSensorChoices;
+  if (std::find(names.begin(), names.end(), value) == names.end()) return Refused;
+  options.sensors = value;
+  return Taken;
+}
+
 Setter language(std::vector<std::string> languages) {
   return [languages = std::move(languages)](LaunchOptions& options, const std::string& value) {
     // Without resources there is nothing to choose from; that they are missing is told later.
@@ -160,6 +167,15 @@ std::vector<Option> optionTable(const std::vector<std::string>& languages) {
        named(&O::camera)},
       {"--list-cameras", "", Both, "list the camera devices of this machine and exit",
        flag(&O::listCameras)},
+      {"--sensors", choices(O::kSensorChoices), Window,
+       "what turns the device: the kernel's sensors (iio), Qt's (qt),\n"
+       "or the arrow keys and the mouse (keys); auto (the default):\n"
+       "the kernel's, then Qt's, else the keys",
+       setSensors, oneOf(O::kSensorChoices), "",
+       "chooses the window's sensors; a headless run turns as its scenario says"},
+      {"--list-sensors", "", Both,
+       "list the orientation sensors of this machine, what they read\nnow, and exit",
+       flag(&O::listSensors)},
       {"--mic", "SOURCE", Both,
        "none, or a WAV file heard from the start (default: the\n"
        "scenario's headless, the default microphone in the window)",

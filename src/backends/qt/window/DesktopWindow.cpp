@@ -21,6 +21,7 @@
 #include "backends/qt/drawing/QtCanvas.h"
 #include "backends/qt/window/QtAccessibleWindow.h"
 #include "platform/exec/Clock.h"
+#include "platform/sensors/DevicePose.h"
 #include "platform/system/Bundle.h"
 #include "platform/system/Format.h"
 #include "platform/ui/Control.h"
@@ -96,7 +97,8 @@ std::uint64_t DesktopWindow::lookNow(double time) const {
   platform::DrawingFingerprint print;
   window_->draw(print, time);
   const bool noticeShown = !notice_.isEmpty() && time <= noticeUntil_;
-  return print.value() ^ (noticeShown ? 0x5bd1e995u : 0);
+  const bool figureEight = platform::DevicePose::current()->headingCalibrationNeeded();
+  return print.value() ^ (noticeShown ? 0x5bd1e995u : 0) ^ (figureEight ? 0x27d4eb2du : 0);
 }
 
 bool DesktopWindow::isRecording() const {
@@ -201,14 +203,30 @@ void DesktopWindow::showNotice(const QString& text) {
 }
 
 void DesktopWindow::drawNotice(QPainter& painter, const QRectF& screen, double time) const {
-  if (notice_.isEmpty() || time > noticeUntil_) return;
   const double scale = screen.width() / platform::kScreenSize.width;
+  if (!notice_.isEmpty() && time <= noticeUntil_) {
+    drawNoticeBox(painter,
+                  QRectF(screen.left() + 8 * scale, screen.top() + 8 * scale,
+                         screen.width() - 16 * scale, 44 * scale),
+                  notice_, scale);
+  }
+  // As long as the heading cannot be trusted, above the viewfinder's lower edge.
+  if (platform::DevicePose::current()->headingCalibrationNeeded()) {
+    drawNoticeBox(
+        painter,
+        QRectF(screen.left() + 8 * scale, screen.top() + 320 * scale, screen.width() - 16 * scale,
+               36 * scale),
+        QString::fromStdString(platform::Bundle::main().localizedText("heading_calibration")),
+        scale);
+  }
+}
+
+void DesktopWindow::drawNoticeBox(QPainter& painter, const QRectF& box, const QString& text,
+                                  double scale) const {
   QFont font = painter.font();
   font.setPixelSize(std::max(9, static_cast<int>(10 * scale)));
   font.setBold(false);
   painter.setFont(font);
-  const QRectF box(screen.left() + 8 * scale, screen.top() + 8 * scale, screen.width() - 16 * scale,
-                   44 * scale);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setPen(Qt::NoPen);
   painter.setBrush(QColor(0, 0, 0, 200));
@@ -217,7 +235,7 @@ void DesktopWindow::drawNotice(QPainter& painter, const QRectF& screen, double t
   // Words stay whole; only a path longer than a line breaks where it must.
   QTextOption layout(Qt::AlignVCenter | Qt::AlignLeft);
   layout.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-  painter.drawText(box.adjusted(8 * scale, 4 * scale, -8 * scale, -4 * scale), notice_, layout);
+  painter.drawText(box.adjusted(8 * scale, 4 * scale, -8 * scale, -4 * scale), text, layout);
 }
 
 void DesktopWindow::showEvent(QShowEvent* event) {

@@ -86,7 +86,11 @@ class DesktopWindow : public QWidget {
   // Black around `screen` (device pixels), where the screen's picture does not reach.
   void fillAround(QPainter& painter, const QRect& screen) const;
   void drawRecordingMark(QPainter& painter, const QRectF& screen, double time) const;
+  // The line of showNotice for its seconds, and the figure eight asked for while the heading
+  // wants it.
   void drawNotice(QPainter& painter, const QRectF& screen, double time) const;
+  // A box of white text on black, `scale` pixels per point.
+  void drawNoticeBox(QPainter& painter, const QRectF& box, const QString& text, double scale) const;
 
   std::shared_ptr<platform::Window> window_;
   std::function<bool(int)> keyHandler_;

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 
@@ -13,9 +14,12 @@
 #include "backends/qt/window/DesktopWindow.h"
 #include "backends/qt/window/QtRunLoopBridge.h"
 #include "backends/qt/window/QuitOnSignal.h"
+#include "backends/sensors/IioSensors.h"
+#include "platform/Platform.h"
 #include "platform/exec/Clock.h"
 #include "platform/exec/RealExecutor.h"
 #include "platform/sensors/DevicePose.h"
+#include "platform/system/Log.h"
 #include "platform/ui/Window.h"
 
 namespace qtbackend {
@@ -51,6 +55,30 @@ bool turnByKey(int key) {
   }
 }
 
+// The kernel's sensors, then Qt's real ones, else none (the keys and the mouse), as chosen.
+std::shared_ptr<sensors::PoseSource> openSensors(sensors::SensorChoice choice) {
+  std::shared_ptr<sensors::IioSensors> kernel;
+  if (choice == sensors::SensorChoice::Auto || choice == sensors::SensorChoice::Kernel) {
+    const auto devices = sensors::findIioDevices({});
+    for (const auto& device : devices) {
+      if (device.refused)
+        platform::Log::system("WARNING: sensors: " + sensors::refusalText(device));
+    }
+    kernel = sensors::IioSensors::open(devices, platform::DevicePose::current(),
+                                       platform::Platform::current()->userDefaults());
+  }
+  switch (sensors::choosePoseFeed(choice, kernel != nullptr, QtDeviceSensors::anyReal())) {
+    case sensors::PoseFeed::Kernel:
+      kernel->setActive(true);
+      return kernel;
+    case sensors::PoseFeed::Qt:
+      return std::make_shared<QtDeviceSensors>();
+    case sensors::PoseFeed::Keys:
+      break;
+  }
+  return nullptr;
+}
+
 // From a signal to the end of the program: the time a normal shutdown may take.
 constexpr std::chrono::milliseconds kShutdownGrace{1500};
 
@@ -72,14 +100,14 @@ struct QtDesktop::Toolkit {
   QTimer quitWatch;
   QtRunLoopBridge bridge;
   std::unique_ptr<platform::ScopedPlatform> platform;
-  std::unique_ptr<QtDeviceSensors> sensors;
+  std::shared_ptr<sensors::PoseSource> sensors;  // none: the keys and the mouse
   WindowRecording recording;
   DesktopWindow* shown = nullptr;  // while run() runs
 };
 
 QtDesktop::QtDesktop(int& argc, char** argv, std::shared_ptr<platform::RealExecutor> executor,
                      const std::filesystem::path& configDir,
-                     const devices::CaptureDeviceOptions& capture)
+                     const devices::CaptureDeviceOptions& capture, sensors::SensorChoice sensors)
     : toolkit_(std::make_unique<Toolkit>(argc, argv, std::move(executor))) {
   QObject::connect(&toolkit_->quitWatch, &QTimer::timeout, [this] {
     if (toolkit_->quitOnSignal.quitRequested()) QApplication::quit();
@@ -87,7 +115,10 @@ QtDesktop::QtDesktop(int& argc, char** argv, std::shared_ptr<platform::RealExecu
   toolkit_->quitWatch.start(100);
   toolkit_->platform = std::make_unique<platform::ScopedPlatform>(
       std::make_shared<QtPlatform>(QtPlatform::Options{configDir, capture}));
-  toolkit_->sensors = std::make_unique<QtDeviceSensors>();
+  toolkit_->sensors = openSensors(sensors);
+  platform::Log::system(toolkit_->sensors
+                            ? toolkit_->sensors->drivers().line()
+                            : sensors::PoseDrivers{{}, {}, QtDeviceSensors::standIns()}.line());
 }
 
 QtDesktop::~QtDesktop() = default;
@@ -101,12 +132,20 @@ int QtDesktop::run(const std::shared_ptr<platform::Window>& window,
   // Dragging the picture pans the view the way a finger drags a photo sphere.
   window->setBackgroundDragHandler([](float dx, float dy) { turnDevice(-dx * 0.25, dy * 0.004); });
   shown.show();
+  // A minimised window reads no sensors: nobody sees where it points.
+  QObject::connect(shown.windowHandle(), &QWindow::windowStateChanged,
+                   [this](Qt::WindowState state) {
+                     if (toolkit_->sensors)
+                       toolkit_->sensors->setActive(state != Qt::WindowMinimized);
+                   });
   launch();
   const double start = platform::Clock::now();
   const int code = QApplication::exec();
   secondsShown_ = platform::Clock::now() - start;
   framesShown_ = shown.framesShown();
   toolkit_->shown = nullptr;
+  // Their thread ends with them, before the program waits for its threads.
+  toolkit_->sensors.reset();
   return code;
 }
 

@@ -7,6 +7,7 @@
 
 #include "backends/devices/CaptureDeviceChoice.h"
 #include "backends/qt/window/WindowRecording.h"
+#include "backends/sensors/SensorChoice.h"
 
 namespace platform {
 class RealExecutor;
@@ -17,14 +18,15 @@ namespace qtbackend {
 
 // The toolkit side of the desktop program: Qt's application object driving the app's main run
 // loop, the desktop's platform (speaker, camera, microphone, settings, share layer) installed
-// while it lives, the machine's sensors, and the window the screens are shown in. Ctrl+C and a
-// polite kill close the window the normal way, so nothing is cut off mid-write; a program
+// while it lives, the machine's sensors as chosen, and the window the screens are shown in. Ctrl+C
+// and a polite kill close the window the normal way, so nothing is cut off mid-write; a program
 // stuck on the way out ends anyway.
 class QtDesktop {
  public:
   // `configDir` empty: the settings and accounts in the user's config folder.
   QtDesktop(int& argc, char** argv, std::shared_ptr<platform::RealExecutor> executor,
-            const std::filesystem::path& configDir, const devices::CaptureDeviceOptions& capture);
+            const std::filesystem::path& configDir, const devices::CaptureDeviceOptions& capture,
+            sensors::SensorChoice sensors = sensors::SensorChoice::Auto);
   ~QtDesktop();
   QtDesktop(const QtDesktop&) = delete;
   QtDesktop& operator=(const QtDesktop&) = delete;

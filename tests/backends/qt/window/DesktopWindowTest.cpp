@@ -11,6 +11,7 @@
 #include "backends/qt/QtTestApplication.h"
 #include "backends/qt/window/DesktopWindow.h"
 #include "platform/exec/Random.h"
+#include "platform/sensors/DevicePose.h"
 #include "platform/ui/KeyTable.h"
 #include "support/FakePlatform.h"
 #include "support/SimulatedTime.h"
@@ -70,6 +71,38 @@ TEST_F(DesktopWindowTest, LaunchesThroughTheSplashAndAClickOpensSettings) {
   EXPECT_EQ(shot.size(), QSize(640, 1136));
   EXPECT_GT(litPixels(shot), 500);
   QApplication::processEvents();
+  window.close();
+}
+
+// While the heading cannot be trusted, a line over the picture asks for a figure eight, and it
+// leaves once the heading is good again.
+TEST_F(DesktopWindowTest, AFigureEightIsAskedWhileTheHeadingWantsIt) {
+  platform::Random::seed(1);
+  SVApplication app;
+  qtbackend::DesktopWindow window(app.window());
+  window.resize(320, 568);
+  window.show();
+  app.launch();
+  runUntil(7);
+  const auto pose = platform::DevicePose::current();
+  const auto shown = [&window] { return window.QWidget::grab().toImage(); };
+  const QImage trusted = shown();
+  pose->setHeadingCalibrationNeeded(true);
+  const QImage asking = shown();
+  // The box lies across the picture's lower part, and nothing else changes.
+  const QRect box(8, 320, 304, 36);
+  int changedInBox = 0;
+  int changedElsewhere = 0;
+  for (int y = 0; y < trusted.height(); ++y) {
+    for (int x = 0; x < trusted.width(); ++x) {
+      const bool changed = trusted.pixel(x, y) != asking.pixel(x, y);
+      (box.contains(x, y) ? changedInBox : changedElsewhere) += changed;
+    }
+  }
+  EXPECT_GT(changedInBox, box.width() * box.height() / 2);
+  EXPECT_EQ(changedElsewhere, 0);
+  pose->setHeadingCalibrationNeeded(false);
+  EXPECT_EQ(shown(), trusted);
   window.close();
 }
 
