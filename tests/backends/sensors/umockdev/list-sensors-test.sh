@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # --list-sensors as a user runs it: on this machine, in umockdev's testbed with a phone's and a
 # 2-in-1's devices faked at the real /sys paths, and with a device the user may not read.
-# Usage: list-sensors-test.sh PROGRAM
+# Usage: list-sensors-test.sh PROGRAM [without-qt]   (a program built without Qt lists no Qt sensors)
 set -euo pipefail
 program=$1
+# What it says of Qt's sensors, with and without any; nothing in a build without Qt (an empty
+# pattern is in every text).
+qt_listed="Qt's sensors:" qt_none="Qt's sensors: compass"
+[ "${2:-}" != without-qt ] || qt_listed="" qt_none=""
 here=$(cd "$(dirname "$0")" && pwd)
 failed=0
 
@@ -22,10 +26,10 @@ expect() {
 
 if compgen -G "/sys/bus/iio/devices/iio:device*" >/dev/null; then
   expect "this machine" "$("$program" --list-sensors)" "kernel sensors (/sys/bus/iio/devices):" \
-    "  now:" "Qt's sensors:"
+    "  now:" "$qt_listed"
 else
   expect "this machine" "$("$program" --list-sensors)" \
-    "kernel sensors (/sys/bus/iio/devices): none" "Qt's sensors: compass"
+    "kernel sensors (/sys/bus/iio/devices): none" "$qt_none"
 fi
 
 expect "no device" "$(umockdev-run -- "$program" --list-sensors)" \
