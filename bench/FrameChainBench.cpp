@@ -1,17 +1,16 @@
 // The observer's frame chain side by side with its physical floor and with the chain written
 // literally, in one run so that the ratios are free of machine noise:
-//   BM_MemoryFloor       read an NV12 frame and write an RGBA frame of the same size, nothing
-//                        else: what any chain must at least do;
+//   BM_MemoryFloor       read an NV12 frame and write one grey byte a pixel, as the chain's
+//                        grey is, nothing else: what any chain must at least do;
 //   BM_FrameChainLiteral the picture steps as they read (support/FrameChainLiteral.h);
 //   BM_FrameChain        the app's chain as the observer runs it (SVFrameChain);
 //   BM_FrameChainWithoutGhost  the same without the ghost.
-// Frames come from a pool of distinct NV12 frames larger than the last-level cache, as a camera
+// Frames come from a pool of distinct NV12 frames larger than a last-level cache, as a camera
 // delivers fresh frames; one ghost is in view, and virtual time moves on by a camera frame per
 // iteration, so the ghost's shape is re-made every 0.125 s as in the app. "one_thread" runs
 // OpenCV on one thread, "all_threads" lets the chain use every core.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -30,6 +29,7 @@
 #include "observer/SVFrameChain.h"
 #include "platform/capture/CapturePixelBuffer.h"
 #include "platform/exec/SimulatedExecutor.h"
+#include "platform/imaging/VectorKernel.h"
 #include "support/FrameChainLiteral.h"
 
 namespace {
@@ -39,8 +39,10 @@ using platform::CapturePixelBuffer;
 constexpr double kCameraFrameInterval = 1.0 / 30.0;
 // The size the benchmark's room is drawn at, before it is scaled to each frame size.
 const cv::Size kRoomSize(1280, 720);
-// Without a reported last-level cache, a pool this large still leaves any cache behind.
-constexpr std::size_t kFallbackPoolBytes = std::size_t{256} << 20;
+// Each size's pool of frames together: twice the last-level cache of the machines measured on
+// (32 MiB), whatever a machine reports (a virtual one may claim hundreds of megabytes).
+constexpr std::size_t kPoolBytes = std::size_t{64} << 20;
+constexpr std::size_t kLeastPoolFrames = 8;
 
 std::size_t nv12Bytes(cv::Size size) { return static_cast<std::size_t>(size.area()) * 3 / 2; }
 
@@ -51,10 +53,7 @@ const std::vector<std::shared_ptr<CapturePixelBuffer>>& framePool(cv::Size size)
   static std::map<std::pair<int, int>, std::vector<std::shared_ptr<CapturePixelBuffer>>> pools;
   auto& pool = pools[{size.width, size.height}];
   if (!pool.empty()) return pool;
-  const long cache = ::sysconf(_SC_LEVEL3_CACHE_SIZE);
-  const std::size_t target =
-      cache > 0 ? static_cast<std::size_t>(cache) * 5 / 4 : kFallbackPoolBytes;
-  const std::size_t count = std::max<std::size_t>(4, target / nv12Bytes(size) + 1);
+  const std::size_t count = std::max(kLeastPoolFrames, kPoolBytes / nv12Bytes(size) + 1);
 
   // The same room at every size, as cameras of different resolutions see it: how much of the
   // picture is bright, and so how much the bloom has to do, does not change with the size.
@@ -85,25 +84,36 @@ void report(benchmark::State& state, cv::Size size) {
   state.SetItemsProcessed(state.iterations() * size.area());  // pixels
 }
 
+// One grey row from a luma row and, for even rows, the chroma row the pair shares, so that every
+// NV12 byte is read once.
+[[UMBRASCOPE_VECTOR_KERNEL]] void floorRow(const std::uint8_t* __restrict luma,
+                                           const std::uint8_t* __restrict chroma, int width,
+                                           std::uint8_t* __restrict grey) {
+  if (!chroma) {
+    std::memcpy(grey, luma, static_cast<std::size_t>(width));
+    return;
+  }
+  for (int x = 0; x < width; ++x) grey[x] = luma[x] | chroma[x];
+}
+
 void memoryFloor(benchmark::State& state, cv::Size size, bool allThreads) {
   useThreads(allThreads);
   const auto& pool = framePool(size);
-  cv::Mat rgba(size, CV_8UC4);
-  const std::size_t rgbaBytes = rgba.total() * rgba.elemSize();
+  cv::Mat grey(size, CV_8UC1);
   std::size_t next = 0;
   for (auto _ : state) {
     CapturePixelBuffer& frame = *pool[next++ % pool.size()];
     frame.lockBaseAddress();
-    const std::size_t luma =
-        frame.bytesPerRowOfPlane(0) * static_cast<std::size_t>(frame.heightOfPlane(0));
-    const std::size_t chroma =
-        frame.bytesPerRowOfPlane(1) * static_cast<std::size_t>(frame.heightOfPlane(1));
-    // Every NV12 byte read once, every RGBA byte written once.
-    std::memcpy(rgba.data, frame.baseAddressOfPlane(0), luma);
-    std::memcpy(rgba.data + luma, frame.baseAddressOfPlane(1), chroma);
-    std::memset(rgba.data + luma + chroma, 255, rgbaBytes - luma - chroma);
+    const auto* luma = static_cast<const std::uint8_t*>(frame.baseAddressOfPlane(0));
+    const auto* chroma = static_cast<const std::uint8_t*>(frame.baseAddressOfPlane(1));
+    for (int y = 0; y < size.height; ++y) {
+      floorRow(luma + static_cast<std::size_t>(y) * frame.bytesPerRowOfPlane(0),
+               y % 2 == 0 ? chroma + static_cast<std::size_t>(y / 2) * frame.bytesPerRowOfPlane(1)
+                          : nullptr,
+               size.width, grey.ptr(y));
+    }
     frame.unlockBaseAddress();
-    benchmark::DoNotOptimize(rgba.data);
+    benchmark::DoNotOptimize(grey.data);
     benchmark::ClobberMemory();
   }
   report(state, size);

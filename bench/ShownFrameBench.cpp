@@ -100,7 +100,8 @@ const std::string& cameraFilm() {
       const video::VideoFrame frame{pixels.cols, pixels.rows, pixels.step,
                                     std::shared_ptr<const std::uint8_t>(
                                         pixels.data, [kept = pixels](const std::uint8_t*) {})};
-      if (!writer->addFrame(frame, i, &error)) throw std::runtime_error(error);
+      const auto yuv = video::YuvPicture::of(frame, kFilmSize.width, kFilmSize.height);
+      if (!writer->addPicture(yuv, i, &error)) throw std::runtime_error(error);
     }
     if (!writer->finish(&error)) throw std::runtime_error(error);
     std::filesystem::rename(partial, file);

@@ -11,7 +11,8 @@
 // A camera frame's picture as what makes it (the camera's pixels and the ghosts placed on
 // them), put through the picture steps the first time someone looks at it, as the phone's
 // image recipes are drawn only when shown. A window looks at every frame; a headless run only
-// at those it takes snapshots of, and the grey and the bloom are most of a frame's work.
+// at those it takes snapshots of, and the grey and the bloom are most of a frame's work. Their
+// time goes into the frame statistics as the algorithm's (KR_Frame).
 class SVFramePicture {
  public:
   // The picture steps, shared by every picture of one frame path: one picture at a time.

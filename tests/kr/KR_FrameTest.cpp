@@ -71,6 +71,7 @@ TEST_F(KR_FrameTest, DisplayStatPrintsEachAccumulatorThenSubtotalAndTotal) {
 TEST_F(KR_FrameTest, AfterCleanStatsEveryMeanAndRateIsNotANumber) {
   KR_Frame::addProcessTimeAlgo(3.0);
   KR_Frame::cleanStats();
+  EXPECT_FALSE(KR_Frame::allStatsFed());
   platform::LogCapture log;
   KR_Frame::displayStat();
   const std::string nan = "-?nan";
@@ -89,6 +90,18 @@ TEST_F(KR_FrameTest, AfterCleanStatsEveryMeanAndRateIsNotANumber) {
                             "\nTotal de " +
                             nan + "s : " + nan + "/s\n");
   EXPECT_TRUE(std::regex_match(log.stdoutText(), expected)) << log.stdoutText();
+}
+
+// What --frame-stats asks before printing: every accumulator fed, so that no mean is 0/0.
+TEST_F(KR_FrameTest, TheStatisticsAreAllFedOnceEachAccumulatorHasAFrame) {
+  EXPECT_FALSE(KR_Frame::allStatsFed());
+  KR_Frame::addProcessTime(0.01);
+  KR_Frame::addProcessTimeAffichage(0.02);
+  EXPECT_FALSE(KR_Frame::allStatsFed());
+  KR_Frame::addProcessTimeAlgo(0.0);
+  EXPECT_TRUE(KR_Frame::allStatsFed());
+  KR_Frame::cleanStats();
+  EXPECT_FALSE(KR_Frame::allStatsFed());
 }
 
 }  // namespace

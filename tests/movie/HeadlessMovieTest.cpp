@@ -127,6 +127,22 @@ TEST_F(HeadlessMovieTest, TheMovieOfARunShowsAndSoundsWhatTheRunDid) {
   EXPECT_LT(testing_support::meanDifference(*frame, snapshot), 6);
 }
 
+// The movie of a run is one of its fixed-seed outputs: pictures drawn while earlier ones are
+// encoded and the sound encoded beside them, a second run gives the same bytes.
+TEST_F(HeadlessMovieTest, TwoRunsOfOneSeedGiveTheSameMovie) {
+  testing_support::TemporaryFolder folder;
+  const fs::path movie = folder.path() / "run.mp4";
+  std::string bytes[2];
+  for (auto& written : bytes) {
+    ASSERT_EQ(runProgram("--out " + (folder.path() / "out").string() + " --overwrite --video " +
+                         movie.string() + " --video-size 320x568"),
+              0);
+    written = textOf(movie);
+  }
+  EXPECT_GT(bytes[0].size(), 10000u);
+  EXPECT_TRUE(bytes[0] == bytes[1]) << "the second run's movie differs";
+}
+
 // A folder the movie cannot go into stops the run before it starts; a disk that fills up while
 // recording ends the movie, the run goes on and says what it lost, and what was recorded plays.
 TEST_F(HeadlessMovieTest, AMovieThatCannotBeWrittenIsSaidAndNeverStopsTheRun) {

@@ -10,12 +10,14 @@
 
 #include "ghost/SVGhost.h"
 #include "ghost/SVGhostList.h"
+#include "kr/capture/KR_Frame.h"
 #include "observer/SVFramePath.h"
 #include "observer/SVOrientationHistory.h"
 #include "platform/capture/CapturePixelBuffer.h"
 #include "platform/capture/CaptureSampleBuffer.h"
 #include "platform/exec/Clock.h"
 #include "platform/exec/Random.h"
+#include "platform/system/Log.h"
 #include "support/SimulatedTime.h"
 
 namespace {
@@ -130,6 +132,23 @@ TEST_F(SVFramePathTest, AnswersTheGhostDrawnIntoTheFrameAsSeenAndAPictureOfTheFr
     EXPECT_TRUE(answer.shown->isGray());
     EXPECT_EQ(answer.shown->extent(), cv::Rect({0, 0}, c.size));
   }
+}
+
+// A frame is timed in three steps, each fed to the frame statistics: its capture (the ghosts
+// placed), its picture's steps once someone looks at it (the algorithm), and its hand-over to
+// the display. Printed, none of their means is then 0/0.
+TEST_F(SVFramePathTest, AFrameWhosePictureIsShownFeedsEveryFrameStatistic) {
+  KR_Frame::cleanStats();
+  Scene scene;
+  scene.addGhost(std::numbers::pi);
+  const auto answer = run(scene, room(kPreset), false);
+  EXPECT_FALSE(KR_Frame::allStatsFed()) << "the picture was not made yet";
+  answer.picture->image();
+  EXPECT_TRUE(KR_Frame::allStatsFed());
+  platform::LogCapture log;
+  KR_Frame::displayStat();
+  EXPECT_EQ(log.stdoutText().find("nan"), std::string::npos) << log.stdoutText();
+  KR_Frame::cleanStats();
 }
 
 TEST_F(SVFramePathTest, TheSeenGhostChangesOnlyWhenTheGhostInViewDoes) {

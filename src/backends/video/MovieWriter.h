@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "backends/video/VideoFrame.h"
+#include "backends/video/YuvPicture.h"
 
 namespace video {
 
@@ -19,13 +19,17 @@ struct MovieFormat {
   // A live session's movie: the encoder holds no frames back to plan ahead, for less memory
   // and delay, at some cost in speed.
   bool live = false;
+
+  // 4:2:0 pictures have even sides: the movie's are the size's, an odd side one pixel shorter.
+  int pictureWidth() const { return width & ~1; }
+  int pictureHeight() const { return height & ~1; }
 };
 
 // Encodes a movie with FFmpeg's libraries: H.264 and AAC in an MP4 file, or, for a name
 // ending in .webp, an animated WebP picture without sound (a small preview). The MP4 is
 // written in fragments, so what was written before a failure (a full disk, a kill) plays.
-// Pictures of any size are scaled to the movie's. The same frames and sound give the same
-// bytes. Not thread-safe: one thread feeds it. FFmpeg's libraries live in a module of their
+// The same pictures and sound give the same bytes. One thread may add pictures while another
+// adds sound; it is finished once both are done. FFmpeg's libraries live in a module of their
 // own, opened with the first movie or sound file.
 class MovieWriter {
  public:
@@ -40,10 +44,11 @@ class MovieWriter {
 
   virtual bool hasSound() const = 0;
   // The picture shown from frame `index` (counted from the movie's start, 1/framesPerSecond
-  // apart) on. Indices rise; a missing one keeps the previous picture on screen. False with
-  // the reason on a failure; the writer then takes nothing more but can still be finished.
-  [[nodiscard]] virtual bool addFrame(const VideoFrame& frame, std::int64_t index,
-                                      std::string* error) = 0;
+  // apart) on, of the movie's picture size (an empty one is left out). Indices rise; a missing
+  // one keeps the previous picture on screen. False with the reason on a failure; the writer
+  // then takes nothing more but can still be finished.
+  [[nodiscard]] virtual bool addPicture(const YuvPicture& picture, std::int64_t index,
+                                        std::string* error) = 0;
   // Mono samples at the movie's rate, following the previous ones (ignored without sound).
   [[nodiscard]] virtual bool addSound(const float* samples, std::size_t count,
                                       std::string* error) = 0;

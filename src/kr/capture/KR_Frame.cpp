@@ -84,6 +84,11 @@ void KR_Frame::displayStat() {
   platform::Log::out(platform::format("\nTotal de %fs : %f/s\n", {total, 1.0 / total}));
 }
 
+bool KR_Frame::allStatsFed() {
+  std::lock_guard lock(gStatsMutex);
+  return gCapture.count > 0 && gAlgo.count > 0 && gDisplay.count > 0;
+}
+
 KR_ClassDescription KR_Frame::classDescription() {
   return {"KR_Frame",
           std::nullopt,

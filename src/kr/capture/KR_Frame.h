@@ -35,6 +35,9 @@ class KR_Frame {
   static double displayStatWithSum(double sum, std::int32_t count, const std::string& label);
   // Prints capture, algorithm, their subtotal, display and the total.
   static void displayStat();
+  // Whether each of the three has been fed since the start or cleanStats: else displayStat()
+  // prints means that are not numbers.
+  static bool allStatsFed();
 
   // What the class tells KR_Debug about itself.
   static KR_ClassDescription classDescription();

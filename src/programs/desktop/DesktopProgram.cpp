@@ -41,7 +41,12 @@ int runProgram(const LaunchOptions& options, int argc, char** argv) {
   }
   executor->joinBackgroundThreads();
   if (options.frameStats) {
-    KR_Frame::displayStat();
+    // Before a camera frame's picture is shown some means are 0/0: rather say so than print them.
+    if (KR_Frame::allStatsFed()) {
+      KR_Frame::displayStat();
+    } else {
+      std::printf("umbrascope: no camera frame was shown, so no frame statistics\n");
+    }
     const double seconds = toolkit.secondsShown();
     std::printf("umbrascope: the window showed %zu frames in %.1f s (%.1f a second)\n",
                 toolkit.framesShown(), seconds,

@@ -159,7 +159,10 @@ std::vector<Option> optionTable(const std::vector<std::string>& languages) {
        setStartDate, "a date like 2026-12-13T20:00:00Z"},
       {"--config-dir", "DIR", Both, "folder of the user defaults (headless default: inside --out)",
        named(&O::configDir)},
-      {"--frame-stats", "", Both, "print the camera frame timing statistics when the app ends",
+      {"--frame-stats", "", Both,
+       "print the camera frame timing statistics when the app ends\n"
+       "(ghosts placed, grey and glow, hand-over to the window; not\n"
+       "the window's own drawing nor the camera's decoding)",
        flag(&O::frameStats)},
       {"--camera", "SOURCE", Both,
        "virtual, a camera device (/dev/video0) or a video file\n"

@@ -49,6 +49,7 @@ SessionRecorder::SessionRecorder(const Setup& setup, double startTime,
       writer_(std::move(writer)),
       withSound_(writer_->hasSound()) {
   encoder_ = std::thread([this] { encodeQueued(); });
+  soundEncoder_ = std::thread([this] { addQueuedSound(); });
 }
 
 SessionRecorder::~SessionRecorder() {
@@ -65,19 +66,27 @@ void SessionRecorder::frameShown(const video::VideoFrame& frame, double time) {
   // The movie frame showing at `time`: the picture takes it, the previous one holds until then.
   const auto due = static_cast<std::int64_t>(
       std::floor((time - startTime_) * setup_.format.framesPerSecond + kTimeSlack));
-  std::unique_lock lock(mutex_);
-  // A second picture within one movie frame is not shown in the movie.
-  if (failure_ || closing_ || due < nextIndex_) return;
-  nextIndex_ = due + 1;
-  if (queue_.size() >= setup_.waitingFrames) {
-    if (setup_.dropWhenBehind) {
-      ++dropped_;
-      return;
+  {
+    std::unique_lock lock(mutex_);
+    // A second picture within one movie frame is not shown in the movie.
+    if (failure_ || closing_ || due < nextIndex_) return;
+    nextIndex_ = due + 1;
+    if (queue_.size() >= setup_.waitingFrames) {
+      if (setup_.dropWhenBehind) {
+        ++dropped_;
+        return;
+      }
+      changed_.wait(lock, [this] { return queue_.size() < setup_.waitingFrames || failure_; });
+      if (failure_) return;
     }
-    changed_.wait(lock, [this] { return queue_.size() < setup_.waitingFrames || failure_; });
-    if (failure_) return;
   }
-  queue_.push_back({frame, due});
+  // Made outside the lock, while the encoder goes on with the pictures before; the room waited
+  // for stays free, as frames come from one thread.
+  auto picture =
+      video::YuvPicture::of(frame, setup_.format.pictureWidth(), setup_.format.pictureHeight());
+  std::lock_guard lock(mutex_);
+  queue_.push_back({std::move(picture), due});
+  soundDue_.push_back(due);
   changed_.notify_all();
 }
 
@@ -106,22 +115,42 @@ void SessionRecorder::encodeQueued() {
     const Queued next = queue_.front();
     lock.unlock();
     std::string error;
-    // The sound goes up to the frame's own time, which the clock has passed: what plays from
-    // then on may not have started yet.
-    const bool written =
-        writer_->addFrame(next.frame, next.index, &error) &&
-        addSoundUpTo(startTime_ + static_cast<double>(next.index) / setup_.format.framesPerSecond,
-                     &error);
+    const bool written = writer_->addPicture(next.picture, next.index, &error);
     lock.lock();
     queue_.pop_front();
     if (written) {
       ++encoded_;
-    } else if (!failure_) {
-      failure_ = namingTheMovie(error);
-      queue_.clear();
+    } else {
+      failWith(error);
     }
     changed_.notify_all();
   }
+}
+
+void SessionRecorder::addQueuedSound() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [this] { return !soundDue_.empty() || closing_; });
+    if (soundDue_.empty()) return;
+    const std::int64_t index = soundDue_.front();
+    soundDue_.pop_front();
+    lock.unlock();
+    std::string error;
+    // The sound goes up to the frame's own time, which the clock has passed: what plays from
+    // then on may not have started yet.
+    const bool written = addSoundUpTo(
+        startTime_ + static_cast<double>(index) / setup_.format.framesPerSecond, &error);
+    lock.lock();
+    if (!written) failWith(error);
+  }
+}
+
+void SessionRecorder::failWith(const std::string& error) {
+  if (failure_) return;
+  failure_ = namingTheMovie(error);
+  queue_.clear();
+  soundDue_.clear();
+  changed_.notify_all();  // a frame waiting for room waits no more
 }
 
 SessionRecorder::Outcome SessionRecorder::stop(double endTime) {
@@ -131,6 +160,7 @@ SessionRecorder::Outcome SessionRecorder::stop(double endTime) {
   }
   changed_.notify_all();
   encoder_.join();
+  soundEncoder_.join();
   if (playedSounds_) playedSounds_->removeListener(sound_);
   std::string error;
   if (!failure_) {

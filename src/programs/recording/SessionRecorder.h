@@ -19,9 +19,11 @@
 
 // Records the session as a movie: every frame the window shows, at the movie's frame rate of
 // the session's own clock (virtual or real), and everything the app plays, mixed. Frames are
-// handed over on the thread that draws them and wait in a bounded queue for the encoder's own
-// thread; the file is written under a hidden name and takes its name when the recording ends,
-// so what stays behind is always playable.
+// handed over on the thread that draws them, which turns them into the encoder's pictures (so
+// that the drawn frame is free to be drawn over at once); the pictures wait in a bounded queue
+// for the picture encoder's own thread, which does nothing else, while a thread of the sound's
+// mixes and encodes the sound up to each queued frame. The file is written under a hidden name
+// and takes its name when the recording ends, so what stays behind is always playable.
 class SessionRecorder {
  public:
   struct Setup {
@@ -55,8 +57,8 @@ class SessionRecorder {
   // Mixes into the movie's sound what `sounds` plays from now on, and what it is playing: those
   // of the platform the session plays on. Once, before the first frame.
   void hear(std::shared_ptr<platform::PlayedSounds> sounds);
-  // The picture the window shows from `time` on, in the movie from the frame showing then; the
-  // previous picture holds until it.
+  // The picture the window shows from `time` on, in the movie from the frame showing then (and
+  // at its size); the previous picture holds until it. One thread hands frames over.
   void frameShown(const video::VideoFrame& frame, double time);
   // Why recording failed (the disk is full ...): the owner stops it then. Any thread.
   platform::Problem problem() const;
@@ -66,14 +68,17 @@ class SessionRecorder {
 
  private:
   struct Queued {
-    video::VideoFrame frame;
+    video::YuvPicture picture;
     std::int64_t index = 0;
   };
 
   SessionRecorder(const Setup& setup, double startTime, std::filesystem::path partial,
                   std::unique_ptr<video::MovieWriter> writer);
   void encodeQueued();
+  void addQueuedSound();
   [[nodiscard]] bool addSoundUpTo(double time, std::string* error);
+  // Stops the recording for `error` (the first one), with the lock held.
+  void failWith(const std::string& error);
   Outcome placeFile();
   std::string namingTheMovie(std::string error) const;
 
@@ -82,17 +87,22 @@ class SessionRecorder {
   const std::filesystem::path partial_;
   const std::shared_ptr<video::SoundMix> sound_;
   std::shared_ptr<platform::PlayedSounds> playedSounds_;  // what sound_ hears, once told
-  std::unique_ptr<video::MovieWriter> writer_;  // used only by the encoder's thread until stop
-  const bool withSound_;                        // whether the movie has a sound track
-  std::size_t soundWritten_ = 0;                // the encoder's: samples given so far
+  // Given pictures by the picture encoder's thread and sound by the sound's, until stop.
+  std::unique_ptr<video::MovieWriter> writer_;
+  const bool withSound_;          // whether the movie has a sound track
+  std::size_t soundWritten_ = 0;  // the sound thread's: samples given so far
 
   mutable std::mutex mutex_;  // guards what follows, to the thread
   std::condition_variable changed_;
   std::int64_t nextIndex_ = 0;  // the first movie frame no picture has taken yet
   std::deque<Queued> queue_;
+  // The movie frames queued whose sound is still to be added, in order: the sound goes up to
+  // each one's time in turn, as it went when one thread added both.
+  std::deque<std::int64_t> soundDue_;
   std::size_t encoded_ = 0;
   std::size_t dropped_ = 0;
   std::optional<std::string> failure_;
   bool closing_ = false;
   std::thread encoder_;
+  std::thread soundEncoder_;
 };

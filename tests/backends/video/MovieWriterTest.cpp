@@ -42,18 +42,22 @@ std::vector<float> tone(double seconds, double level) {
   return samples;
 }
 
-// Writes `seconds` of movie: red then blue pictures (of another size than the movie's), and a
-// tone; frames 10 to 19 are missing, the red picture stays on screen meanwhile.
-bool writeMovie(MovieWriter& writer, double seconds, std::string* error) {
-  const auto red = flat(300, 500, 230, 20, 20);
-  const auto blue = flat(300, 500, 20, 20, 230);
+// Writes `seconds` of movie of `format`: red then blue pictures (drawn at another size than the
+// movie's), and a tone; frames 10 to 19 are missing, the red picture stays on screen meanwhile.
+bool writeMovie(MovieWriter& writer, const MovieFormat& format, double seconds,
+                std::string* error) {
+  const auto picture = [&](const video::VideoFrame& frame) {
+    return video::YuvPicture::of(frame, format.pictureWidth(), format.pictureHeight());
+  };
+  const auto red = picture(flat(300, 500, 230, 20, 20));
+  const auto blue = picture(flat(300, 500, 20, 20, 230));
   const auto sound = tone(1.0 / 30, 0.5);
   for (int i = 0; i < static_cast<int>(seconds * 30); ++i) {
     if (i >= 10 && i < 20) {
       if (!writer.addSound(sound.data(), sound.size(), error)) return false;
       continue;
     }
-    if (!writer.addFrame(i < 30 ? red : blue, i, error) ||
+    if (!writer.addPicture(i < 30 ? red : blue, i, error) ||
         !writer.addSound(sound.data(), sound.size(), error)) {
       return false;
     }
@@ -65,9 +69,10 @@ TEST(MovieWriterTest, WritesH264AndAacAt30FramesASecondThatPlayBack) {
   testing_support::TemporaryFolder folder;
   const auto file = folder.path() / "movie.mp4";
   std::string error;
-  auto writer = MovieWriter::open(file, MovieFormat{160, 284, 30, kRate}, &error);
+  const MovieFormat format{160, 284, 30, kRate};
+  auto writer = MovieWriter::open(file, format, &error);
   ASSERT_TRUE(writer) << error;
-  ASSERT_TRUE(writeMovie(*writer, 2.0, &error)) << error;
+  ASSERT_TRUE(writeMovie(*writer, format, 2.0, &error)) << error;
 
   const auto info = probeMovie(file);
   ASSERT_TRUE(info);
@@ -99,9 +104,10 @@ TEST(MovieWriterTest, TheSameFramesAndSoundGiveTheSameBytes) {
   for (auto& written : bytes) {
     const auto file = folder.path() / "same.mp4";
     std::string error;
-    auto writer = MovieWriter::open(file, MovieFormat{96, 160, 30, kRate}, &error);
+    const MovieFormat format{96, 160, 30, kRate};
+    auto writer = MovieWriter::open(file, format, &error);
     ASSERT_TRUE(writer) << error;
-    ASSERT_TRUE(writeMovie(*writer, 1.0, &error)) << error;
+    ASSERT_TRUE(writeMovie(*writer, format, 1.0, &error)) << error;
     std::ifstream in(file, std::ios::binary);
     std::ostringstream read;
     read << in.rdbuf();
@@ -116,10 +122,11 @@ TEST(MovieWriterTest, AWebpPreviewIsAnAnimationWithoutSound) {
   testing_support::TemporaryFolder folder;
   const auto file = folder.path() / "preview.webp";
   std::string error;
-  auto writer = MovieWriter::open(file, MovieFormat{96, 160, 30, kRate}, &error);
+  const MovieFormat format{96, 160, 30, kRate};
+  auto writer = MovieWriter::open(file, format, &error);
   ASSERT_TRUE(writer) << error;
   EXPECT_FALSE(writer->hasSound());
-  ASSERT_TRUE(writeMovie(*writer, 1.0, &error)) << error;
+  ASSERT_TRUE(writeMovie(*writer, format, 1.0, &error)) << error;
   std::ifstream in(file, std::ios::binary);
   std::string head(12, '\0');
   in.read(head.data(), 12);
@@ -133,6 +140,21 @@ TEST(MovieWriterTest, AFolderThatCannotBeWrittenIsRefusedWithTheReason) {
   std::string error;
   EXPECT_FALSE(MovieWriter::open(folder.path() / "file" / "movie.mp4", MovieFormat{}, &error));
   EXPECT_NE(error.find("movie.mp4"), std::string::npos) << error;
+}
+
+// The writer takes pictures of the movie's size, an odd side one pixel shorter; another size
+// stops the movie with the reason.
+TEST(MovieWriterTest, APictureOfAnotherSizeThanTheMoviesIsRefused) {
+  testing_support::TemporaryFolder folder;
+  std::string error;
+  const MovieFormat format{97, 161, 30, kRate};
+  auto writer = MovieWriter::open(folder.path() / "sized.mp4", format, &error);
+  ASSERT_TRUE(writer) << error;
+  const auto frame = flat(97, 161, 10, 200, 10);
+  EXPECT_TRUE(writer->addPicture(video::YuvPicture::of(frame, 96, 160), 0, &error)) << error;
+  EXPECT_FALSE(writer->addPicture(video::YuvPicture::of(frame, 98, 160), 1, &error));
+  EXPECT_NE(error.find("98x160"), std::string::npos) << error;
+  EXPECT_FALSE(writer->addPicture(video::YuvPicture::of(frame, 96, 160), 2, &error));
 }
 
 // A disk that fills up mid-way (a file size limit stands in for it): the writer says so, and
@@ -151,12 +173,13 @@ TEST(MovieWriterTest, AFullDiskStopsTheMovieWithAMessageAndWhatWasWrittenPlays) 
       state = state * 1664525u + 1013904223u;
       byte = static_cast<std::uint8_t>(state >> 24);
     }
-    return video::VideoFrame{320, 568, 320 * 4,
-                             std::shared_ptr<const std::uint8_t>(noise.data(), [](auto*) {})};
+    return video::YuvPicture::of(
+        {320, 568, 320 * 4, std::shared_ptr<const std::uint8_t>(noise.data(), [](auto*) {})}, 320,
+        568);
   };
   const auto sound = tone(1.0 / 30, 0.5);
   const auto add = [&](int frame) {
-    return writer->addFrame(noisy(), frame, &error) &&
+    return writer->addPicture(noisy(), frame, &error) &&
            writer->addSound(sound.data(), sound.size(), &error);
   };
   // The first fragments (two seconds each) are written while the disk has room.

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <vector>
 
 #include "backends/video/SoundDecoding.h"
@@ -87,6 +88,50 @@ TEST_F(SessionRecorderTest, RecordsTheSessionsTimeAndSoundIntoNumberedMovies) {
   const auto secondOutcome = second->stop(now());
   EXPECT_EQ(secondOutcome.file, folder_.path() / "Umbrascope_0002.mp4") << secondOutcome.error;
   EXPECT_EQ(std::distance(fs::directory_iterator(folder_.path()), fs::directory_iterator()), 2);
+}
+
+// Pictures are made on the drawing thread and encoded on another while the sound is added on a
+// third: the movie still shows each frame at its own time, and the same session gives the same
+// bytes however the threads take turns.
+TEST_F(SessionRecorderTest, FramesKeepTheirOrderAndTheSameSessionGivesTheSameBytes) {
+  constexpr int kFrames = 45;
+  const auto greyOf = [](int frame) { return static_cast<std::uint8_t>(frame % 9 * 28 + 8); };
+  std::string bytes[2];
+  for (auto& written : bytes) {
+    auto run = setup(false);
+    run.waitingFrames = 2;
+    // Both sessions at the same times of the app's clock.
+    constexpr double kStart = 2;
+    std::string error;
+    auto recorder = SessionRecorder::start(run, kStart, &error);
+    ASSERT_TRUE(recorder) << error;
+    const auto sounds = std::make_shared<platform::PlayedSounds>();
+    recorder->hear(sounds);
+    int speaker = 0;
+    double time = kStart;
+    for (int i = 0; i < kFrames; ++i, time = kStart + i / 30.0) {
+      recorder->frameShown(picture(greyOf(i)), time);
+      if (i == 10) sounds->started(&speaker, {loud(0.6), {}, time, 1, 0});
+    }
+    const auto outcome = recorder->stop(time);
+    sounds->stopped(&speaker);
+    ASSERT_EQ(outcome.error, "");
+    EXPECT_EQ(outcome.frames, static_cast<std::size_t>(kFrames));
+    // Late in each frame's time: the file shifts the pictures after the first by the sound
+    // encoder's lead (1024 samples).
+    for (int i = 0; i < kFrames; i += 4) {
+      const auto shown = testing_support::frameAt(outcome.file, (i + 0.9) / 30, 1, 1);
+      ASSERT_TRUE(shown);
+      EXPECT_NEAR(shown->pixels[1], greyOf(i), 6) << "frame " << i;
+    }
+    std::ifstream in(outcome.file, std::ios::binary);
+    std::ostringstream read;
+    read << in.rdbuf();
+    written = read.str();
+    fs::remove(outcome.file);
+  }
+  EXPECT_FALSE(bytes[0].empty());
+  EXPECT_EQ(bytes[0], bytes[1]);
 }
 
 // A live session cannot wait for a slow encoder: what finds the queue full is dropped and

@@ -1,6 +1,7 @@
 #include "backends/video/ffmpeg/FfmpegMovieWriter.h"
 
 #include <algorithm>
+#include <mutex>
 #include <vector>
 
 #include "backends/video/ffmpeg/FfmpegObjects.h"
@@ -8,7 +9,6 @@
 extern "C" {
 #include <libavutil/channel_layout.h>
 #include <libavutil/opt.h>
-#include <libswscale/swscale.h>
 }
 
 namespace video {
@@ -39,32 +39,41 @@ struct FfmpegMovieWriter::Encoding {
   [[nodiscard]] std::optional<std::string> openFile(bool preview);
 
   ~Encoding() {
-    sws_freeContext(scaler);
     if (container) {
       if (container->pb) avio_closep(&container->pb);
       avformat_free_context(container);
     }
   }
 
-  // Sends `frame` (nullptr: the end) through `codec` and writes what comes out.
-  [[nodiscard]] bool encode(AVCodecContext* codec, AVStream* stream, const AVFrame* frame,
-                            std::string* error) {
+  // Sends `frame` (nullptr: the end) through `codec` and writes what comes out, by way of
+  // `packet`. Each codec and its packet belong to the thread that feeds it; the file is shared.
+  [[nodiscard]] bool encode(AVCodecContext* codec, AVStream* stream, AVPacket* packet,
+                            const AVFrame* frame, std::string* error) {
     int code = avcodec_send_frame(codec, frame);
     while (code >= 0) {
-      code = avcodec_receive_packet(codec, packet.get());
+      code = avcodec_receive_packet(codec, packet);
       if (code == AVERROR(EAGAIN) || code == AVERROR_EOF) return true;
       if (code < 0) break;
-      av_packet_rescale_ts(packet.get(), codec->time_base, stream->time_base);
+      av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
       packet->stream_index = stream->index;
-      code = av_interleaved_write_frame(container, packet.get());
+      {
+        std::lock_guard lock(writing);
+        code = av_interleaved_write_frame(container, packet);
+      }
       if (code < 0) return broken(error, "cannot write " + file.string() + ": " + describe(code));
     }
     return broken(error, "cannot encode " + file.string() + ": " + describe(code));
   }
 
   bool broken(std::string* error, const std::string& why) {
-    failed = why;
+    std::lock_guard lock(writing);
+    if (!failed) failed = why;
     return fail(error, why);
+  }
+
+  [[nodiscard]] std::optional<std::string> failure() {
+    std::lock_guard lock(writing);
+    return failed;
   }
 
   [[nodiscard]] bool encodePendingSound(std::size_t frameSize, std::string* error) {
@@ -76,7 +85,9 @@ struct FfmpegMovieWriter::Encoding {
                          pendingSound.begin() + static_cast<std::ptrdiff_t>(frameSize));
       sound->pts = samplesWritten;
       samplesWritten += static_cast<std::int64_t>(frameSize);
-      if (!encode(audioCodec.get(), audioStream, sound.get(), error)) return false;
+      if (!encode(audioCodec.get(), audioStream, soundPacket.get(), sound.get(), error)) {
+        return false;
+      }
     }
     return true;
   }
@@ -88,12 +99,15 @@ struct FfmpegMovieWriter::Encoding {
   Codec audioCodec;
   AVStream* videoStream = nullptr;
   AVStream* audioStream = nullptr;
-  SwsContext* scaler = nullptr;
+  // The pictures' thread's.
   Frame picture{av_frame_alloc()};
+  Packet picturePacket{av_packet_alloc()};
+  // The sound's thread's.
   Frame sound{av_frame_alloc()};
-  Packet packet{av_packet_alloc()};
+  Packet soundPacket{av_packet_alloc()};
   std::int64_t samplesWritten = 0;
   std::vector<float> pendingSound;
+  std::mutex writing;  // guards the container's writing and `failed`, for both threads
   std::optional<std::string> failed;
   bool finished = false;
 };
@@ -117,6 +131,9 @@ std::optional<std::string> FfmpegMovieWriter::Encoding::openContainer(bool previ
       avformat_alloc_output_context2(&container, nullptr, preview ? "webp" : "mp4", file.c_str());
   if (code < 0) return "FFmpeg cannot write " + file.string() + ": " + describe(code);
   container->flags |= AVFMT_FLAG_BITEXACT;
+  // Pictures and sound come from two threads, either ahead: the file is interleaved by time
+  // alone, however far apart they are, so that it comes out the same every time.
+  container->max_interleave_delta = 0;
   return std::nullopt;
 }
 
@@ -150,10 +167,6 @@ std::optional<std::string> FfmpegMovieWriter::Encoding::openVideo(bool preview) 
   avcodec_parameters_from_context(videoStream->codecpar, v);
   videoStream->time_base = v->time_base;
   videoStream->avg_frame_rate = v->framerate;
-  picture->format = v->pix_fmt;
-  picture->width = v->width;
-  picture->height = v->height;
-  if (av_frame_get_buffer(picture.get(), 0) < 0) return "out of memory";
   return std::nullopt;
 }
 
@@ -208,14 +221,13 @@ std::unique_ptr<MovieWriter> FfmpegMovieWriter::open(const std::filesystem::path
   auto e = std::make_unique<Encoding>();
   e->file = file;
   e->format = format;
-  // 4:2:0 pictures have even sides.
-  e->format.width &= ~1;
-  e->format.height &= ~1;
+  e->format.width = format.pictureWidth();
+  e->format.height = format.pictureHeight();
   const bool preview = file.extension() == ".webp";
   std::optional<std::string> problem;
   if (e->format.width <= 0 || e->format.height <= 0 || format.framesPerSecond <= 0) {
     problem = "a movie needs a size and a frame rate";
-  } else if (!e->picture || !e->sound || !e->packet) {
+  } else if (!e->picture || !e->sound || !e->picturePacket || !e->soundPacket) {
     problem = "out of memory";
   } else {
     problem = e->openAll(preview);
@@ -229,27 +241,48 @@ std::unique_ptr<MovieWriter> FfmpegMovieWriter::open(const std::filesystem::path
 
 bool FfmpegMovieWriter::hasSound() const { return encoding_->audioCodec != nullptr; }
 
-bool FfmpegMovieWriter::addFrame(const VideoFrame& frame, std::int64_t index, std::string* error) {
+bool FfmpegMovieWriter::addPicture(const YuvPicture& picture, std::int64_t index,
+                                   std::string* error) {
   Encoding& e = *encoding_;
-  if (e.failed) return fail(error, *e.failed);
-  if (frame.empty()) return true;
-  e.scaler = sws_getCachedContext(e.scaler, frame.width, frame.height, AV_PIX_FMT_BGR0,
-                                  e.format.width, e.format.height, AV_PIX_FMT_YUV420P, SWS_POINT,
-                                  nullptr, nullptr, nullptr);
-  if (!e.scaler || av_frame_make_writable(e.picture.get()) < 0) {
-    return e.broken(error, "cannot convert a picture of " + std::to_string(frame.width) + "x" +
-                               std::to_string(frame.height));
+  if (const auto failed = e.failure()) return fail(error, *failed);
+  if (picture.empty()) return true;
+  if (picture.width != e.format.width || picture.height != e.format.height) {
+    return e.broken(error, "a picture of " + std::to_string(picture.width) + "x" +
+                               std::to_string(picture.height) + " for a movie of " +
+                               std::to_string(e.format.width) + "x" +
+                               std::to_string(e.format.height));
   }
-  const std::uint8_t* planes[1] = {frame.pixels.get()};
-  const int strides[1] = {static_cast<int>(frame.bytesPerLine)};
-  sws_scale(e.scaler, planes, strides, 0, frame.height, e.picture->data, e.picture->linesize);
-  e.picture->pts = index;
-  return e.encode(e.videoCodec.get(), e.videoStream, e.picture.get(), error);
+  // The encoder reads the picture's own planes, holding them for as long as it needs them.
+  auto* held = new std::shared_ptr<const std::uint8_t[]>(picture.planes);
+  AVFrame* f = e.picture.get();
+  f->buf[0] = av_buffer_create(
+      const_cast<std::uint8_t*>(picture.luma()), picture.lumaBytes() + 2 * picture.chromaBytes(),
+      [](void* opaque, std::uint8_t*) {
+        delete static_cast<std::shared_ptr<const std::uint8_t[]>*>(opaque);
+      },
+      held, AV_BUFFER_FLAG_READONLY);
+  if (!f->buf[0]) {
+    delete held;
+    return e.broken(error, "out of memory");
+  }
+  f->format = AV_PIX_FMT_YUV420P;
+  f->width = picture.width;
+  f->height = picture.height;
+  f->data[0] = const_cast<std::uint8_t*>(picture.luma());
+  f->data[1] = const_cast<std::uint8_t*>(picture.cb());
+  f->data[2] = const_cast<std::uint8_t*>(picture.cr());
+  f->linesize[0] = picture.width;
+  f->linesize[1] = picture.width / 2;
+  f->linesize[2] = picture.width / 2;
+  f->pts = index;
+  const bool encoded = e.encode(e.videoCodec.get(), e.videoStream, e.picturePacket.get(), f, error);
+  av_frame_unref(f);
+  return encoded;
 }
 
 bool FfmpegMovieWriter::addSound(const float* samples, std::size_t count, std::string* error) {
   Encoding& e = *encoding_;
-  if (e.failed) return fail(error, *e.failed);
+  if (const auto failed = e.failure()) return fail(error, *failed);
   if (!e.audioCodec) return true;
   e.pendingSound.insert(e.pendingSound.end(), samples, samples + count);
   return e.encodePendingSound(static_cast<std::size_t>(e.audioCodec->frame_size), error);
@@ -259,15 +292,17 @@ bool FfmpegMovieWriter::finish(std::string* error) {
   Encoding& e = *encoding_;
   if (e.finished) return fail(error, "the movie is already finished");
   e.finished = true;
-  bool good = !e.failed;
+  bool good = !e.failure();
   if (good && e.audioCodec) {
     // The last frame of sound is filled with silence.
     const auto frameSize = static_cast<std::size_t>(e.audioCodec->frame_size);
     if (!e.pendingSound.empty()) e.pendingSound.resize(frameSize, 0.0f);
     good = e.encodePendingSound(frameSize, error) &&
-           e.encode(e.audioCodec.get(), e.audioStream, nullptr, error);
+           e.encode(e.audioCodec.get(), e.audioStream, e.soundPacket.get(), nullptr, error);
   }
-  if (good) good = e.encode(e.videoCodec.get(), e.videoStream, nullptr, error);
+  if (good) {
+    good = e.encode(e.videoCodec.get(), e.videoStream, e.picturePacket.get(), nullptr, error);
+  }
   // Even after a failure the file is closed as well as it can be: its fragments play.
   const int trailer = av_write_trailer(e.container);
   if (good && trailer < 0) {
@@ -277,7 +312,7 @@ bool FfmpegMovieWriter::finish(std::string* error) {
   if (good && closed < 0) {
     good = e.broken(error, "cannot write " + e.file.string() + ": " + describe(closed));
   }
-  if (!good && error && error->empty() && e.failed) *error = *e.failed;
+  if (const auto failed = e.failure(); !good && error && error->empty() && failed) *error = *failed;
   return good;
 }
 

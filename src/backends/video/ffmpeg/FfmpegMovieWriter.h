@@ -13,8 +13,8 @@ class FfmpegMovieWriter final : public MovieWriter {
   ~FfmpegMovieWriter() override;
 
   bool hasSound() const override;
-  [[nodiscard]] bool addFrame(const VideoFrame& frame, std::int64_t index,
-                              std::string* error) override;
+  [[nodiscard]] bool addPicture(const YuvPicture& picture, std::int64_t index,
+                                std::string* error) override;
   [[nodiscard]] bool addSound(const float* samples, std::size_t count, std::string* error) override;
   [[nodiscard]] bool finish(std::string* error) override;
 
