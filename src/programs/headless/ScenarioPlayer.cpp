@@ -80,20 +80,39 @@ void ScenarioPlayer::turnTowardsGhost() {
   }
 }
 
+std::string ScenarioPlayer::tap(const std::string& name) {
+  auto button = std::dynamic_pointer_cast<platform::Button>(outlet(name));
+  if (!button || button->isHidden()) return "no button '" + name + "' on the screen shown";
+  button->tap();
+  return {};
+}
+
+std::string ScenarioPlayer::recordQuestion(const std::filesystem::path& wav) {
+  auto button = std::dynamic_pointer_cast<platform::Button>(outlet("butRec"));
+  if (!button) return "no record button on the screen shown";
+  if (const auto played = microphone_->play(wav); played.failed()) return played.message();
+  button->tap();
+  return {};
+}
+
+std::string ScenarioPlayer::answerAlert(int index) {
+  auto alert = platform_.alertCenter().topAlert();
+  if (!alert) return "no alert on screen";
+  if (index >= static_cast<int>(alert->buttonTitles().size())) {
+    return "the alert has no button " + std::to_string(index);
+  }
+  alert->dismissWithButtonIndex(index);
+  return {};
+}
+
 void ScenarioPlayer::perform(const Scenario::Action& action) {
   nlohmann::json fields{{"kind", Scenario::actionName(action.kind)}};
   if (!action.target.empty()) fields["target"] = action.target;
   std::string failure;
   switch (action.kind) {
-    case Scenario::ActionKind::Tap: {
-      auto button = std::dynamic_pointer_cast<platform::Button>(outlet(action.target));
-      if (button && !button->isHidden()) {
-        button->tap();
-      } else {
-        failure = "no button '" + action.target + "' on the screen shown";
-      }
+    case Scenario::ActionKind::Tap:
+      failure = tap(action.target);
       break;
-    }
     case Scenario::ActionKind::Segue:
       if (!app_.storyboard().performSegue(action.target, *app_.navigation().topViewController())) {
         failure = "segue '" + action.target + "' cannot start from the screen shown";
@@ -102,33 +121,17 @@ void ScenarioPlayer::perform(const Scenario::Action& action) {
     case Scenario::ActionKind::Back:
       if (!app_.window()->goBack()) failure = "there is no way back from the screen shown";
       break;
-    case Scenario::ActionKind::Record: {
+    case Scenario::ActionKind::Record:
       fields["file"] = action.wav.filename().string();
-      auto button = std::dynamic_pointer_cast<platform::Button>(outlet("butRec"));
-      if (!button) {
-        failure = "no record button on the screen shown";
-      } else if (const auto played = microphone_->play(action.wav); played.failed()) {
-        failure = played.message();
-      } else {
-        button->tap();
-      }
+      failure = recordQuestion(action.wav);
       break;
-    }
     case Scenario::ActionKind::Share:
       platform_.chooseNextShare(action.target);
       break;
-    case Scenario::ActionKind::Alert: {
+    case Scenario::ActionKind::Alert:
       fields["index"] = action.index;
-      auto alert = platform_.alertCenter().topAlert();
-      if (!alert) {
-        failure = "no alert on screen";
-      } else if (action.index >= static_cast<int>(alert->buttonTitles().size())) {
-        failure = "the alert has no button " + std::to_string(action.index);
-      } else {
-        alert->dismissWithButtonIndex(action.index);
-      }
+      failure = answerAlert(action.index);
       break;
-    }
     case Scenario::ActionKind::Key:
       if (!app_.window()->keyPressed(action.target)) {
         failure = "the key '" + action.target + "' does nothing on the screen shown";

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/SVApplication.h"
@@ -29,6 +31,10 @@ class ScenarioPlayer {
 
  private:
   void perform(const Scenario::Action& action);
+  // Each step of perform: what went wrong, or nothing when it was done.
+  std::string tap(const std::string& name);
+  std::string recordQuestion(const std::filesystem::path& wav);
+  std::string answerAlert(int index);
   void apply(const Scenario::Sample& sample);
   void turnTowardsGhost();
   std::shared_ptr<platform::View> outlet(const std::string& name) const;
