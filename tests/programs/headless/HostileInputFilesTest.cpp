@@ -44,7 +44,7 @@ struct Outcome {
 
 struct Reader {
   const char* name;
-  fs::path file;  // in the resource folder's place
+  fs::path file;        // in the resource folder's place
   FileMaker writeGood;  // what the reader accepts
   std::function<Outcome(const fs::path& folder)> read;
   bool warns = true;  // a shape that cannot be read is left out silently
@@ -55,9 +55,7 @@ const fs::path kShapeSource = fs::path(UMBRASCOPE_TEST_RESOURCES) / "shapes" / "
 std::vector<Hostile> hostileFiles() {
   return {
       {"a FIFO",
-       [](const fs::path& file, const FileMaker&) {
-         ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
-       },
+       [](const fs::path& file, const FileMaker&) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); },
        "not a regular file"},
       {"a link to /dev/zero",
        [](const fs::path& file, const FileMaker&) { fs::create_symlink("/dev/zero", file); },
