@@ -16,7 +16,7 @@ namespace qtbackend {
 namespace {
 
 // What QtNetwork holds of an answer before we take it: it stops reading the socket there.
-constexpr qint64 kReadBufferBytes = 64 * 1024;
+constexpr qint64 kReadBufferBytes = qint64{64} << 10;
 
 // A request's body that can be read only once. QtNetwork sends a request again, up to three
 // more times, when its connection closes before an answer, and a post sent again is published
