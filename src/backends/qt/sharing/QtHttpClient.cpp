@@ -15,9 +15,6 @@
 namespace qtbackend {
 namespace {
 
-// What QtNetwork holds of an answer before we take it: it stops reading the socket there.
-constexpr qint64 kReadBufferBytes = qint64{64} << 10;
-
 // A request's body that can be read only once. QtNetwork sends a request again, up to three
 // more times, when its connection closes before an answer, and a post sent again is published
 // again: it cannot rewind this body, so the request fails instead.
@@ -134,7 +131,6 @@ platform::HttpResponse QtHttpClient::send(const platform::HttpRequest& request) 
   QNetworkAccessManager manager;
   QNetworkReply* reply = manager.sendCustomRequest(
       networkRequestFor(request), QByteArray::fromStdString(request.method), &body);
-  reply->setReadBufferSize(kReadBufferBytes);
   Transfer transfer;
   QEventLoop loop;
   QTimer timeout;

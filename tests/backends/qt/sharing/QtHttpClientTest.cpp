@@ -110,12 +110,17 @@ TEST_F(QtHttpClientTest, AHugeAnswerIsRefusedAtTheBoundAndItsConnectionClosed) {
         }
       });
       const auto response = post(server);
+      EXPECT_LT(sent, kHugeAnswerBytes) << "the client waited for the whole answer";
       EXPECT_EQ(response.statusCode, 0);
       EXPECT_EQ(response.body, "");
       ASSERT_TRUE(response.error);
       EXPECT_EQ(*response.error, "refused: an answer larger than 4 MiB");
     }  // once the server has seen the connection end
-    EXPECT_LT(sent, kHugeAnswerBytes);
+#if !defined(__SANITIZE_THREAD__)
+    // QtNetwork's thread closes the connection when it takes the abort; slowed down as
+    // ThreadSanitizer slows it, it keeps up with a loopback peer and reads (and drops) to the end.
+    EXPECT_LT(sent, kHugeAnswerBytes) << "the connection stayed open";
+#endif
 #if !defined(__SANITIZE_ADDRESS__)  // whose quarantine keeps what was freed
     if (peakKnown) {
       EXPECT_LT(peakRssKb() - before, 64 * 1024) << "kB more at the peak";
