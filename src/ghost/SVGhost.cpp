@@ -2,8 +2,6 @@
 
 #include <atomic>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <numbers>
 #include <opencv2/imgcodecs.hpp>
 
@@ -16,6 +14,7 @@
 #include "platform/imaging/ImageDecoding.h"
 #include "platform/imaging/ImageFilters.h"
 #include "platform/system/Bundle.h"
+#include "platform/system/FileReading.h"
 #include "platform/ui/View.h"
 
 namespace {
@@ -46,6 +45,8 @@ bool isRowOf(std::int32_t index, std::size_t rows) {
 // the process on a malformed file, and a header claiming a giant picture would have it
 // allocate that picture before anything could refuse it.
 constexpr std::int64_t kMaxShapeSide = 4096;
+// The largest shape at four bytes a pixel, with its headers and palette.
+constexpr std::uintmax_t kMaxShapeFileBytes = kMaxShapeSide * kMaxShapeSide * 4 + 4096;
 
 bool isShapeSizedBitmap(const std::vector<std::uint8_t>& bytes) {
   if (bytes.size() < 26 || bytes[0] != 'B' || bytes[1] != 'M') return false;
@@ -140,8 +141,7 @@ cv::Mat SVGhost::decodeShape(const std::vector<std::uint8_t>& bitmap) {
 }
 
 std::vector<std::uint8_t> SVGhost::fileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return platform::readBoundedFile(path, kMaxShapeFileBytes).bytes;
 }
 
 void SVGhost::useShape(const cv::Mat& gray) {

@@ -1,7 +1,6 @@
 #include "platform/imaging/ImageDecoding.h"
 
 #include <algorithm>
-#include <fstream>
 #include <iterator>
 #include <opencv2/imgcodecs.hpp>
 #include <optional>
@@ -9,6 +8,7 @@
 #include "platform/imaging/BmpDecoding.h"
 #include "platform/imaging/OpenCvFileIo.h"
 #include "platform/imaging/PngFiles.h"
+#include "platform/system/FileReading.h"
 
 namespace platform {
 namespace {
@@ -105,16 +105,12 @@ DecodedImage decodeImage(const std::vector<std::uint8_t>& bytes,
 DecodedImage readImageFile(const std::filesystem::path& file,
                            std::initializer_list<ImageFormat> accepted, int flags,
                            const ImageBounds& bounds) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) return {{}, "no picture at " + file.string()};
   // No picture within the bounds takes more than four bytes a pixel, even uncompressed.
-  const auto size = std::filesystem::file_size(file, ec);
-  if (ec || size > static_cast<std::uintmax_t>(bounds.maxPixels) * 4 + 4096) {
-    return {{}, file.string() + ": too large a file for a picture"};
-  }
-  std::ifstream in(file, std::ios::binary);
-  std::vector<std::uint8_t> bytes(std::istreambuf_iterator<char>(in), {});
-  DecodedImage decoded = decodeImage(bytes, accepted, flags, bounds);
+  const FileBytes read =
+      readBoundedFile(file, static_cast<std::uintmax_t>(bounds.maxPixels) * 4 + 4096);
+  if (read.outcome == FileBytes::Outcome::Missing) return {{}, "no picture at " + file.string()};
+  if (!read) return {{}, read.error};
+  DecodedImage decoded = decodeImage(read.bytes, accepted, flags, bounds);
   if (!decoded.error.empty()) decoded.error = file.string() + ": " + decoded.error;
   return decoded;
 }

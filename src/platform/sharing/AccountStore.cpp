@@ -28,7 +28,9 @@ AccountStore::AccountStore() {
 void AccountStore::load(const std::filesystem::path& file) {
   struct stat info {};
   if (::stat(file.c_str(), &info) != 0) return;  // no file: no accounts
-  if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+  // Only a regular file's mode says who reads it (a device's is the device's); anything else
+  // is refused as it is read.
+  if (S_ISREG(info.st_mode) && (info.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
     Log::system("WARNING: " + file.string() +
                 " can be read by other users; its accounts are not used (chmod 600 it)");
     failure_ = kErrorPermissionDenied;

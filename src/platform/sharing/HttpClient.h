@@ -18,7 +18,7 @@ struct HttpRequest {
 };
 
 struct HttpResponse {
-  int statusCode = 0;  // 0 when no answer came
+  int statusCode = 0;  // 0 when no whole answer came
   std::string url;     // of the answer
   std::string body;
   std::optional<std::string> error;  // transport failure or HTTP error, in words

@@ -1,10 +1,11 @@
 #include "platform/system/WavFile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 
+#include "platform/system/FileReading.h"
 #include "platform/system/FileWriting.h"
 
 namespace platform {
@@ -179,24 +180,17 @@ std::optional<WavData> parseWav(const std::uint8_t* bytes, std::size_t size, std
 }
 
 std::optional<WavData> readWav(const std::filesystem::path& path, std::string* error) {
-  std::error_code ec;
-  const std::uintmax_t size = std::filesystem::file_size(path, ec);
-  if (ec) {
-    fail(error, "cannot read " + path.string() + ": " + ec.message());
+  const FileBytes read = readBoundedFile(path, kMaxWavFileBytes);
+  if (read.outcome == FileBytes::Outcome::Missing) {
+    fail(error, "cannot read " + path.string() + ": " + std::strerror(ENOENT));
     return std::nullopt;
   }
-  if (size > kMaxWavFileBytes) {
-    fail(error, path.string() + " is too large for a sound (" + std::to_string(size) + " bytes)");
-    return std::nullopt;
-  }
-  std::ifstream in(path, std::ios::binary);
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-  if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) {
-    fail(error, "cannot read " + path.string());
+  if (!read) {
+    fail(error, read.error);
     return std::nullopt;
   }
   std::string why;
-  auto wav = parseWav(bytes.data(), bytes.size(), &why);
+  auto wav = parseWav(read.bytes.data(), read.bytes.size(), &why);
   if (!wav) fail(error, path.string() + ": " + why);
   return wav;
 }

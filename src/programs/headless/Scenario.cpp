@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
 #include <utility>
 
+#include "platform/system/FileReading.h"
 #include "platform/system/WavFile.h"
 #include "platform/ui/KeyTable.h"
 
@@ -337,11 +337,10 @@ std::variant<Scenario, std::string> Scenario::parse(const std::string& text,
 
 std::variant<Scenario, std::string> Scenario::load(const std::filesystem::path& file,
                                                    const Checks& checks) {
-  std::ifstream in(file);
-  if (!in) return "cannot read " + file.string();
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return parse(buffer.str(), file.parent_path(), checks);
+  const platform::FileBytes read = platform::readBoundedFile(file, kMaxFileBytes);
+  if (read.outcome == platform::FileBytes::Outcome::Missing) return "cannot read " + file.string();
+  if (!read) return read.error;
+  return parse(std::string(read.bytes.begin(), read.bytes.end()), file.parent_path(), checks);
 }
 
 Scenario Scenario::defaultScenario(const std::filesystem::path& questionWav) {

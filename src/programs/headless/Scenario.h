@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -57,8 +58,10 @@ struct Scenario {
     std::set<std::string> outlets;
     std::set<std::string> segues;
   };
-  // The scenario of a file, or a message naming what is wrong with it. Relative WAV paths are
-  // taken from the file's folder.
+  // Hours of sensor samples at ten a second; parsed, a file takes some twenty times its size.
+  static constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{8} << 20;
+  // The scenario of a file of at most kMaxFileBytes, or a message naming what is wrong with it.
+  // Relative WAV paths are taken from the file's folder.
   static std::variant<Scenario, std::string> load(const std::filesystem::path& file,
                                                   const Checks& checks);
   [[nodiscard]] static std::variant<Scenario, std::string> parse(

@@ -1,10 +1,10 @@
 #include "programs/options/OptionTable.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <optional>
+#include <string_view>
 
 #include "programs/options/LaunchOptions.h"
 
@@ -14,11 +14,22 @@ using enum OptionScope;
 using enum OptionValue;
 using Setter = std::function<OptionValue(LaunchOptions&, const std::string&)>;
 
+// A decimal number and nothing else: no hexadecimal ("0x10"), no space or plus sign before it,
+// no infinity, all of which strtod takes.
 std::optional<double> parseNumber(const std::string& text) {
-  if (text.empty()) return std::nullopt;
-  char* end = nullptr;
-  const double value = std::strtod(text.c_str(), &end);
-  if (*end != '\0' || !std::isfinite(value)) return std::nullopt;
+  double value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value, std::chars_format::general);
+  if (error != std::errc() || stop != end || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+// A whole decimal number of the type's range, all of `text`.
+std::optional<int> parseSide(std::string_view text) {
+  int value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (error != std::errc() || stop != end) return std::nullopt;
   return value;
 }
 
@@ -76,16 +87,17 @@ OptionValue setVideo(LaunchOptions& options, const std::string& value) {
 }
 
 OptionValue setVideoSize(LaunchOptions& options, const std::string& value) {
-  int width = 0;
-  int height = 0;
-  char end = 0;
+  const auto cross = value.find('x');
+  if (cross == std::string::npos) return Refused;
+  const auto width = parseSide(std::string_view(value).substr(0, cross));
+  const auto height = parseSide(std::string_view(value).substr(cross + 1));
   // Even sides, as the movie's colour planes need, from a thumbnail to a 4K picture.
-  if (std::sscanf(value.c_str(), "%dx%d%c", &width, &height, &end) != 2 || width < 16 ||
-      height < 16 || width > 4096 || height > 4096 || width % 2 != 0 || height % 2 != 0) {
-    return Refused;
-  }
-  options.videoWidth = width;
-  options.videoHeight = height;
+  const auto fits = [](std::optional<int> side) {
+    return side && *side >= 16 && *side <= 4096 && *side % 2 == 0;
+  };
+  if (!fits(width) || !fits(height)) return Refused;
+  options.videoWidth = *width;
+  options.videoHeight = *height;
   return Taken;
 }
 

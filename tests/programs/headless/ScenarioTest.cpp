@@ -117,6 +117,12 @@ TEST_F(ScenarioTest, MalformedScenariosAreRefusedNamingTheField) {
       // 2^32 would wrap round to button 0 if it were read as an int.
       {R"({"actions": [{"t": 1, "alert": 4294967296}]})",
        "actions[0].alert must be a button index (0, 1, 2...)"},
+      // 2^64 - 1 would read as -1 taken as signed, 2^64 and more come as doubles.
+      {R"({"actions": [{"t": 1, "alert": 18446744073709551615}]})",
+       "actions[0].alert must be a button index (0, 1, 2...)"},
+      {R"({"actions": [{"t": 1, "alert": 18446744073709551616}]})",
+       "actions[0].alert must be a button index (0, 1, 2...)"},
+      {R"({"actions": [{"t": 0x10, "back": true}]})", "not valid JSON"},
       {R"({"sensors": {"samples": [{"t": 3, "heading": 1}, {"t": 2, "heading": 2}]}})",
        "sensors.samples[1].t goes backwards (2 after 3)"},
       {R"({"sensors": {"samples": [{"t": 3, "gravity": [0, 1]}]}})",

@@ -63,6 +63,59 @@ TEST(LaunchOptionsTest, RefusesBadOptionsNamingTheProblem) {
   }
 }
 
+// Numbers are read as written, in decimal, and whole: a wrapped side or a hexadecimal seconds
+// count would run something else than what was asked.
+TEST(LaunchOptionsTest, NumbersAreTakenOnlyAsWrittenInDecimal) {
+  struct Case {
+    const char* option;
+    const char* value;
+    bool taken;
+  };
+  for (const Case& c : {
+           Case{"--seconds", "16", true},
+           Case{"--seconds", "0.5", true},
+           Case{"--seconds", ".5", true},
+           Case{"--seconds", "1e2", true},
+           Case{"--seconds", "0x10", false},
+           Case{"--seconds", " 16", false},
+           Case{"--seconds", "+16", false},
+           Case{"--seconds", "16 ", false},
+           Case{"--seconds", "16s", false},
+           Case{"--seconds", "inf", false},
+           Case{"--seconds", "nan", false},
+           Case{"--seconds", "1e999", false},
+           Case{"--snapshot-every", "0x1", false},
+           Case{"--seed", "4294967295", true},
+           Case{"--seed", "4294967296", false},
+           Case{"--seed", "0x10", false},
+           Case{"--video-size", "320x568", true},
+           Case{"--video-size", "016x16", true},
+           Case{"--video-size", "4294967312x16", false},
+           Case{"--video-size", "16x4294967312", false},
+           Case{"--video-size", "0x10", false},
+           Case{"--video-size", "+16x16", false},
+           Case{"--video-size", "16x+16", false},
+           Case{"--video-size", " 16x16", false},
+           Case{"--video-size", "16x16 ", false},
+           Case{"--video-size", "16x16x16", false},
+           Case{"--video-size", "16X16", false},
+           Case{"--video-size", "x16", false},
+           Case{"--video-size", "16.0x16", false},
+       }) {
+    SCOPED_TRACE(std::string(c.option) + " " + c.value);
+    const auto result = LaunchOptions::parse({"--headless", c.option, c.value});
+    EXPECT_EQ(result.options.has_value(), c.taken) << result.error;
+    if (!c.taken) {
+      EXPECT_EQ(result.error.rfind(std::string(c.option) + " takes ", 0), 0u) << result.error;
+      EXPECT_TRUE(result.error.ends_with(std::string(", not '") + c.value + "'")) << result.error;
+    }
+  }
+  const auto sized = LaunchOptions::parse({"--headless", "--video-size", "016x4096"});
+  ASSERT_TRUE(sized.options);
+  EXPECT_EQ(sized.options->videoWidth, 16);
+  EXPECT_EQ(sized.options->videoHeight, 4096);
+}
+
 // --lang takes the languages the resources have, whichever they are.
 TEST(LaunchOptionsTest, LanguagesAreThoseOfTheResources) {
   EXPECT_EQ(LaunchOptions::parse({"--lang", "de"}, {"en", "fr", "xx"}).error,

@@ -5,18 +5,24 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 namespace testing_support {
 
-// A tiny blocking HTTP/1.1 server on 127.0.0.1 for tests: it answers at most `limit` requests
-// with one canned answer each, keeps what it received, and stops when destroyed.
+// A tiny blocking HTTP/1.1 server on 127.0.0.1 for tests: it answers at most `limit` requests,
+// each with one canned answer or as a responder chooses, keeps what it received, and stops
+// when destroyed.
 class LoopbackHttpServer {
  public:
+  // Answers on `client` the request just received; the connection closes when it returns.
+  using Responder = std::function<void(int client)>;
+
   struct Received {
     std::string method;
     std::string target;
@@ -25,7 +31,16 @@ class LoopbackHttpServer {
   };
 
   LoopbackHttpServer(int status, std::string answer, int limit = 4)
-      : status_(status), answer_(std::move(answer)) {
+      : LoopbackHttpServer(
+            [status, answer = std::move(answer)](int client) {
+              sendAll(client, "HTTP/1.1 " + std::to_string(status) +
+                                  " Canned\r\nContent-Type: application/json\r\n"
+                                  "Content-Length: " +
+                                  std::to_string(answer.size()) + "\r\nConnection: close\r\n\r\n" +
+                                  answer);
+            },
+            limit) {}
+  explicit LoopbackHttpServer(Responder respond, int limit = 4) : respond_(std::move(respond)) {
     fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -57,6 +72,15 @@ class LoopbackHttpServer {
   std::vector<Received> received() const {
     std::lock_guard lock(mutex_);
     return received_;
+  }
+  // Sends all of `bytes`; false once the client has gone.
+  static bool sendAll(int client, std::string_view bytes) {
+    while (!bytes.empty()) {
+      const ssize_t n = ::send(client, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+      if (n <= 0) return false;
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
   }
 
  private:
@@ -93,16 +117,10 @@ class LoopbackHttpServer {
       std::lock_guard lock(mutex_);
       received_.push_back(request);
     }
-    const std::string reply = "HTTP/1.1 " + std::to_string(status_) +
-                              " Canned\r\nContent-Type: application/json\r\n"
-                              "Content-Length: " +
-                              std::to_string(answer_.size()) + "\r\nConnection: close\r\n\r\n" +
-                              answer_;
-    ::send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
+    respond_(client);
   }
 
-  int status_;
-  std::string answer_;
+  Responder respond_;
   int fd_ = -1;
   int port_ = 0;
   std::thread thread_;
