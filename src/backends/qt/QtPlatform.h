@@ -10,7 +10,7 @@
 namespace qtbackend {
 
 // The desktop's platform: the default audio output, the melody through QtMultimedia, the chosen
-// camera and microphone, settings in QSettings, the Pictures folder (Umbrascope/ inside it) as
+// camera and microphone, settings in an INI file, the Pictures folder (Umbrascope/ inside it) as
 // photo album, the share sheet and post composer dialogs, accounts from accounts.json in the
 // user's config folder, HTTP over QtNetwork, QPainter pictures of views and the desktop's
 // handlers for addresses. Made on the GUI thread with the application object made.
