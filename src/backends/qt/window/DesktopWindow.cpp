@@ -221,20 +221,25 @@ void DesktopWindow::drawNotice(QPainter& painter, const QRectF& screen, double t
   }
 }
 
-void DesktopWindow::drawNoticeBox(QPainter& painter, const QRectF& box, const QString& text,
+void DesktopWindow::drawNoticeBox(QPainter& painter, QRectF box, const QString& text,
                                   double scale) const {
   QFont font = painter.font();
   font.setPixelSize(std::max(9, static_cast<int>(10 * scale)));
   font.setBold(false);
   painter.setFont(font);
+  // Words stay whole; only a path longer than a line breaks where it must.
+  QTextOption layout(Qt::AlignVCenter | Qt::AlignLeft);
+  layout.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  // A notice naming a folder may take more lines than the box was given: the box grows.
+  const QRectF room = box.adjusted(8 * scale, 4 * scale, -8 * scale, -4 * scale);
+  const QRectF needed = painter.boundingRect(
+      QRectF(room.left(), room.top(), room.width(), 10 * box.height()), text, layout);
+  if (needed.height() > room.height()) box.setHeight(needed.height() + 8 * scale);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setPen(Qt::NoPen);
   painter.setBrush(QColor(0, 0, 0, 200));
   painter.drawRoundedRect(box, 6 * scale, 6 * scale);
   painter.setPen(Qt::white);
-  // Words stay whole; only a path longer than a line breaks where it must.
-  QTextOption layout(Qt::AlignVCenter | Qt::AlignLeft);
-  layout.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   painter.drawText(box.adjusted(8 * scale, 4 * scale, -8 * scale, -4 * scale), text, layout);
 }
 

@@ -90,7 +90,7 @@ class DesktopWindow : public QWidget {
   // wants it.
   void drawNotice(QPainter& painter, const QRectF& screen, double time) const;
   // A box of white text on black, `scale` pixels per point.
-  void drawNoticeBox(QPainter& painter, const QRectF& box, const QString& text, double scale) const;
+  void drawNoticeBox(QPainter& painter, QRectF box, const QString& text, double scale) const;
 
   std::shared_ptr<platform::Window> window_;
   std::function<bool(int)> keyHandler_;

@@ -12,6 +12,8 @@
 #include "backends/qt/window/DesktopWindow.h"
 #include "platform/exec/Random.h"
 #include "platform/sensors/DevicePose.h"
+#include "platform/system/Bundle.h"
+#include "platform/system/Format.h"
 #include "platform/ui/KeyTable.h"
 #include "support/FakePlatform.h"
 #include "support/SimulatedTime.h"
@@ -103,6 +105,43 @@ TEST_F(DesktopWindowTest, AFigureEightIsAskedWhileTheHeadingWantsIt) {
   EXPECT_EQ(changedElsewhere, 0);
   pose->setHeadingCalibrationNeeded(false);
   EXPECT_EQ(shown(), trusted);
+  window.close();
+}
+
+// A notice longer than its box (a full disk's, naming the folder) gets a box its lines fit in:
+// each line of text takes at least its 10 pixels (the notice's font at this size), and every row
+// the text touches has the box behind it.
+TEST_F(DesktopWindowTest, ALongNoticeFitsItsBox) {
+  platform::Random::seed(1);
+  SVApplication app;
+  qtbackend::DesktopWindow window(app.window());
+  window.resize(320, 568);
+  window.show();
+  app.launch();
+  runUntil(7);
+  const auto shown = [&window] { return window.QWidget::grab().toImage(); };
+  const QImage before = shown();
+  window.showNotice(QString::fromStdString(platform::format(
+      platform::Bundle::main().localizedText("video_cut_short"),
+      {"12.4", "No space left on device",
+       "/media/someone/Removable disk of the holidays/Videos/Umbrascope/Umbrascope_0001.mp4"})));
+  const QImage after = shown();
+  int lines = 0;
+  int boxRows = 0;
+  bool inLine = false;
+  for (int y = 0; y < 200; ++y) {
+    const bool box = after.pixel(10, y) != before.pixel(10, y);
+    boxRows += box;
+    bool text = false;
+    for (int x = 16; x < 300; ++x) {
+      text = text || (qGray(after.pixel(x, y)) > 200 && after.pixel(x, y) != before.pixel(x, y));
+    }
+    lines += text && !inLine;
+    inLine = text;
+    EXPECT_TRUE(box || !text) << "row " << y << " of the text is outside the box";
+  }
+  EXPECT_GE(lines, 4);
+  EXPECT_GE(boxRows, lines * 10 + 8) << lines << " lines in a box of " << boxRows << " rows";
   window.close();
 }
 
