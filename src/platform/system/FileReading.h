@@ -8,9 +8,9 @@
 namespace platform {
 
 struct SmallFile {
-  bool missing = false;               // no file of that name: nothing to read, nothing wrong
-  std::optional<std::string> bytes;   // the whole file, when it could be read
-  std::string problem;                // why it was not read, naming the file
+  bool missing = false;              // no file of that name: nothing to read, nothing wrong
+  std::optional<std::string> bytes;  // the whole file, when it could be read
+  std::string problem;               // why it was not read, naming the file
 };
 
 // Reads a file the user may have replaced by anything: only a regular file (after links) of

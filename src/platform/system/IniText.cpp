@@ -131,7 +131,8 @@ std::string unescapedKey(std::string_view key) {
   char32_t highSurrogate = 0;
   for (std::size_t at = 0; at < key.size();) {
     std::optional<unsigned> unit;
-    if (key[at] == '%' && at + 1 < key.size() && key[at + 1] == 'U' && (unit = hexAt(key, at + 2, 4))) {
+    if (key[at] == '%' && at + 1 < key.size() && key[at + 1] == 'U' &&
+        (unit = hexAt(key, at + 2, 4))) {
       at += 6;
     } else if (key[at] == '%' && (unit = hexAt(key, at + 1, 2))) {
       at += 3;
@@ -160,15 +161,24 @@ std::string_view trimmed(std::string_view text) {
 
 char escapedCharacter(char c) {
   switch (c) {
-    case 'a': return '\a';
-    case 'b': return '\b';
-    case 'f': return '\f';
-    case 'n': return '\n';
-    case 'r': return '\r';
-    case 't': return '\t';
-    case 'v': return '\v';
-    case '0': return '\0';
-    default: return c;
+    case 'a':
+      return '\a';
+    case 'b':
+      return '\b';
+    case 'f':
+      return '\f';
+    case 'n':
+      return '\n';
+    case 'r':
+      return '\r';
+    case 't':
+      return '\t';
+    case 'v':
+      return '\v';
+    case '0':
+      return '\0';
+    default:
+      return c;
   }
 }
 
@@ -235,7 +245,8 @@ std::optional<std::vector<IniEntry>> parseIni(std::string_view text) {
     const std::string_view line = trimmed(text.substr(start, end - start));
     start = end + 1;
     if (line.empty() || line.front() == ';' || line.front() == '#' || line == "\r") continue;
-    const std::string_view content = line.back() == '\r' ? trimmed(line.substr(0, line.size() - 1)) : line;
+    const std::string_view content =
+        line.back() == '\r' ? trimmed(line.substr(0, line.size() - 1)) : line;
     if (content.front() == '[') {
       if (content.back() != ']') return std::nullopt;
       section = unescapedKey(trimmed(content.substr(1, content.size() - 2)));
@@ -247,8 +258,8 @@ std::optional<std::vector<IniEntry>> parseIni(std::string_view text) {
     const std::string key = unescapedKey(trimmed(content.substr(0, equals)));
     if (key.empty()) continue;
     const std::string_view written = trimmed(content.substr(equals + 1));
-    entries.push_back({section.empty() ? key : section + "/" + key, valueText(written),
-                       std::string(written)});
+    entries.push_back(
+        {section.empty() ? key : section + "/" + key, valueText(written), std::string(written)});
   }
   return entries;
 }
@@ -266,15 +277,33 @@ std::string iniValue(std::string_view text) {
     }
     escapeNextHexDigit = false;
     switch (c) {
-      case '\a': out += "\\a"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\v': out += "\\v"; break;
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
+      case '\a':
+        out += "\\a";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\v':
+        out += "\\v";
+        break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
       default:
         if (byte < 0x20 || byte == 0x7F) {
           out += "\\x";

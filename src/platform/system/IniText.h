@@ -13,7 +13,7 @@ namespace platform {
 // keys escaped %XX, values escaped and quoted as Qt quotes them.
 struct IniEntry {
   std::string key;
-  std::string value;  // the text it stands for; a list or a typed variant stays as written
+  std::string value;    // the text it stands for; a list or a typed variant stays as written
   std::string written;  // the value exactly as it is in the file
 };
 

@@ -1,5 +1,3 @@
-#include "platform/system/IniFileDefaultsStorage.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +7,7 @@
 #include <random>
 #include <sstream>
 
+#include "platform/system/IniFileDefaultsStorage.h"
 #include "platform/system/IniText.h"
 #include "platform/system/Log.h"
 #include "platform/system/UserDefaults.h"
@@ -33,9 +32,7 @@ class IniFileDefaultsStorageTest : public ::testing::Test {
   UserDefaults defaults() const {
     return UserDefaults(std::make_shared<IniFileDefaultsStorage>(file()));
   }
-  void write(const std::string& bytes) const {
-    std::ofstream(file(), std::ios::binary) << bytes;
-  }
+  void write(const std::string& bytes) const { std::ofstream(file(), std::ios::binary) << bytes; }
 
   testing_support::TemporaryFolder folder_;
 };
@@ -48,7 +45,9 @@ TEST_F(IniFileDefaultsStorageTest, ValuesComeBackAsTheyWereSet) {
     first.setInteger("ReviewRequestSessionCountSinceLastAsked", -3);
     first.setBool("ReviewRequestDontAsk", true);
     first.setString("ReviewRequestReviewedForVersion", "0.1.0");
-    first.setString("odd", " a, \"b\"; c=d\\e\n\x01" "1 ");
+    first.setString("odd",
+                    " a, \"b\"; c=d\\e\n\x01"
+                    "1 ");
     first.setString("at", "@Variant(not one)");
     first.setString("group/été key", "x");
   }
@@ -58,7 +57,9 @@ TEST_F(IniFileDefaultsStorageTest, ValuesComeBackAsTheyWereSet) {
   EXPECT_EQ(again.integerForKey("ReviewRequestSessionCountSinceLastAsked"), -3);
   EXPECT_TRUE(again.boolForKey("ReviewRequestDontAsk"));
   EXPECT_EQ(again.stringForKey("ReviewRequestReviewedForVersion"), "0.1.0");
-  EXPECT_EQ(again.stringForKey("odd"), " a, \"b\"; c=d\\e\n\x01" "1 ");
+  EXPECT_EQ(again.stringForKey("odd"),
+            " a, \"b\"; c=d\\e\n\x01"
+            "1 ");
   EXPECT_EQ(again.stringForKey("at"), "@Variant(not one)");
   EXPECT_EQ(again.stringForKey("group/été key"), "x");
   // Written as Qt's settings write them, so that an older version reads the same values.
@@ -87,9 +88,10 @@ TEST_F(IniFileDefaultsStorageTest, ValuesNotChangedAreWrittenBackAsTheyWere) {
   EXPECT_EQ(settings.doubleForKey("intensity"), 1.0);
   settings.setDouble("intensity", 0.5);
   const auto text = contentOf(file());
-  for (const char* line : {"colours=red, green,blue\n", "size=@Variant(\\0\\0\\0\\x15\\0\\0\\0\\x2)\n",
-                           "origin=@Point(1 2)\n", "title=\"Hello, world\"\n",
-                           "[window]\ngeometry=@ByteArray(\\x1\\xd9\\xd0\\xcb)\n", "intensity=0.5\n"}) {
+  for (const char* line :
+       {"colours=red, green,blue\n", "size=@Variant(\\0\\0\\0\\x15\\0\\0\\0\\x2)\n",
+        "origin=@Point(1 2)\n", "title=\"Hello, world\"\n",
+        "[window]\ngeometry=@ByteArray(\\x1\\xd9\\xd0\\xcb)\n", "intensity=0.5\n"}) {
     EXPECT_NE(text.find(line), std::string::npos) << line << " is not in\n" << text;
   }
 }
