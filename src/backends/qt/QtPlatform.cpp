@@ -43,7 +43,7 @@ std::filesystem::path userConfigFolder() {
 
 QtPlatform::QtPlatform(const Options& options)
     : configDir_(options.configDir.empty() ? userConfigFolder() : options.configDir),
-      devices_(desktopCaptureDevices(options.capture)),
+      devices_(desktopCaptureDevices(options.capture, &startNotice_)),
       defaults_(userDefaultsIn(configDir_)),
       pictures_(picturesFolder()) {
   std::string problem;

@@ -50,10 +50,13 @@ class QtPlatform final : public platform::Platform {
   [[nodiscard]] std::shared_ptr<const platform::Image> renderView(const platform::View& view,
                                                                   std::string* error) override;
   std::shared_ptr<platform::UserDefaults> userDefaults() override;
+  // What the window should tell as it first shows (the camera asked for is not there), if any.
+  const std::string& startNotice() const { return startNotice_; }
 
  private:
   std::filesystem::path configDir_;  // defaults.ini and accounts.json
   QAudioDevice audioOutput_;
+  std::string startNotice_;  // before devices_, which fill it in
   devices::DefaultDevices devices_;
   std::shared_ptr<platform::UserDefaults> defaults_;
   std::filesystem::path pictures_;
