@@ -110,6 +110,10 @@ QtDesktop::QtDesktop(int& argc, char** argv, std::shared_ptr<platform::RealExecu
                      const std::filesystem::path& configDir,
                      const devices::CaptureDeviceOptions& capture, sensors::SensorChoice sensors)
     : toolkit_(std::make_unique<Toolkit>(argc, argv, std::move(executor))) {
+  // Docks and task bars find the window's desktop entry, and so its icon, by these: the
+  // entry's name (Wayland's app id) and the window class its StartupWMClass names.
+  QGuiApplication::setApplicationName(QStringLiteral("Umbrascope"));
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.umbrascope.Umbrascope"));
   QObject::connect(&toolkit_->quitWatch, &QTimer::timeout, [this] {
     if (toolkit_->quitOnSignal.quitRequested()) QApplication::quit();
   });
