@@ -1,5 +1,3 @@
-#include "backends/qt/sharing/ViewerFiles.h"
-
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "backends/qt/sharing/ViewerFiles.h"
 #include "support/TemporaryFolder.h"
 
 namespace {
@@ -34,9 +33,9 @@ TEST(ViewerFilesTest, PicturesStayWhileTheProgramRunsAndGoWhenItEnds) {
     std::stringstream bytes;
     bytes << in.rdbuf();
     EXPECT_EQ(bytes.str(), "picture");
-    EXPECT_EQ(kept.filename().string().rfind("umbrascope-share-" + std::to_string(::getpid()) + "-",
-                                             0),
-              0u)
+    EXPECT_EQ(
+        kept.filename().string().rfind("umbrascope-share-" + std::to_string(::getpid()) + "-", 0),
+        0u)
         << kept;
     const auto notOpened = files.add("another", nullptr);
     ASSERT_TRUE(notOpened);
@@ -58,8 +57,8 @@ TEST(ViewerFilesTest, PicturesOfEndedProgramsGoWithTheNextOne) {
   const auto running = make("umbrascope-share-1-a1b2c3.png");
   const auto older = make("umbrascope-share-a1b2c3.png");
   const auto users = make("holiday.png");
-  const fs::path linked = folder.path() / ("umbrascope-share-" + std::to_string(endedProcess()) +
-                                           "-linked.png");
+  const fs::path linked =
+      folder.path() / ("umbrascope-share-" + std::to_string(endedProcess()) + "-linked.png");
   fs::create_symlink(users, linked);
   qtbackend::ViewerFiles files(folder.path());
   ASSERT_TRUE(files.add("picture", nullptr));
