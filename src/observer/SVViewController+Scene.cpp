@@ -16,7 +16,7 @@ namespace {
 using platform::Rect;
 namespace theme = platform::theme;
 
-constexpr float kPictureHeight = 427;  // 320 points wide at 3:4
+constexpr float kPictureHeight = SVViewController::kPictureHeight;
 
 std::string text(const std::string& key) { return platform::Bundle::main().localizedText(key); }
 
