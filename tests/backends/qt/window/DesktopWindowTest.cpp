@@ -145,6 +145,41 @@ TEST_F(DesktopWindowTest, ALongNoticeFitsItsBox) {
   window.close();
 }
 
+// A movie keeps the size it started with while the window is resized; the next one takes the
+// window's new size.
+TEST_F(DesktopWindowTest, ARecordingKeepsItsSizeWhenTheWindowIsResized) {
+  SVApplication app;
+  qtbackend::DesktopWindow window(app.window());
+  bool recording = true;
+  std::vector<QSize> frames;
+  qtbackend::WindowRecording hooks;
+  hooks.frameShown = [&frames](const video::VideoFrame& frame, double) {
+    frames.emplace_back(frame.width, frame.height);
+  };
+  hooks.since = [&recording]() -> std::optional<double> {
+    return recording ? std::optional(0.0) : std::nullopt;
+  };
+  window.setRecording(hooks);
+  window.resize(320, 568);
+  window.show();
+  app.launch();
+  runUntil(1);
+  for (const QSize size : {QSize(320, 568), QSize(500, 700), QSize(200, 300)}) {
+    window.resize(size);
+    window.QWidget::grab();
+  }
+  ASSERT_EQ(frames.size(), 3u);
+  for (const QSize& frame : frames) EXPECT_EQ(frame, QSize(320, 568));
+  recording = false;
+  window.QWidget::grab();
+  recording = true;
+  window.resize(500, 700);
+  window.QWidget::grab();
+  ASSERT_EQ(frames.size(), 4u);
+  EXPECT_NE(frames.back(), QSize(320, 568));
+  window.close();
+}
+
 // Real key events reach the app's window: Tab stays in it (Qt would move its own focus), a
 // letter presses its button, Escape goes back; F11 and Ctrl+Q stay the desktop's.
 TEST_F(DesktopWindowTest, KeysReachTheAppsWindow) {
