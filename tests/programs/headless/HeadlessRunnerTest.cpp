@@ -98,6 +98,27 @@ TEST_F(HeadlessRunnerTest, KeysAloneGoThroughEveryScreen) {
   EXPECT_TRUE(fs::exists(options.outDir / "pictures" / "Umbrascope_0001.png"));
 }
 
+// The keyboard example steps the intensity once on the settings screen: run twice on one
+// --config-dir, the second run steps on from the first one's value.
+TEST_F(HeadlessRunnerTest, TheSettingsOfOneRunAreThoseTheNextStartsWith) {
+  const auto keptIntensity = [this](const std::string& name) {
+    LaunchOptions options;
+    options.headless = true;
+    options.seconds = 45;
+    options.outDir = root_ / name;
+    options.configDir = root_ / "config";
+    options.scenarioFile = fs::path(UMBRASCOPE_SOURCE_DIR) / "examples" / "keyboard-only.json";
+    options.microphone = fs::path(UMBRASCOPE_TEST_RESOURCES) / "sounds" / "question.wav";
+    platform::Random::seed(5);
+    headless::HeadlessRunner runner(options);
+    EXPECT_TRUE(runner.run(nullptr));
+    std::ifstream in(root_ / "config" / "defaults.json");
+    return nlohmann::json::parse(in, nullptr, false).value("SVIntensity", 0.0);
+  };
+  EXPECT_NEAR(keptIntensity("first"), 1.1, 1e-6);
+  EXPECT_NEAR(keptIntensity("second"), 1.2, 1e-6);
+}
+
 // What a run says on stderr when it refuses to start.
 std::string refusalOf(const LaunchOptions& options) {
   headless::HeadlessRunner runner(options);
