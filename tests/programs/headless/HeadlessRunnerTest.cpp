@@ -39,6 +39,17 @@ class HeadlessRunnerTest : public ::testing::Test {
     return text.str();
   }
 
+  // The keyboard example's run into OUT/`name`, with the question recorded as its microphone.
+  LaunchOptions keyboardRun(const std::string& name) const {
+    LaunchOptions options;
+    options.headless = true;
+    options.seconds = 45;
+    options.outDir = root_ / name;
+    options.scenarioFile = fs::path(UMBRASCOPE_SOURCE_DIR) / "examples" / "keyboard-only.json";
+    options.microphone = fs::path(UMBRASCOPE_TEST_RESOURCES) / "sounds" / "question.wav";
+    return options;
+  }
+
   fs::path root_;
 };
 
@@ -63,12 +74,7 @@ TEST_F(HeadlessRunnerTest, PlaysTheSplashIntoTheObserverOnVirtualTimeReproducibl
 // The keyboard example: Tab and Return take a picture, S saves it, Escape goes back, A opens
 // the spiritism screen where Tab and Space ask the question, G opens the settings.
 TEST_F(HeadlessRunnerTest, KeysAloneGoThroughEveryScreen) {
-  LaunchOptions options;
-  options.headless = true;
-  options.seconds = 45;
-  options.outDir = root_ / "keys";
-  options.scenarioFile = fs::path(UMBRASCOPE_SOURCE_DIR) / "examples" / "keyboard-only.json";
-  options.microphone = fs::path(UMBRASCOPE_TEST_RESOURCES) / "sounds" / "question.wav";
+  const LaunchOptions options = keyboardRun("keys");
   platform::Random::seed(5);
   headless::HeadlessRunner runner(options);
   ASSERT_TRUE(runner.run(nullptr));
@@ -102,13 +108,8 @@ TEST_F(HeadlessRunnerTest, KeysAloneGoThroughEveryScreen) {
 // --config-dir, the second run steps on from the first one's value.
 TEST_F(HeadlessRunnerTest, TheSettingsOfOneRunAreThoseTheNextStartsWith) {
   const auto keptIntensity = [this](const std::string& name) {
-    LaunchOptions options;
-    options.headless = true;
-    options.seconds = 45;
-    options.outDir = root_ / name;
+    LaunchOptions options = keyboardRun(name);
     options.configDir = root_ / "config";
-    options.scenarioFile = fs::path(UMBRASCOPE_SOURCE_DIR) / "examples" / "keyboard-only.json";
-    options.microphone = fs::path(UMBRASCOPE_TEST_RESOURCES) / "sounds" / "question.wav";
     platform::Random::seed(5);
     headless::HeadlessRunner runner(options);
     EXPECT_TRUE(runner.run(nullptr));

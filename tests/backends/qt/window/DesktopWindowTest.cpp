@@ -37,6 +37,14 @@ class DesktopWindowTest : public testing_support::SimulatedTimeTest {
     }
   }
 
+  // Launches the app up to its observer in `window`, at the phone's size in points.
+  void showObserver(SVApplication& app, qtbackend::DesktopWindow& window) {
+    window.resize(320, 568);
+    window.show();
+    app.launch();
+    runUntil(7);
+  }
+
   testing_support::InstalledFakePlatform fake;
 };
 
@@ -82,10 +90,7 @@ TEST_F(DesktopWindowTest, AFigureEightIsAskedWhileTheHeadingWantsIt) {
   platform::Random::seed(1);
   SVApplication app;
   qtbackend::DesktopWindow window(app.window());
-  window.resize(320, 568);
-  window.show();
-  app.launch();
-  runUntil(7);
+  showObserver(app, window);
   const auto pose = platform::DevicePose::current();
   const auto shown = [&window] { return window.QWidget::grab().toImage(); };
   const QImage trusted = shown();
@@ -115,10 +120,7 @@ TEST_F(DesktopWindowTest, ALongNoticeFitsItsBox) {
   platform::Random::seed(1);
   SVApplication app;
   qtbackend::DesktopWindow window(app.window());
-  window.resize(320, 568);
-  window.show();
-  app.launch();
-  runUntil(7);
+  showObserver(app, window);
   const auto shown = [&window] { return window.QWidget::grab().toImage(); };
   const QImage before = shown();
   window.showNotice(QString::fromStdString(platform::format(
