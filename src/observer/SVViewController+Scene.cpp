@@ -16,8 +16,6 @@ namespace {
 using platform::Rect;
 namespace theme = platform::theme;
 
-constexpr float kPictureHeight = SVViewController::kPictureHeight;
-
 std::string text(const std::string& key) { return platform::Bundle::main().localizedText(key); }
 
 std::shared_ptr<platform::ImageView> addPicture(platform::View& root, const std::string& name,

@@ -258,8 +258,10 @@ std::optional<std::vector<IniEntry>> parseIni(std::string_view text) {
     const std::string key = unescapedKey(trimmed(content.substr(0, equals)));
     if (key.empty()) continue;
     const std::string_view written = trimmed(content.substr(equals + 1));
-    entries.push_back(
-        {section.empty() ? key : section + "/" + key, valueText(written), std::string(written)});
+    std::string fullKey = section;
+    if (!fullKey.empty()) fullKey += '/';
+    fullKey += key;
+    entries.push_back({std::move(fullKey), valueText(written), std::string(written)});
   }
   return entries;
 }
@@ -328,12 +330,19 @@ std::string formatIni(const std::vector<std::pair<std::string, std::string>>& wr
     const bool top = slash == std::string::npos || slash == 0;
     const std::string section = top ? std::string(kTopSection) : key.substr(0, slash);
     const std::string name = top ? key : key.substr(slash + 1);
-    sections[section] += escapedKey(name) + "=" + value + "\n";
+    std::string& lines = sections[section];
+    lines += escapedKey(name);
+    lines += '=';
+    lines += value;
+    lines += '\n';
   }
   std::string out;
   for (const auto& [section, lines] : sections) {
     if (!out.empty()) out += "\n";
-    out += "[" + (section == kTopSection ? section : escapedKey(section)) + "]\n" + lines;
+    out += '[';
+    out += section == kTopSection ? section : escapedKey(section);
+    out += "]\n";
+    out += lines;
   }
   return out;
 }

@@ -66,7 +66,7 @@ std::optional<std::filesystem::path> ViewerFiles::add(std::string_view png, std:
     const ssize_t n = ::write(fd, png.data() + written, png.size() - written);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      const auto failed = fail("cannot write");
+      auto failed = fail("cannot write");
       ::close(fd);
       ::unlink(name.c_str());
       return failed;
