@@ -7,14 +7,16 @@
 
 class SVViewController;
 
-// Shows the observer's EMF intensity and frequency bound; moving the intensity slider
-// changes the observer's intensity at once.
+// Shows the observer's EMF intensity and frequency bound; moving a slider changes the
+// observer's value at once and keeps it for the next start.
 class SVSettingsViewController : public platform::ViewController {
  public:
   void viewDidLoad() override;
   std::string screenName() const override { return "settings"; }
 
   void setIntensity(platform::Control& sender);
+  // The frequency slider's action, which the observer's frequency bound was left without.
+  void setFrequency(platform::Control& sender);
 
   std::shared_ptr<SVViewController> parent;
   std::shared_ptr<platform::Slider> slideIntensity;

@@ -8,6 +8,8 @@
 namespace {
 // Shared by every observer screen of the process: the needle swings on one tick in three.
 int gNeedleCountdown = 0;
+// Between the tallest EMF bar and the console's upper edge.
+constexpr float kEmfBarHeadroom = 6;
 }  // namespace
 
 void SVViewController::animatEMF(platform::ImageView& bar) {
@@ -19,8 +21,10 @@ void SVViewController::animatEMF(platform::ImageView& bar) {
   if (t > 0 && n != 0) {
     bar.setHidden(false);
     const float screenHeight = view()->frame().height();
-    bar.setFrame(platform::Rect(frame.x(), screenHeight - 21 - static_cast<float>(n), frame.width(),
-                                static_cast<float>(n)));
+    // A high intensity would grow the bar out of the console into the picture above it.
+    const float foot = screenHeight - 21;
+    const float height = std::min(static_cast<float>(n), foot - kPictureHeight - kEmfBarHeadroom);
+    bar.setFrame(platform::Rect(frame.x(), foot - height, frame.width(), height));
   } else {
     bar.setHidden(true);
   }

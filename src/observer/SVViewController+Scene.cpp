@@ -16,8 +16,6 @@ namespace {
 using platform::Rect;
 namespace theme = platform::theme;
 
-constexpr float kPictureHeight = 427;  // 320 points wide at 3:4
-
 std::string text(const std::string& key) { return platform::Bundle::main().localizedText(key); }
 
 std::shared_ptr<platform::ImageView> addPicture(platform::View& root, const std::string& name,

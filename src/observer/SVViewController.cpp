@@ -2,6 +2,7 @@
 
 #include "ghost/SVGhostTables.h"
 #include "kr/capture/KR_Frame.h"
+#include "observer/ObserverSettings.h"
 #include "observer/ReviewRequest.h"
 #include "observer/SVSettingsViewController.h"
 #include "platform/capture/CaptureSessionPreset.h"
@@ -42,8 +43,9 @@ SVViewController::~SVViewController() {
 void SVViewController::loadView() {
   KR_CaptureViewController::loadView();
   localisedDictionary = platform::Bundle::main().localizedInfoDictionary();
-  intensity_ = 1.0;
-  frequency_ = 0.5;
+  // 1.0 and 0.5 until the user has chosen others on the settings screen.
+  intensity_ = observer::storedValue(observer::kIntensitySetting);
+  frequency_ = observer::storedValue(observer::kFrequencySetting);
   _video_orientation = platform::kVideoOrientationPortrait;
   _session_preset = platform::CaptureSessionPreset::kMedium;
   _pixelFormat = static_cast<std::int32_t>(platform::kPixelFormat420YpCbCr8BiPlanarVideoRange);

@@ -36,6 +36,9 @@ class SVViewController : public KR_CaptureViewController,
                          public platform::LocationManagerDelegate,
                          public platform::CaptureSampleBufferDelegate {
  public:
+  // The live picture's height on the screen; the console with the EMF bars lies below it.
+  static constexpr float kPictureHeight = 427;  // 320 points wide at 3:4
+
   SVViewController() = default;
   ~SVViewController() override;
 

@@ -95,12 +95,32 @@ void SVShareViewController::showShareSheetCompletion(
   });
 }
 
+namespace {
+
+// The message that says what an action did: a copy, a viewer or a follow is no picture shared.
+std::string messageKey(const std::optional<std::string>& activityType) {
+  namespace type = platform::activity_type;
+  if (activityType == std::string(type::kSaveToCameraRoll)) return "share_camera";
+  if (activityType == std::string(type::kCopyToPasteboard)) return "share_copy";
+  if (activityType == std::string(type::kOpenInViewer)) return "share_open";
+  return "share_other";
+}
+
+// The network a follow-us action was for ("Twitter" of ".likeOnTwitter"), if it was one.
+std::optional<std::string> followedNetwork(const std::optional<std::string>& activityType) {
+  const std::string follow = ".likeOn";
+  const auto at = activityType ? activityType->rfind(follow) : std::string::npos;
+  if (at == std::string::npos) return std::nullopt;
+  return activityType->substr(at + follow.size());
+}
+
+}  // namespace
+
 void SVShareViewController::activityDependantMessages(
     const std::optional<std::string>& activityType, bool completed) {
-  std::string key = "share_other";
+  std::string key = messageKey(activityType);
   bool authorized = true;
-  if (activityType == std::string(platform::activity_type::kSaveToCameraRoll)) {
-    key = "share_camera";
+  if (key == "share_camera") {
     auto album = platform::PhotoAlbum::create(nullptr);
     authorized = album && album->authorizationStatus() ==
                               platform::PhotoAlbum::AuthorizationStatus::Authorized;
@@ -111,12 +131,9 @@ void SVShareViewController::activityDependantMessages(
     platform::Log::system("It didn't work");
     key = platform::format("%@_%@", {key, "fail"});
   }
-  // A follow that failed is no picture left unshared: name the network it failed on.
-  const std::string follow = ".likeOn";
-  const auto at = activityType ? activityType->rfind(follow) : std::string::npos;
-  if (!completed && at != std::string::npos) {
+  if (const auto network = followedNetwork(activityType)) {
     showStatus(
-        platform::format(localized("share_like_fail"), {activityType->substr(at + follow.size())}),
+        platform::format(localized(completed ? "share_like_done" : "share_like_fail"), {*network}),
         4.0);
     return;
   }

@@ -129,10 +129,12 @@ void SVSpiritismViewController::drawAnalys() {
   graph->addGraphWithList(_yes, kYesWalkColor);
   graph->addGraphWithList(_no, kNoWalkColor);
   redrawGraph();
-  const WalkGap where(_yes.back(), _no.back());
+  // Without a question there is no answer to point at: the cursor stays in the middle.
+  const double fraction =
+      questionDetected() ? WalkGap(_yes.back(), _no.back()).cursorFraction() : 0.5;
   const platform::Rect& scale = imgSlide->frame();
   imgSlideCursor->setCenter(
-      {static_cast<float>(scale.x() + where.cursorFraction() * scale.width()), scale.midY()});
+      {static_cast<float>(scale.x() + fraction * scale.width()), scale.midY()});
 }
 
 bool SVSpiritismViewController::questionDetected() const {

@@ -160,6 +160,29 @@ TEST_F(SVViewControllerTest, InstrumentsMoveAndZeroIntensityHidesTheBars) {
   }
 }
 
+// At the slider's highest intensity the bars still stand in the console, on the same foot, for
+// a minute of ticks; at the default they reach their full 67 points.
+TEST_F(SVViewControllerTest, EmfBarsStayInTheConsoleAtAnyIntensity) {
+  const auto console = [this] { return observer->view()->findByName("console")->frame(); };
+  show();
+  for (const double intensity : {1.0, 2.0}) {
+    observer->setIntensity(intensity);
+    float tallest = 0;
+    for (int tick = 0; tick < 180; ++tick) {
+      runFor(kTick);
+      for (const auto* bar : {&observer->imgEMF1, &observer->imgEMF2, &observer->imgEMF3,
+                              &observer->imgEMF4, &observer->imgEMF5, &observer->imgEMF6}) {
+        if ((*bar)->isHidden()) continue;
+        const auto& frame = (*bar)->frame();
+        tallest = std::max(tallest, frame.height());
+        EXPECT_GT(frame.y(), console().y()) << "intensity " << intensity;
+        EXPECT_EQ(frame.y() + frame.height(), 568 - 21);
+      }
+    }
+    EXPECT_GE(tallest, intensity == 1.0 ? 60.0f : 100.0f) << "intensity " << intensity;
+  }
+}
+
 // Ten virtual minutes of someone who always turns towards the living ghost.
 class GhostVoiceTest : public ObserverTest {};
 

@@ -133,7 +133,12 @@ TEST_F(ShareScreenTest, SheetResultsShowTheirMessageForFourSeconds) {
         Case{std::string("com.example.mail"), true, "Shared", "It worked"},
         Case{std::string(platform::activity_type::kSaveToCameraRoll), true, "Saved", "It worked"},
         Case{std::string(platform::activity_type::kSaveToCameraRoll), false, "Not saved",
-             "It didn't work"}}) {
+             "It didn't work"},
+        Case{std::string(platform::activity_type::kCopyToPasteboard), true, "Copied", "It worked"},
+        Case{std::string(platform::activity_type::kOpenInViewer), false, "No viewer",
+             "It didn't work"},
+        Case{std::string("net.umbrascope.app.likeOnTwitter"), true, "Followed on Twitter",
+             "It worked"}}) {
     SCOPED_TRACE(c.text);
     auto screen = makeScreen(false);
     screen->shareIt(tapTarget());

@@ -166,7 +166,13 @@ TEST_F(SVAnswerAnalysisTest, QuietRecordingsAndTooShortHistoriesDetectNoQuestion
   for (const auto& c : cases) {
     fake->clearEvents();
     record(c.levels, c.span);
+    // The walks run, but there is no answer for the cursor to walk to.
+    for (double t = 0; t < c.duration; t += 0.05) {
+      runFor(0.05);
+      EXPECT_DOUBLE_EQ(cursorFraction(), 0.5) << c.name << " at " << t << " s";
+    }
     runFor(c.duration);
+    EXPECT_DOUBLE_EQ(cursorFraction(), 0.5) << c.name;
     EXPECT_FALSE(screen->isAnalysingAnswer()) << c.name;
     EXPECT_EQ(screen->lblAccurency->text(), "No question detected") << c.name;
     EXPECT_FALSE(screen->lblPercent->text()) << c.name;

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QStandardPaths>
 
-#include "backends/qt/QSettingsDefaultsStorage.h"
 #include "backends/qt/drawing/QtViewSnapshot.h"
 #include "backends/qt/media/AudioBackend.h"
 #include "backends/qt/media/QtAudioPlayer.h"
@@ -14,6 +13,7 @@
 #include "backends/qt/sharing/QtShareSheet.h"
 #include "backends/qt/sharing/QtUrlOpener.h"
 #include "platform/sharing/FolderPhotoAlbum.h"
+#include "platform/system/IniFileDefaultsStorage.h"
 #include "platform/system/Log.h"
 #include "platform/system/UserDefaults.h"
 
@@ -43,7 +43,7 @@ std::filesystem::path userConfigFolder() {
 
 QtPlatform::QtPlatform(const Options& options)
     : configDir_(options.configDir.empty() ? userConfigFolder() : options.configDir),
-      devices_(desktopCaptureDevices(options.capture)),
+      devices_(desktopCaptureDevices(options.capture, &startNotice_)),
       defaults_(userDefaultsIn(configDir_)),
       pictures_(picturesFolder()) {
   std::string problem;
@@ -57,8 +57,8 @@ QtPlatform::QtPlatform(const Options& options)
 std::shared_ptr<platform::UserDefaults> QtPlatform::userDefaultsIn(
     const std::filesystem::path& configDir) {
   const auto folder = configDir.empty() ? userConfigFolder() : configDir;
-  return std::make_shared<platform::UserDefaults>(std::make_shared<QSettingsDefaultsStorage>(
-      QString::fromStdString((folder / "defaults.ini").string())));
+  return std::make_shared<platform::UserDefaults>(
+      std::make_shared<platform::IniFileDefaultsStorage>(folder / "defaults.ini"));
 }
 
 std::filesystem::path QtPlatform::picturesFolder() {

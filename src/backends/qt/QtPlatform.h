@@ -10,7 +10,7 @@
 namespace qtbackend {
 
 // The desktop's platform: the default audio output, the melody through QtMultimedia, the chosen
-// camera and microphone, settings in QSettings, the Pictures folder (Umbrascope/ inside it) as
+// camera and microphone, settings in an INI file, the Pictures folder (Umbrascope/ inside it) as
 // photo album, the share sheet and post composer dialogs, accounts from accounts.json in the
 // user's config folder, HTTP over QtNetwork, QPainter pictures of views and the desktop's
 // handlers for addresses. Made on the GUI thread with the application object made.
@@ -50,10 +50,13 @@ class QtPlatform final : public platform::Platform {
   [[nodiscard]] std::shared_ptr<const platform::Image> renderView(const platform::View& view,
                                                                   std::string* error) override;
   std::shared_ptr<platform::UserDefaults> userDefaults() override;
+  // What the window should tell as it first shows (the camera asked for is not there), if any.
+  const std::string& startNotice() const { return startNotice_; }
 
  private:
   std::filesystem::path configDir_;  // defaults.ini and accounts.json
   QAudioDevice audioOutput_;
+  std::string startNotice_;  // before devices_, which fill it in
   devices::DefaultDevices devices_;
   std::shared_ptr<platform::UserDefaults> defaults_;
   std::filesystem::path pictures_;

@@ -39,6 +39,17 @@ class HeadlessRunnerTest : public ::testing::Test {
     return text.str();
   }
 
+  // The keyboard example's run into OUT/`name`, with the question recorded as its microphone.
+  LaunchOptions keyboardRun(const std::string& name) const {
+    LaunchOptions options;
+    options.headless = true;
+    options.seconds = 45;
+    options.outDir = root_ / name;
+    options.scenarioFile = fs::path(UMBRASCOPE_SOURCE_DIR) / "examples" / "keyboard-only.json";
+    options.microphone = fs::path(UMBRASCOPE_TEST_RESOURCES) / "sounds" / "question.wav";
+    return options;
+  }
+
   fs::path root_;
 };
 
@@ -63,12 +74,7 @@ TEST_F(HeadlessRunnerTest, PlaysTheSplashIntoTheObserverOnVirtualTimeReproducibl
 // The keyboard example: Tab and Return take a picture, S saves it, Escape goes back, A opens
 // the spiritism screen where Tab and Space ask the question, G opens the settings.
 TEST_F(HeadlessRunnerTest, KeysAloneGoThroughEveryScreen) {
-  LaunchOptions options;
-  options.headless = true;
-  options.seconds = 45;
-  options.outDir = root_ / "keys";
-  options.scenarioFile = fs::path(UMBRASCOPE_SOURCE_DIR) / "examples" / "keyboard-only.json";
-  options.microphone = fs::path(UMBRASCOPE_TEST_RESOURCES) / "sounds" / "question.wav";
+  const LaunchOptions options = keyboardRun("keys");
   platform::Random::seed(5);
   headless::HeadlessRunner runner(options);
   ASSERT_TRUE(runner.run(nullptr));
@@ -96,6 +102,22 @@ TEST_F(HeadlessRunnerTest, KeysAloneGoThroughEveryScreen) {
   EXPECT_EQ(keys, 14);
   EXPECT_TRUE(answer == "YES" || answer == "NO") << answer;
   EXPECT_TRUE(fs::exists(options.outDir / "pictures" / "Umbrascope_0001.png"));
+}
+
+// The keyboard example steps the intensity once on the settings screen: run twice on one
+// --config-dir, the second run steps on from the first one's value.
+TEST_F(HeadlessRunnerTest, TheSettingsOfOneRunAreThoseTheNextStartsWith) {
+  const auto keptIntensity = [this](const std::string& name) {
+    LaunchOptions options = keyboardRun(name);
+    options.configDir = root_ / "config";
+    platform::Random::seed(5);
+    headless::HeadlessRunner runner(options);
+    EXPECT_TRUE(runner.run(nullptr));
+    std::ifstream in(root_ / "config" / "defaults.json");
+    return nlohmann::json::parse(in, nullptr, false).value("SVIntensity", 0.0);
+  };
+  EXPECT_NEAR(keptIntensity("first"), 1.1, 1e-6);
+  EXPECT_NEAR(keptIntensity("second"), 1.2, 1e-6);
 }
 
 // What a run says on stderr when it refuses to start.

@@ -4,15 +4,14 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDialog>
-#include <QDir>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
-#include <QTemporaryFile>
 #include <QUrl>
 #include <QVBoxLayout>
 
 #include "backends/qt/sharing/QtShareWidgets.h"
+#include "backends/qt/sharing/ViewerFiles.h"
 #include "platform/imaging/Image.h"
 #include "platform/sharing/AccountStore.h"
 #include "platform/sharing/Composer.h"
@@ -145,16 +144,10 @@ void QtShareSheet::copyToClipboard() {
 void QtShareSheet::openInViewer() {
   bool opened = false;
   const auto png = platform::FolderPhotoAlbum::encodePNG(*firstImage());
-  // Kept after the program ends once a viewer has it: the viewer reads it whenever it gets to
-  // it. A picture no viewer took is removed at once.
-  QTemporaryFile file(QDir::tempPath() + "/umbrascope-share-XXXXXX.png");
-  file.setAutoRemove(false);
-  if (png && file.open()) {
-    opened = file.write(png->data(), static_cast<qint64>(png->size())) ==
-             static_cast<qint64>(png->size());
-    file.close();
-    opened = opened && QDesktopServices::openUrl(QUrl::fromLocalFile(file.fileName()));
-    if (!opened) file.remove();
+  auto& files = ViewerFiles::standard();
+  if (const auto file = png ? files.add(*png, nullptr) : std::nullopt) {
+    opened = QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file->string())));
+    if (!opened) files.remove(*file);
   }
   finish(std::string(type::kOpenInViewer), opened);
 }

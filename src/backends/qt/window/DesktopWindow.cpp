@@ -60,6 +60,7 @@ QSize DesktopWindow::firstSize(const QSize& available) {
 DesktopWindow::DesktopWindow(std::shared_ptr<platform::Window> window)
     : window_(std::move(window)),
       screen_(ScreenPainter::Resampling::Own),
+      recordingScreen_(ScreenPainter::Resampling::Own),
       showingsLeft_(kShowingsAgain) {
   QtAccessibleWindow::install();
   setWindowTitle(QString::fromStdString(platform::Bundle::main().localizedText("window_title")));
@@ -111,10 +112,10 @@ void DesktopWindow::frameDue() {
   if (isRecording()) {
     // The movie goes on whether the window is seen or not.
     if (exposed) return updateScreen();
-    const QImage& frame = drawScreen(now);
-    recording_.frameShown(videoFrame(std::make_shared<const QImage>(frame)), now);
+    recordFrame(drawScreen(now), now);
     return;
   }
+  recordingSize_.reset();
   // Minimised, hidden or unchanged: nothing to draw.
   if (!exposed) return;
   const std::uint64_t look = lookNow(now);
@@ -155,7 +156,19 @@ void DesktopWindow::paintEvent(QPaintEvent* event) {
   drawRecordingMark(painter, r, now);
   drawNotice(painter, r, now);
   // Only a recording takes the frame: otherwise nothing is shared or allocated for it.
-  if (isRecording()) recording_.frameShown(videoFrame(std::make_shared<const QImage>(frame)), now);
+  if (isRecording()) {
+    recordFrame(frame, now);
+  } else {
+    recordingSize_.reset();
+  }
+}
+
+void DesktopWindow::recordFrame(const QImage& shown, double time) {
+  if (!recordingSize_) recordingSize_ = {shown.size(), devicePixelRatioF()};
+  const auto& [size, ratio] = *recordingSize_;
+  const QImage& frame =
+      shown.size() == size ? shown : recordingScreen_.draw(*window_, time, size, ratio);
+  recording_.frameShown(videoFrame(std::make_shared<const QImage>(frame)), time);
 }
 
 void DesktopWindow::fillAround(QPainter& painter, const QRect& screen) const {
@@ -221,20 +234,26 @@ void DesktopWindow::drawNotice(QPainter& painter, const QRectF& screen, double t
   }
 }
 
-void DesktopWindow::drawNoticeBox(QPainter& painter, const QRectF& box, const QString& text,
+void DesktopWindow::drawNoticeBox(QPainter& painter, QRectF box, const QString& text,
                                   double scale) const {
   QFont font = painter.font();
   font.setPixelSize(std::max(9, static_cast<int>(10 * scale)));
   font.setBold(false);
   painter.setFont(font);
+  // Words stay whole; only a path longer than a line breaks where it must.
+  QTextOption layout(Qt::AlignVCenter | Qt::AlignLeft);
+  layout.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  // A notice naming a folder may take more lines than the box was given: the box grows.
+  const QRectF room = box.adjusted(8 * scale, 4 * scale, -8 * scale, -4 * scale);
+  const QRectF needed = painter.boundingRect(
+      QRectF(room.left(), room.top(), room.width(), 10 * box.height()), text, layout);
+  // A pixel of slack: the measure rounds a line up to whole pixels.
+  if (needed.height() > room.height() + 1) box.setHeight(needed.height() + 8 * scale);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setPen(Qt::NoPen);
   painter.setBrush(QColor(0, 0, 0, 200));
   painter.drawRoundedRect(box, 6 * scale, 6 * scale);
   painter.setPen(Qt::white);
-  // Words stay whole; only a path longer than a line breaks where it must.
-  QTextOption layout(Qt::AlignVCenter | Qt::AlignLeft);
-  layout.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   painter.drawText(box.adjusted(8 * scale, 4 * scale, -8 * scale, -4 * scale), text, layout);
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "backends/qt/drawing/ScreenPainter.h"
 #include "backends/qt/window/WindowRecording.h"
@@ -76,6 +77,9 @@ class DesktopWindow : public QWidget {
   // later, the window is shown again, a few times at most.
   void showAgainIfNeverDrawn();
   bool isRecording() const;
+  // Hands the shown picture to the recording. A movie keeps the size it started with: while
+  // the window has another, the frame is drawn again at the movie's.
+  void recordFrame(const QImage& shown, double time);
   // The desktop's own keys of the table (full screen, the recording, quitting); false for the
   // others, which go to the app's window.
   bool ownKeyPressed(const QKeyEvent& event);
@@ -90,7 +94,7 @@ class DesktopWindow : public QWidget {
   // wants it.
   void drawNotice(QPainter& painter, const QRectF& screen, double time) const;
   // A box of white text on black, `scale` pixels per point.
-  void drawNoticeBox(QPainter& painter, const QRectF& box, const QString& text, double scale) const;
+  void drawNoticeBox(QPainter& painter, QRectF box, const QString& text, double scale) const;
 
   std::shared_ptr<platform::Window> window_;
   std::function<bool(int)> keyHandler_;
@@ -98,6 +102,10 @@ class DesktopWindow : public QWidget {
   QTimer repaint_;
   // The app's screen drawn once a frame at the window's pixels, shown, then handed on.
   ScreenPainter screen_;
+  // The movie's picture size and pixel ratio, from its first frame on, while it records; its
+  // frames drawn at that size when the window's differs.
+  std::optional<std::pair<QSize, double>> recordingSize_;
+  ScreenPainter recordingScreen_;
   std::uint64_t shownLook_ = 0;           // the fingerprint of the screen last shown
   std::optional<std::uint64_t> dueLook_;  // the fingerprint the frame's tick saw, until painted
   QString notice_;

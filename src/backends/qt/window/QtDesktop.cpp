@@ -103,18 +103,24 @@ struct QtDesktop::Toolkit {
   std::shared_ptr<sensors::PoseSource> sensors;  // none: the keys and the mouse
   WindowRecording recording;
   DesktopWindow* shown = nullptr;  // while run() runs
+  std::string startNotice;         // told when the window shows
 };
 
 QtDesktop::QtDesktop(int& argc, char** argv, std::shared_ptr<platform::RealExecutor> executor,
                      const std::filesystem::path& configDir,
                      const devices::CaptureDeviceOptions& capture, sensors::SensorChoice sensors)
     : toolkit_(std::make_unique<Toolkit>(argc, argv, std::move(executor))) {
+  // Docks and task bars find the window's desktop entry, and so its icon, by these: the
+  // entry's name (Wayland's app id) and the window class its StartupWMClass names.
+  QGuiApplication::setApplicationName(QStringLiteral("Umbrascope"));
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.umbrascope.Umbrascope"));
   QObject::connect(&toolkit_->quitWatch, &QTimer::timeout, [this] {
     if (toolkit_->quitOnSignal.quitRequested()) QApplication::quit();
   });
   toolkit_->quitWatch.start(100);
-  toolkit_->platform = std::make_unique<platform::ScopedPlatform>(
-      std::make_shared<QtPlatform>(QtPlatform::Options{configDir, capture}));
+  auto qtPlatform = std::make_shared<QtPlatform>(QtPlatform::Options{configDir, capture});
+  toolkit_->startNotice = qtPlatform->startNotice();
+  toolkit_->platform = std::make_unique<platform::ScopedPlatform>(std::move(qtPlatform));
   toolkit_->sensors = openSensors(sensors);
   platform::Log::system(toolkit_->sensors
                             ? toolkit_->sensors->drivers().line()
@@ -132,6 +138,8 @@ int QtDesktop::run(const std::shared_ptr<platform::Window>& window,
   // Dragging the picture pans the view the way a finger drags a photo sphere.
   window->setBackgroundDragHandler([](float dx, float dy) { turnDevice(-dx * 0.25, dy * 0.004); });
   shown.show();
+  if (!toolkit_->startNotice.empty())
+    shown.showNotice(QString::fromStdString(toolkit_->startNotice));
   // A minimised window reads no sensors: nobody sees where it points.
   QObject::connect(shown.windowHandle(), &QWindow::windowStateChanged,
                    [this](Qt::WindowState state) {

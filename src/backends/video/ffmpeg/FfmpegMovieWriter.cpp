@@ -148,6 +148,13 @@ std::optional<std::string> FfmpegMovieWriter::Encoding::openVideo(bool preview) 
   v->time_base = {1, format.framesPerSecond};
   v->framerate = {format.framesPerSecond, 1};
   v->pix_fmt = AV_PIX_FMT_YUV420P;
+  // Said in the stream, so that players take the colours back as they were converted: the
+  // BT.601 matrix in video range, from the screen's sRGB (BT.709 primaries). Untagged, a player
+  // guesses by the size, and takes BT.709 for a large window.
+  v->colorspace = AVCOL_SPC_SMPTE170M;
+  v->color_range = AVCOL_RANGE_MPEG;
+  v->color_primaries = AVCOL_PRI_BT709;
+  v->color_trc = AVCOL_TRC_IEC61966_2_1;
   v->gop_size = format.framesPerSecond * kKeyFrameSeconds;
   // No frames out of order: the picture starts with the sound, in a fragmented file too.
   v->max_b_frames = 0;

@@ -56,13 +56,15 @@ std::map<std::string, std::vector<std::string>> changingTexts() {
                            text("spiritism_noQuestion"), text("spiritism_noMicrophone")};
   texts["lblPercent"] = {"100%"};
   auto& status = texts["lblSave"];
-  for (const char* key : {"share_camera", "share_camera_fail", "share_other", "share_other_fail"})
+  for (const char* key : {"share_camera", "share_camera_fail", "share_other", "share_other_fail",
+                          "share_copy", "share_copy_fail", "share_open", "share_open_fail"})
     status.push_back(text(key));
   status.push_back(
       platform::format(text("share_camera_where"), {"/home/someone/Pictures/Umbrascope"}));
   for (const char* network : {"Facebook", "Twitter", "Weibo"}) {
     status.push_back(platform::format(text("share_no_account"), {network}));
     status.push_back(platform::format(text("share_like_fail"), {network}));
+    status.push_back(platform::format(text("share_like_done"), {network}));
   }
   return texts;
 }

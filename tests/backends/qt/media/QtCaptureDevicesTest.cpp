@@ -6,6 +6,7 @@
 
 #include "backends/qt/media/QtCaptureDevices.h"
 #include "backends/qt/media/QtMicrophone.h"
+#include "platform/system/Log.h"
 #include "support/Problems.h"
 
 namespace {
@@ -36,7 +37,7 @@ TEST_F(QtCaptureDevicesTest, MachineWithoutCameraOrMicrophoneGetsTheVirtualRoomA
   if (std::filesystem::exists("/dev/video0")) GTEST_SKIP() << "a camera exists";
   EXPECT_EQ(qtbackend::QtMicrophone::defaultMicrophone(), nullptr);
   testing::internal::CaptureStderr();
-  const auto chosen = qtbackend::desktopCaptureDevices({});
+  const auto chosen = qtbackend::desktopCaptureDevices({}, nullptr);
   const std::string said = testing::internal::GetCapturedStderr();
   EXPECT_EQ(nameOf(chosen, MediaType::Video), "Virtual room camera");
   EXPECT_EQ(nameOf(chosen, MediaType::Audio), "(none)");
@@ -44,9 +45,23 @@ TEST_F(QtCaptureDevicesTest, MachineWithoutCameraOrMicrophoneGetsTheVirtualRoomA
 }
 
 TEST_F(QtCaptureDevicesTest, ChoicesOnTheCommandLineWin) {
-  const auto chosen = qtbackend::desktopCaptureDevices({"none", "/tmp/question.wav"});
+  const auto chosen = qtbackend::desktopCaptureDevices({"none", "/tmp/question.wav"}, nullptr);
   EXPECT_EQ(nameOf(chosen, MediaType::Video), "(none)");
   EXPECT_EQ(nameOf(chosen, MediaType::Audio), "question.wav");
+}
+
+// A camera device named on the command line that is not there: the room, and a line to show.
+TEST_F(QtCaptureDevicesTest, AMissingCameraDeviceGivesTheRoomAndANotice) {
+  const platform::LogCapture log;
+  std::string notice;
+  const auto chosen =
+      qtbackend::desktopCaptureDevices({"/dev/video-umbrascope-none", "none"}, &notice);
+  EXPECT_EQ(nameOf(chosen, MediaType::Video), "Virtual room camera");
+  EXPECT_NE(notice.find("/dev/video-umbrascope-none"), std::string::npos) << notice;
+  ASSERT_FALSE(log.systemLines().empty());
+  EXPECT_NE(log.systemLines()[0].find("WARNING: --camera /dev/video-umbrascope-none"),
+            std::string::npos)
+      << log.systemLines()[0];
 }
 
 TEST_F(QtCaptureDevicesTest, DefaultMicrophoneRecordsMono16BitBuffersOf1024Frames) {

@@ -6,8 +6,10 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "backends/qt/QtPlatform.h"
 #include "backends/qt/QtTestApplication.h"
@@ -29,6 +31,7 @@
 #include "sharing/SVFacebookLikeActivity.h"
 #include "sharing/SVTwitterLikeActivity.h"
 #include "support/SimulatedTime.h"
+#include "support/TemporaryFolder.h"
 
 namespace {
 
@@ -286,7 +289,31 @@ TEST_F(QtSharingTest, TheComposerPostsTheEditedTextAndSaysWhyARefusalFailed) {
 TEST_F(QtSharingTest, ApplicationSchemesNobodyHandlesAreNotOpened) {
   EXPECT_FALSE(qtbackend::QtUrlOpener::openURL("umbrascope-nobody-handles-this://profile/1"));
   EXPECT_FALSE(qtbackend::QtUrlOpener::openURL("not a url"));
+}
+
+// Where no browser can start, xdg-open would still answer that it opened a web page.
+TEST_F(QtSharingTest, WebAddressesAreNotOpenedWithoutABrowser) {
+  const testing_support::TemporaryFolder empty;
+  // Nothing to run but xdg-open and no handler configured: a machine without a browser.
+  std::error_code ec;
+  std::filesystem::create_symlink("/usr/bin/xdg-open", empty.path() / "xdg-open", ec);
+  const std::vector<std::string> emptied = {"PATH", "XDG_CONFIG_HOME", "XDG_DATA_HOME",
+                                            "XDG_DATA_DIRS", "XDG_CONFIG_DIRS"};
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+  for (const auto& name : emptied) {
+    const char* value = std::getenv(name.c_str());
+    saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+    ::setenv(name.c_str(), empty.path().c_str(), 1);
+  }
+  ::unsetenv("BROWSER");
+  EXPECT_FALSE(qtbackend::QtUrlOpener::hasHandlerForScheme("https"));
+  EXPECT_FALSE(qtbackend::QtUrlOpener::openURL("https://umbrascope.net/"));
+  ::setenv("BROWSER", "a-browser-of-the-users", 1);
   EXPECT_TRUE(qtbackend::QtUrlOpener::hasHandlerForScheme("https"));
+  ::unsetenv("BROWSER");
+  for (const auto& [name, value] : saved) {
+    if (value) ::setenv(name.c_str(), value->c_str(), 1);
+  }
 }
 
 }  // namespace

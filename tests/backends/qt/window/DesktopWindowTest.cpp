@@ -12,6 +12,8 @@
 #include "backends/qt/window/DesktopWindow.h"
 #include "platform/exec/Random.h"
 #include "platform/sensors/DevicePose.h"
+#include "platform/system/Bundle.h"
+#include "platform/system/Format.h"
 #include "platform/ui/KeyTable.h"
 #include "support/FakePlatform.h"
 #include "support/SimulatedTime.h"
@@ -33,6 +35,14 @@ class DesktopWindowTest : public testing_support::SimulatedTimeTest {
                         Qt::NoModifier);
       QApplication::sendEvent(&window, &event);
     }
+  }
+
+  // Launches the app up to its observer in `window`, at the phone's size in points.
+  void showObserver(SVApplication& app, qtbackend::DesktopWindow& window) {
+    window.resize(320, 568);
+    window.show();
+    app.launch();
+    runUntil(7);
   }
 
   testing_support::InstalledFakePlatform fake;
@@ -80,10 +90,7 @@ TEST_F(DesktopWindowTest, AFigureEightIsAskedWhileTheHeadingWantsIt) {
   platform::Random::seed(1);
   SVApplication app;
   qtbackend::DesktopWindow window(app.window());
-  window.resize(320, 568);
-  window.show();
-  app.launch();
-  runUntil(7);
+  showObserver(app, window);
   const auto pose = platform::DevicePose::current();
   const auto shown = [&window] { return window.QWidget::grab().toImage(); };
   const QImage trusted = shown();
@@ -103,6 +110,75 @@ TEST_F(DesktopWindowTest, AFigureEightIsAskedWhileTheHeadingWantsIt) {
   EXPECT_EQ(changedElsewhere, 0);
   pose->setHeadingCalibrationNeeded(false);
   EXPECT_EQ(shown(), trusted);
+  window.close();
+}
+
+// A notice longer than its box (a full disk's, naming the folder) gets a box its lines fit in:
+// each line of text takes at least its 10 pixels (the notice's font at this size), and every row
+// the text touches has the box behind it.
+TEST_F(DesktopWindowTest, ALongNoticeFitsItsBox) {
+  platform::Random::seed(1);
+  SVApplication app;
+  qtbackend::DesktopWindow window(app.window());
+  showObserver(app, window);
+  const auto shown = [&window] { return window.QWidget::grab().toImage(); };
+  const QImage before = shown();
+  window.showNotice(QString::fromStdString(platform::format(
+      platform::Bundle::main().localizedText("video_cut_short"),
+      {"12.4", "No space left on device",
+       "/media/someone/Removable disk of the holidays/Videos/Umbrascope/Umbrascope_0001.mp4"})));
+  const QImage after = shown();
+  int lines = 0;
+  int boxRows = 0;
+  bool inLine = false;
+  for (int y = 0; y < 200; ++y) {
+    const bool box = after.pixel(10, y) != before.pixel(10, y);
+    boxRows += box;
+    bool text = false;
+    for (int x = 16; x < 300; ++x) {
+      text = text || (qGray(after.pixel(x, y)) > 200 && after.pixel(x, y) != before.pixel(x, y));
+    }
+    lines += text && !inLine;
+    inLine = text;
+    EXPECT_TRUE(box || !text) << "row " << y << " of the text is outside the box";
+  }
+  EXPECT_GE(lines, 4);
+  EXPECT_GE(boxRows, lines * 10 + 8) << lines << " lines in a box of " << boxRows << " rows";
+  window.close();
+}
+
+// A movie keeps the size it started with while the window is resized; the next one takes the
+// window's new size.
+TEST_F(DesktopWindowTest, ARecordingKeepsItsSizeWhenTheWindowIsResized) {
+  SVApplication app;
+  qtbackend::DesktopWindow window(app.window());
+  bool recording = true;
+  std::vector<QSize> frames;
+  qtbackend::WindowRecording hooks;
+  hooks.frameShown = [&frames](const video::VideoFrame& frame, double) {
+    frames.emplace_back(frame.width, frame.height);
+  };
+  hooks.since = [&recording]() -> std::optional<double> {
+    return recording ? std::optional(0.0) : std::nullopt;
+  };
+  window.setRecording(hooks);
+  window.resize(320, 568);
+  window.show();
+  app.launch();
+  runUntil(1);
+  for (const QSize size : {QSize(320, 568), QSize(500, 700), QSize(200, 300)}) {
+    window.resize(size);
+    window.QWidget::grab();
+  }
+  ASSERT_EQ(frames.size(), 3u);
+  for (const QSize& frame : frames) EXPECT_EQ(frame, QSize(320, 568));
+  recording = false;
+  window.QWidget::grab();
+  recording = true;
+  window.resize(500, 700);
+  window.QWidget::grab();
+  ASSERT_EQ(frames.size(), 4u);
+  EXPECT_NE(frames.back(), QSize(320, 568));
   window.close();
 }
 
