@@ -19,7 +19,9 @@ namespace video {
 // read behind them: a span is asked for once the clock has passed it.
 class SoundMix final : public platform::SoundListener {
  public:
-  explicit SoundMix(int sampleRate) : sampleRate_(sampleRate) {}
+  // `speechGain` scales the WAV sounds (speech), not the files (the melody).
+  explicit SoundMix(int sampleRate, float speechGain = 1.0f)
+      : sampleRate_(sampleRate), speechGain_(speechGain) {}
 
   void soundStarted(const void* player, const platform::PlayedSound& sound) override;
   void soundStopped(const void* player, double time) override;
@@ -45,6 +47,7 @@ class SoundMix final : public platform::SoundListener {
   float volumeAt(const Play& play, double time) const;
 
   const int sampleRate_;
+  const float speechGain_;
   std::mutex mutex_;  // guards the plays and the problems
   std::vector<Play> plays_;
   std::vector<std::string> problems_;

@@ -1,8 +1,7 @@
 #include "backends/qt/media/QtCaptureDevices.h"
 
 #include "backends/devices/FfmpegCamera.h"
-#include "backends/qt/media/QtMicrophone.h"
-#include "platform/system/Log.h"
+#include "backends/qt/media/PulseMicrophone.h"
 
 namespace qtbackend {
 namespace {
@@ -13,20 +12,13 @@ std::shared_ptr<platform::CaptureDevice> webcamOrVirtualRoom() {
   return devices::cameraFor("virtual");
 }
 
-// Without a microphone the spiritism screen is told there is none (and says so), rather than
-// being handed a silence that makes every question go unheard without a reason.
-std::shared_ptr<platform::CaptureDevice> microphoneIfAny() {
-  if (auto microphone = QtMicrophone::defaultMicrophone()) return microphone;
-  platform::Log::system("WARNING: no microphone, the spiritism screen cannot hear questions");
-  return nullptr;
-}
-
 }  // namespace
 
-devices::DefaultDevices desktopCaptureDevices(const devices::CaptureDeviceOptions& options) {
-  return {
-      options.camera.empty() ? webcamOrVirtualRoom() : devices::cameraFor(options.camera),
-      options.microphone.empty() ? microphoneIfAny() : devices::microphoneFor(options.microphone)};
+devices::DefaultDevices desktopCaptureDevices(const devices::CaptureDeviceOptions& options,
+                                              std::shared_ptr<SoundServerWatch> soundServer) {
+  return {options.camera.empty() ? webcamOrVirtualRoom() : devices::cameraFor(options.camera),
+          options.microphone.empty() ? std::make_shared<PulseMicrophone>(std::move(soundServer))
+                                     : devices::microphoneFor(options.microphone)};
 }
 
 }  // namespace qtbackend
