@@ -14,6 +14,11 @@
 
 namespace video {
 
+// Speech as flite makes it peaks at full scale: the desktop's speaker and its movies play it
+// 4 dB lower, so that it never clips over the melody. The headless program keeps the words as
+// written (their WAV files and its movies alike).
+constexpr float kSpeakerSpeechGain = 0.63f;
+
 // The session's sound: every play the app makes, mixed into one mono track at one rate, as
 // the speaker would have sounded. It hears the plays as they happen, on any thread, and is
 // read behind them: a span is asked for once the clock has passed it.

@@ -35,8 +35,8 @@ void PulseMicrophone::beginDelivery() {
         std::vector<std::int16_t> block(kFramesPerBuffer);
         while (!stop.requested()) {
           std::string why;
-          auto stream =
-              PulseStream::open(PulseStream::Direction::Record, kSampleRate, kFramesPerBuffer, &why);
+          auto stream = PulseStream::open(PulseStream::Direction::Record, kSampleRate,
+                                          kFramesPerBuffer, &why);
           if (stream) {
             recorded->connected = true;
             server->answered();
@@ -45,7 +45,8 @@ void PulseMicrophone::beginDelivery() {
               std::memcpy(bytes.data(), block.data(), bytes.size());
               const std::lock_guard lock(recorded->mutex);
               recorded->blocks.push_back(std::move(bytes));
-              if (recorded->blocks.size() > kMostBlocks) recorded->blocks.erase(recorded->blocks.begin());
+              if (recorded->blocks.size() > kMostBlocks)
+                recorded->blocks.erase(recorded->blocks.begin());
             }
           }
           if (stop.requested()) break;

@@ -39,8 +39,7 @@ std::string playInto(PulseStream& stream, video::SoundMix& mix,
     position = std::max(position, now - kMostBehind);
     const double ahead = position + kBlockSeconds - now;
     if (ahead > 0) {
-      if (stop.waitFor(std::chrono::milliseconds(static_cast<int>(std::ceil(ahead * 1000)))))
-        break;
+      if (stop.waitFor(std::chrono::milliseconds(static_cast<int>(std::ceil(ahead * 1000))))) break;
       continue;
     }
     const auto frames = static_cast<std::size_t>((now - position) * PulseSpeaker::kSampleRate);
@@ -53,7 +52,8 @@ std::string playInto(PulseStream& stream, video::SoundMix& mix,
 }  // namespace
 
 PulseSpeaker::PulseSpeaker(platform::PlayedSounds& sounds, std::shared_ptr<SoundServerWatch> server)
-    : sounds_(sounds), mix_(std::make_shared<video::SoundMix>(kSampleRate, kSpeechGain)) {
+    : sounds_(sounds),
+      mix_(std::make_shared<video::SoundMix>(kSampleRate, video::kSpeakerSpeechGain)) {
   sounds_.addListener(mix_);
   thread_ = std::make_unique<AbandonableThread>(
       [mix = mix_, server = std::move(server)](const AbandonableThread::Stop& stop) {

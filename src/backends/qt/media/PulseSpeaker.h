@@ -22,8 +22,6 @@ class SoundServerWatch;
 class PulseSpeaker {
  public:
   static constexpr int kSampleRate = 48000;
-  // Speech as flite makes it peaks at full scale: a little lower, it never clips in the mix.
-  static constexpr float kSpeechGain = 0.63f;  // -4 dB
 
   PulseSpeaker(platform::PlayedSounds& sounds, std::shared_ptr<SoundServerWatch> server);
   ~PulseSpeaker();

@@ -15,10 +15,9 @@ std::unique_ptr<PulseStream> PulseStream::open(Direction direction, int sampleRa
                               blockBytes};
   const bool playback = direction == Direction::Playback;
   int error = 0;
-  pa_simple* stream =
-      pa_simple_new(nullptr, "Umbrascope", playback ? PA_STREAM_PLAYBACK : PA_STREAM_RECORD,
-                    nullptr, playback ? "Umbrascope sound" : "Umbrascope microphone", &spec,
-                    nullptr, &buffer, &error);
+  pa_simple* stream = pa_simple_new(
+      nullptr, "Umbrascope", playback ? PA_STREAM_PLAYBACK : PA_STREAM_RECORD, nullptr,
+      playback ? "Umbrascope sound" : "Umbrascope microphone", &spec, nullptr, &buffer, &error);
   if (!stream) {
     *why = pa_strerror(error);
     return nullptr;
@@ -40,8 +39,7 @@ bool PulseStream::write(const std::vector<std::int16_t>& samples, std::string* w
 
 bool PulseStream::read(std::vector<std::int16_t>& samples, std::string* why) {
   int error = 0;
-  if (pa_simple_read(stream_, samples.data(), samples.size() * sizeof(std::int16_t), &error) ==
-      0) {
+  if (pa_simple_read(stream_, samples.data(), samples.size() * sizeof(std::int16_t), &error) == 0) {
     return true;
   }
   *why = pa_strerror(error);

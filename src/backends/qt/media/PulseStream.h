@@ -19,8 +19,7 @@ class PulseStream {
   // The stream, or nullptr with the server's reason. `blockFrames` is the size the server
   // exchanges at a time; a playback stream keeps about that much queued.
   [[nodiscard]] static std::unique_ptr<PulseStream> open(Direction direction, int sampleRate,
-                                                         std::size_t blockFrames,
-                                                         std::string* why);
+                                                         std::size_t blockFrames, std::string* why);
   ~PulseStream();
   PulseStream(const PulseStream&) = delete;
   PulseStream& operator=(const PulseStream&) = delete;

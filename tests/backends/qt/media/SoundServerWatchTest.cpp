@@ -1,11 +1,10 @@
-#include "backends/qt/media/SoundServerWatch.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "backends/qt/media/SoundServerWatch.h"
 #include "platform/system/Log.h"
 
 namespace {
@@ -36,7 +35,10 @@ TEST(SoundServerWatchTest, EachLossAndReturnIsSaidOnceWhateverTellsIt) {
        {kAnswered, kLost, kLost, kRefused, kRefused, kRefused},
        {kGone},
        false},
-      {"lost and back twice", {kAnswered, kLost, kAnswered, kLost, kAnswered}, {kGone, kBack, kGone, kBack}, true},
+      {"lost and back twice",
+       {kAnswered, kLost, kAnswered, kLost, kAnswered},
+       {kGone, kBack, kGone, kBack},
+       true},
       {"none at start, one later",
        {kRefused, kRefused, kAnswered},
        {"WARNING: no sound server answers (Connection refused): sound and microphone are off "
