@@ -1,10 +1,10 @@
-#include "backends/qt/media/AbandonableThread.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <future>
 #include <memory>
+
+#include "backends/qt/media/AbandonableThread.h"
 
 namespace {
 
