@@ -11,7 +11,7 @@ namespace {
 
 // Recorded sound nobody takes is dropped beyond this, oldest first.
 constexpr std::size_t kMostBlocks =
-    2 * PulseMicrophone::kSampleRate / PulseMicrophone::kFramesPerBuffer;
+    std::size_t{2} * PulseMicrophone::kSampleRate / PulseMicrophone::kFramesPerBuffer;
 constexpr std::chrono::milliseconds kRetryPause{1000};
 constexpr std::chrono::milliseconds kPatience{300};
 
@@ -72,6 +72,7 @@ std::vector<std::shared_ptr<platform::CaptureSampleBuffer>> PulseMicrophone::cap
     blocks.swap(recorded_->blocks);
   }
   std::vector<std::shared_ptr<platform::CaptureSampleBuffer>> buffers;
+  buffers.reserve(blocks.size());
   for (auto& block : blocks) {
     buffers.push_back(platform::CaptureSampleBuffer::audio(
         description, std::move(block), kFramesPerBuffer, platform::Clock::now()));
