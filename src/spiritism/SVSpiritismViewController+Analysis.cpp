@@ -148,7 +148,11 @@ void SVSpiritismViewController::stopAnalys() {
   std::string shown = localizedText("spiritism_noQuestion");
   if (!questionDetected()) {
     // Without a microphone nothing could be heard: say so rather than blame the question.
-    if (!captureDeviceInputTypeAudio) shown = localizedText("spiritism_noMicrophone");
+    if (!captureDeviceInputTypeAudio) {
+      shown = localizedText("spiritism_noMicrophone");
+    } else if (!captureDeviceInputTypeAudio->device()->isConnected()) {
+      shown = localizedText("spiritism_microphoneGone");
+    }
   } else {
     const WalkGap where(_yes.back(), _no.back());
     answer = where.isYes() ? "YES" : "NO";

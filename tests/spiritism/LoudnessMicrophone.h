@@ -25,6 +25,7 @@ class LoudnessMicrophone : public platform::CaptureAudioDevice {
   explicit LoudnessMicrophone(Loudness span) : span_(std::move(span)) {}
 
   std::string localizedName() const override { return "Loudness microphone"; }
+  bool isConnected() const override { return connected; }
   double deliveryInterval() const override { return kSamples / kRate; }
   void beginDelivery() override {
     start_ = platform::Clock::now();
@@ -54,6 +55,9 @@ class LoudnessMicrophone : public platform::CaptureAudioDevice {
         platform::AudioStreamDescription::linearPcm(kRate, 1, 16, false), std::move(bytes),
         kSamples, time);
   }
+
+  // False: gone as a microphone whose sound server went away, delivering nothing.
+  bool connected = true;
 
  private:
   Loudness span_;

@@ -198,4 +198,15 @@ TEST_F(SVAnswerAnalysisTest, WithoutAMicrophoneTheScreenSaysSo) {
   EXPECT_EQ(answers()[0]["text"], "No question detected");
 }
 
+// A microphone that went away during the recording: the screen blames it, not the question.
+TEST_F(SVAnswerAnalysisTest, AMicrophoneGoneIsSaidInsteadOfNoQuestion) {
+  auto microphone = std::static_pointer_cast<testing_support::LoudnessMicrophone>(fake->microphone);
+  microphone->connected = false;
+  record(0, 0);
+  runFor(0.1);
+  EXPECT_EQ(screen->lblAccurency->text(), "The microphone is gone: ask again once it is back");
+  ASSERT_EQ(answers().size(), 1u);
+  EXPECT_EQ(answers()[0]["text"], "No question detected");
+}
+
 }  // namespace

@@ -4,14 +4,15 @@
 #include <QStandardPaths>
 
 #include "backends/qt/drawing/QtViewSnapshot.h"
-#include "backends/qt/media/AudioBackend.h"
-#include "backends/qt/media/QtAudioPlayer.h"
+#include "backends/qt/media/PulseSpeaker.h"
 #include "backends/qt/media/QtCaptureDevices.h"
-#include "backends/qt/media/QtMediaPlayer.h"
+#include "backends/qt/media/SoundServerWatch.h"
 #include "backends/qt/sharing/QtComposer.h"
 #include "backends/qt/sharing/QtHttpClient.h"
 #include "backends/qt/sharing/QtShareSheet.h"
 #include "backends/qt/sharing/QtUrlOpener.h"
+#include "platform/media/AudioPlayer.h"
+#include "platform/media/MediaPlayer.h"
 #include "platform/sharing/FolderPhotoAlbum.h"
 #include "platform/system/IniFileDefaultsStorage.h"
 #include "platform/system/Log.h"
@@ -19,9 +20,6 @@
 
 namespace qtbackend {
 namespace {
-
-// How long the sound system may take to give an output before the app goes on silently.
-constexpr std::chrono::seconds kAudioPatience{2};
 
 // The user's folder of settings and accounts. Settings of earlier versions, kept by Qt in
 // ~/.config/Umbrascope/Umbrascope.conf, are carried over once so none is lost.
@@ -43,16 +41,13 @@ std::filesystem::path userConfigFolder() {
 
 QtPlatform::QtPlatform(const Options& options)
     : configDir_(options.configDir.empty() ? userConfigFolder() : options.configDir),
-      devices_(desktopCaptureDevices(options.capture, &startNotice_)),
+      soundServer_(std::make_shared<SoundServerWatch>()),
+      speaker_(std::make_unique<PulseSpeaker>(playedSounds(), soundServer_)),
+      devices_(desktopCaptureDevices(options.capture, soundServer_, &startNotice_)),
       defaults_(userDefaultsIn(configDir_)),
-      pictures_(picturesFolder()) {
-  std::string problem;
-  audioOutput_ = answeringAudioOutput(kAudioPatience, &problem);
-  if (audioOutput_.isNull()) {
-    // The platform's silent players keep the app's state as usual.
-    platform::Log::system("WARNING: no audio output (" + problem + "), the app is silent");
-  }
-}
+      pictures_(picturesFolder()) {}
+
+QtPlatform::~QtPlatform() = default;
 
 std::shared_ptr<platform::UserDefaults> QtPlatform::userDefaultsIn(
     const std::filesystem::path& configDir) {
@@ -67,15 +62,16 @@ std::filesystem::path QtPlatform::picturesFolder() {
   return std::filesystem::path(pictures.toStdString()) / "Umbrascope";
 }
 
+// The players keep time and tell the played sounds; the speaker mixes what those hear, so that
+// no toolkit player can hold the program when the sound server goes.
 std::shared_ptr<platform::AudioPlayer> QtPlatform::createAudioPlayer(
-    std::shared_ptr<const platform::WavData> sound, std::string* error) {
-  return QtAudioPlayer::create(std::move(sound), audioOutput_, error);
+    std::shared_ptr<const platform::WavData> sound, std::string*) {
+  return platform::AudioPlayer::keepingTime(std::move(sound));
 }
 
-std::shared_ptr<platform::MediaPlayer> QtPlatform::createMediaPlayer(
-    const std::filesystem::path& file, std::string*) {
-  if (audioOutput_.isNull()) return nullptr;
-  return std::make_shared<QtMediaPlayer>(file);
+std::shared_ptr<platform::MediaPlayer> QtPlatform::createMediaPlayer(const std::filesystem::path&,
+                                                                     std::string*) {
+  return std::make_shared<platform::MediaPlayer>();
 }
 
 std::shared_ptr<platform::CaptureDevice> QtPlatform::defaultCaptureDevice(

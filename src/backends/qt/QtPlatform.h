@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QAudioDevice>
 #include <filesystem>
 #include <memory>
 
@@ -9,11 +8,14 @@
 
 namespace qtbackend {
 
-// The desktop's platform: the default audio output, the melody through QtMultimedia, the chosen
-// camera and microphone, settings in an INI file, the Pictures folder (Umbrascope/ inside it) as
-// photo album, the share sheet and post composer dialogs, accounts from accounts.json in the
-// user's config folder, HTTP over QtNetwork, QPainter pictures of views and the desktop's
-// handlers for addresses. Made on the GUI thread with the application object made.
+class PulseSpeaker;
+class SoundServerWatch;
+
+// The desktop's platform: the sound server's speaker mixing every sound played (the melody
+// among them), the chosen camera and microphone, settings in an INI file, the Pictures folder
+// (Umbrascope/ inside it) as photo album, the share sheet and post composer dialogs, accounts from
+// accounts.json in the user's config folder, HTTP over QtNetwork, QPainter pictures of views and
+// the desktop's handlers for addresses. Made on the GUI thread with the application object made.
 class QtPlatform final : public platform::Platform {
  public:
   struct Options {
@@ -24,6 +26,7 @@ class QtPlatform final : public platform::Platform {
   };
 
   explicit QtPlatform(const Options& options);
+  ~QtPlatform() override;
 
   static std::filesystem::path picturesFolder();
   // The settings the desktop keeps in `configDir` (empty: the user's config folder).
@@ -55,7 +58,8 @@ class QtPlatform final : public platform::Platform {
 
  private:
   std::filesystem::path configDir_;  // defaults.ini and accounts.json
-  QAudioDevice audioOutput_;
+  std::shared_ptr<SoundServerWatch> soundServer_;
+  std::unique_ptr<PulseSpeaker> speaker_;
   std::string startNotice_;  // before devices_, which fill it in
   devices::DefaultDevices devices_;
   std::shared_ptr<platform::UserDefaults> defaults_;

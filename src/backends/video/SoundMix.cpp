@@ -44,7 +44,9 @@ std::vector<std::string> SoundMix::takeProblems() {
 
 std::shared_ptr<const std::vector<float>> SoundMix::samplesOf(const platform::PlayedSound& sound) {
   if (sound.wav) {
-    return std::make_shared<const std::vector<float>>(monoSamples(*sound.wav, sampleRate_));
+    auto samples = monoSamples(*sound.wav, sampleRate_);
+    for (float& sample : samples) sample *= speechGain_;
+    return std::make_shared<const std::vector<float>>(std::move(samples));
   }
   auto& decoded = files_[sound.file];
   if (!decoded) {

@@ -14,12 +14,19 @@
 
 namespace video {
 
+// Speech as flite makes it peaks at full scale: the desktop's speaker and its movies play it
+// 4 dB lower, so that it never clips over the melody. The headless program keeps the words as
+// written (their WAV files and its movies alike).
+constexpr float kSpeakerSpeechGain = 0.63f;
+
 // The session's sound: every play the app makes, mixed into one mono track at one rate, as
 // the speaker would have sounded. It hears the plays as they happen, on any thread, and is
 // read behind them: a span is asked for once the clock has passed it.
 class SoundMix final : public platform::SoundListener {
  public:
-  explicit SoundMix(int sampleRate) : sampleRate_(sampleRate) {}
+  // `speechGain` scales the WAV sounds (speech), not the files (the melody).
+  explicit SoundMix(int sampleRate, float speechGain = 1.0f)
+      : sampleRate_(sampleRate), speechGain_(speechGain) {}
 
   void soundStarted(const void* player, const platform::PlayedSound& sound) override;
   void soundStopped(const void* player, double time) override;
@@ -45,6 +52,7 @@ class SoundMix final : public platform::SoundListener {
   float volumeAt(const Play& play, double time) const;
 
   const int sampleRate_;
+  const float speechGain_;
   std::mutex mutex_;  // guards the plays and the problems
   std::vector<Play> plays_;
   std::vector<std::string> problems_;

@@ -33,6 +33,9 @@ class CaptureDevice {
   // The first consumer arrived / the last one left. Called on the main thread.
   virtual void beginDelivery() {}
   virtual void endDelivery() {}
+  // False while the device is gone (a microphone whose sound server went away); it may come
+  // back.
+  virtual bool isConnected() const { return true; }
 
   // The device the installed platform offers for the media type, or nullptr when there is none
   // (a machine without a microphone, say).

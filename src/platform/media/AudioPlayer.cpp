@@ -12,10 +12,11 @@
 namespace platform {
 namespace {
 
-// Stands in for the output the machine does not have: keeps the time a real player would.
-class SilentAudioPlayer final : public AudioPlayer {
+// Keeps the time a sounding player would; what it plays reaches only those who listen to the
+// played sounds.
+class TimeKeepingAudioPlayer final : public AudioPlayer {
  public:
-  explicit SilentAudioPlayer(std::shared_ptr<const WavData> sound)
+  explicit TimeKeepingAudioPlayer(std::shared_ptr<const WavData> sound)
       : AudioPlayer(std::move(sound)) {}
 
   void startPlaying() override {
@@ -73,7 +74,11 @@ std::shared_ptr<AudioPlayer> AudioPlayer::create(const std::filesystem::path& fi
   std::string why;
   if (auto player = platform->createAudioPlayer(sound, &why)) return player;
   warnNoOutputOnce(*platform, why);
-  return std::make_shared<SilentAudioPlayer>(std::move(sound));
+  return keepingTime(std::move(sound));
+}
+
+std::shared_ptr<AudioPlayer> AudioPlayer::keepingTime(std::shared_ptr<const WavData> sound) {
+  return std::make_shared<TimeKeepingAudioPlayer>(std::move(sound));
 }
 
 void AudioPlayer::setVolume(float volume) {

@@ -22,6 +22,11 @@ class AudioPlayer {
   [[nodiscard]] static std::shared_ptr<AudioPlayer> create(const std::filesystem::path& file,
                                                            std::string* error);
 
+  // A player that only keeps time and tells the played sounds: for a platform whose speaker
+  // mixes what they hear, and for a machine without an output.
+  [[nodiscard]] static std::shared_ptr<AudioPlayer> keepingTime(
+      std::shared_ptr<const WavData> sound);
+
   virtual ~AudioPlayer();
   AudioPlayer(const AudioPlayer&) = delete;
   AudioPlayer& operator=(const AudioPlayer&) = delete;

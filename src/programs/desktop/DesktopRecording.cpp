@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "backends/video/SoundMix.h"
 #include "platform/exec/Clock.h"
 #include "platform/media/PlayedSounds.h"
 #include "platform/system/Bundle.h"
@@ -58,6 +59,7 @@ void DesktopRecording::frameShown(const video::VideoFrame& frame, double time) {
     setup.numbered = true;
     setup.dropWhenBehind = true;
     setup.waitingFrames = kWaitingFrames;
+    setup.speechGain = video::kSpeakerSpeechGain;
     std::string error;
     allocateLargeApart(true);
     recorder_ = SessionRecorder::start(setup, *since_, &error);

@@ -45,7 +45,7 @@ SessionRecorder::SessionRecorder(const Setup& setup, double startTime,
     : setup_(setup),
       startTime_(startTime),
       partial_(std::move(partial)),
-      sound_(std::make_shared<video::SoundMix>(setup.format.sampleRate)),
+      sound_(std::make_shared<video::SoundMix>(setup.format.sampleRate, setup.speechGain)),
       writer_(std::move(writer)),
       withSound_(writer_->hasSound()) {
   encoder_ = std::thread([this] { encodeQueued(); });

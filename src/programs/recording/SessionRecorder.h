@@ -36,6 +36,8 @@ class SessionRecorder {
     // virtual time waits for it instead, so every frame is in the movie.
     bool dropWhenBehind = false;
     std::size_t waitingFrames = 6;
+    // The words' level in the movie's sound, as the speaker plays them.
+    float speechGain = 1.0f;
   };
 
   struct Outcome {

@@ -66,4 +66,19 @@ TEST(SoundMixTest, MixesTheMelodyFileAndNamesAFileItCannotRead) {
   EXPECT_NE(problems[0].find("no-such.mp3"), std::string::npos);
 }
 
+TEST(SoundMixTest, TheSpeechGainLowersTheWordsAndLeavesTheMelody) {
+  video::SoundMix asWritten(kRate);
+  video::SoundMix lowered(kRate, 0.5f);
+  int word = 0;
+  int melody = 0;
+  const std::filesystem::path file =
+      std::filesystem::path(UMBRASCOPE_TEST_RESOURCES) / "sounds" / "melodie fantomatique.mp3";
+  for (video::SoundMix* mix : {&asWritten, &lowered}) {
+    mix->soundStarted(&word, {level(1, 32767), {}, 0.0, 1.0f, 0});
+    mix->soundStarted(&melody, {nullptr, file, 2.0, 1.0f, -1});
+  }
+  EXPECT_FLOAT_EQ(at(lowered, 0.5), at(asWritten, 0.5) * 0.5f);
+  EXPECT_EQ(lowered.render(3.0, 800), asWritten.render(3.0, 800));
+}
+
 }  // namespace

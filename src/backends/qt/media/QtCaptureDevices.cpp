@@ -1,7 +1,7 @@
 #include "backends/qt/media/QtCaptureDevices.h"
 
 #include "backends/devices/FfmpegCamera.h"
-#include "backends/qt/media/QtMicrophone.h"
+#include "backends/qt/media/PulseMicrophone.h"
 #include "platform/system/Bundle.h"
 #include "platform/system/Format.h"
 #include "platform/system/Log.h"
@@ -31,21 +31,14 @@ std::shared_ptr<platform::CaptureDevice> chosenCamera(const std::string& choice,
   return devices::cameraFor("virtual");
 }
 
-// Without a microphone the spiritism screen is told there is none (and says so), rather than
-// being handed a silence that makes every question go unheard without a reason.
-std::shared_ptr<platform::CaptureDevice> microphoneIfAny() {
-  if (auto microphone = QtMicrophone::defaultMicrophone()) return microphone;
-  platform::Log::system("WARNING: no microphone, the spiritism screen cannot hear questions");
-  return nullptr;
-}
-
 }  // namespace
 
 devices::DefaultDevices desktopCaptureDevices(const devices::CaptureDeviceOptions& options,
+                                              std::shared_ptr<SoundServerWatch> soundServer,
                                               std::string* notice) {
-  return {
-      options.camera.empty() ? webcamOrVirtualRoom() : chosenCamera(options.camera, notice),
-      options.microphone.empty() ? microphoneIfAny() : devices::microphoneFor(options.microphone)};
+  return {options.camera.empty() ? webcamOrVirtualRoom() : chosenCamera(options.camera, notice),
+          options.microphone.empty() ? std::make_shared<PulseMicrophone>(std::move(soundServer))
+                                     : devices::microphoneFor(options.microphone)};
 }
 
 }  // namespace qtbackend

@@ -9,7 +9,6 @@
 #include <cmath>
 
 #include "backends/qt/QtPlatform.h"
-#include "backends/qt/media/AudioBackend.h"
 #include "backends/qt/media/QtDeviceSensors.h"
 #include "backends/qt/window/DesktopWindow.h"
 #include "backends/qt/window/QtRunLoopBridge.h"
@@ -79,22 +78,15 @@ std::shared_ptr<sensors::PoseSource> openSensors(sensors::SensorChoice choice) {
   return nullptr;
 }
 
-// From a signal to the end of the program: the time a normal shutdown may take.
+// From a signal, or the end of the event loop, to the end of the program: the time a normal
+// shutdown may take.
 constexpr std::chrono::milliseconds kShutdownGrace{1500};
-
-// Runs before the application object is made, as the media backend is chosen when it is.
-int& withMediaBackendChosen(int& argc) {
-  chooseMediaBackend();
-  return argc;
-}
 
 }  // namespace
 
 struct QtDesktop::Toolkit {
   Toolkit(int& argc, char** argv, std::shared_ptr<platform::RealExecutor> executor)
-      : quitOnSignal(kShutdownGrace),
-        application(withMediaBackendChosen(argc), argv),
-        bridge(std::move(executor)) {}
+      : quitOnSignal(kShutdownGrace), application(argc, argv), bridge(std::move(executor)) {}
   QuitOnSignal quitOnSignal;
   QApplication application;
   QTimer quitWatch;
@@ -149,6 +141,8 @@ int QtDesktop::run(const std::shared_ptr<platform::Window>& window,
   launch();
   const double start = platform::Clock::now();
   const int code = QApplication::exec();
+  // However the window was left, what follows may not hold the program.
+  toolkit_->quitOnSignal.shutdownBegun();
   secondsShown_ = platform::Clock::now() - start;
   framesShown_ = shown.framesShown();
   toolkit_->shown = nullptr;

@@ -10,6 +10,8 @@ namespace qtbackend {
 namespace {
 
 constexpr char kStopWatching = 0;
+// Not a signal's number.
+constexpr char kShutdownBegun = 127;
 
 int gPipe[2] = {-1, -1};
 std::atomic<int> gSignalsSeen{0};
@@ -54,6 +56,11 @@ QuitOnSignal::~QuitOnSignal() {
   close(gPipe[1]);
 }
 
+void QuitOnSignal::shutdownBegun() {
+  if (!watcher_.joinable() || quitRequested_) return;
+  [[maybe_unused]] const ssize_t written = write(gPipe[1], &kShutdownBegun, 1);
+}
+
 void QuitOnSignal::watch() {
   char signal = kStopWatching;
   while (read(gPipe[0], &signal, 1) < 0) {
@@ -62,10 +69,12 @@ void QuitOnSignal::watch() {
   quitRequested_ = true;
   std::unique_lock lock(mutex_);
   if (ended_.wait_for(lock, grace_, [this] { return ending_; })) return;
+  const bool bySignal = signal != kShutdownBegun;
   const std::string message = "umbrascope: still busy " + std::to_string(grace_.count()) +
-                              " ms after the signal, ending now\n";
+                              " ms after " + (bySignal ? "the signal" : "quitting") +
+                              ", ending now\n";
   std::fputs(message.c_str(), stderr);
-  _exit(128 + signal);
+  _exit(bySignal ? 128 + signal : 0);
 }
 
 }  // namespace qtbackend

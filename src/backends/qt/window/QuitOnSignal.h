@@ -11,8 +11,9 @@ namespace qtbackend {
 // Ctrl+C and SIGTERM end the program in every state. The first signal raises `quitRequested`,
 // which the event loop polls to close the window the normal way; if the program has not ended
 // within `grace` (the GUI thread may be stuck in a library call) it ends at once, and so does a
-// second signal. The handlers only write to a pipe and a watcher thread keeps the time. One
-// instance at a time; the destructor marks the end of the program's shutdown and puts back the
+// second signal. Every other way of quitting (the window closed, Ctrl+Q) gets the same grace
+// from shutdownBegun() on. The handlers only write to a pipe and a watcher thread keeps the time.
+// One instance at a time; the destructor marks the end of the program's shutdown and puts back the
 // default handlers.
 class QuitOnSignal {
  public:
@@ -22,6 +23,8 @@ class QuitOnSignal {
   QuitOnSignal& operator=(const QuitOnSignal&) = delete;
 
   bool quitRequested() const { return quitRequested_; }
+  // The event loop has ended: the rest of the shutdown has `grace` to finish.
+  void shutdownBegun();
 
  private:
   void watch();

@@ -6,6 +6,7 @@
 
 extern "C" {
 #include <libavutil/channel_layout.h>
+#include <libavutil/log.h>
 }
 
 namespace video::ffmpeg {
@@ -49,6 +50,8 @@ std::optional<std::vector<float>> decodeSoundFile(const std::filesystem::path& f
     if (error) *error = "cannot read the sound " + file.string() + ": " + why;
     return std::nullopt;
   };
+  // The MP3 decoder's notes on skipped samples go to the terminal otherwise.
+  av_log_set_level(AV_LOG_ERROR);
   AVFormatContext* opened = nullptr;
   if (const int code = avformat_open_input(&opened, file.c_str(), nullptr, nullptr); code < 0) {
     return refuse(describe(code));

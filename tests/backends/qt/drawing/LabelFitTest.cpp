@@ -53,7 +53,8 @@ std::map<std::string, std::vector<std::string>> changingTexts() {
                         platform::Bundle::main().localizedDecimal(0.5, 4)};
   texts["lblText"] = writtenWords();
   texts["lblAccurency"] = {text("spiritism_YES"), text("spiritism_NO"),
-                           text("spiritism_noQuestion"), text("spiritism_noMicrophone")};
+                           text("spiritism_noQuestion"), text("spiritism_noMicrophone"),
+                           text("spiritism_microphoneGone")};
   texts["lblPercent"] = {"100%"};
   auto& status = texts["lblSave"];
   for (const char* key : {"share_camera", "share_camera_fail", "share_other", "share_other_fail",

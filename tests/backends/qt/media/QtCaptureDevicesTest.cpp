@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QMediaDevices>
 #include <filesystem>
 
+#include "backends/qt/media/PulseMicrophone.h"
 #include "backends/qt/media/QtCaptureDevices.h"
-#include "backends/qt/media/QtMicrophone.h"
+#include "backends/qt/media/SoundServerWatch.h"
 #include "platform/system/Log.h"
 #include "support/Problems.h"
 
@@ -30,22 +30,19 @@ class QtCaptureDevicesTest : public ::testing::Test {
   }
 };
 
-// Without a microphone the spiritism screen gets none, so that it can say so; the start says
-// it too.
-TEST_F(QtCaptureDevicesTest, MachineWithoutCameraOrMicrophoneGetsTheVirtualRoomAndNoMicrophone) {
-  if (!QMediaDevices::defaultAudioInput().isNull()) GTEST_SKIP() << "a microphone exists";
+// Left to the default the microphone is the sound server's input, even while no server
+// answers: one may start later, and the spiritism screen asks whether it is connected.
+TEST_F(QtCaptureDevicesTest, MachineWithoutCameraGetsTheVirtualRoomAndTheServersMicrophone) {
   if (std::filesystem::exists("/dev/video0")) GTEST_SKIP() << "a camera exists";
-  EXPECT_EQ(qtbackend::QtMicrophone::defaultMicrophone(), nullptr);
-  testing::internal::CaptureStderr();
-  const auto chosen = qtbackend::desktopCaptureDevices({}, nullptr);
-  const std::string said = testing::internal::GetCapturedStderr();
+  const auto chosen =
+      qtbackend::desktopCaptureDevices({}, std::make_shared<qtbackend::SoundServerWatch>());
   EXPECT_EQ(nameOf(chosen, MediaType::Video), "Virtual room camera");
-  EXPECT_EQ(nameOf(chosen, MediaType::Audio), "(none)");
-  EXPECT_NE(said.find("WARNING: no microphone"), std::string::npos) << said;
+  EXPECT_EQ(nameOf(chosen, MediaType::Audio), "Sound server input");
 }
 
 TEST_F(QtCaptureDevicesTest, ChoicesOnTheCommandLineWin) {
-  const auto chosen = qtbackend::desktopCaptureDevices({"none", "/tmp/question.wav"}, nullptr);
+  const auto chosen = qtbackend::desktopCaptureDevices(
+      {"none", "/tmp/question.wav"}, std::make_shared<qtbackend::SoundServerWatch>());
   EXPECT_EQ(nameOf(chosen, MediaType::Video), "(none)");
   EXPECT_EQ(nameOf(chosen, MediaType::Audio), "question.wav");
 }
@@ -54,8 +51,9 @@ TEST_F(QtCaptureDevicesTest, ChoicesOnTheCommandLineWin) {
 TEST_F(QtCaptureDevicesTest, AMissingCameraDeviceGivesTheRoomAndANotice) {
   const platform::LogCapture log;
   std::string notice;
-  const auto chosen =
-      qtbackend::desktopCaptureDevices({"/dev/video-umbrascope-none", "none"}, &notice);
+  const auto chosen = qtbackend::desktopCaptureDevices(
+      {"/dev/video-umbrascope-none", "none"}, std::make_shared<qtbackend::SoundServerWatch>(),
+      &notice);
   EXPECT_EQ(nameOf(chosen, MediaType::Video), "Virtual room camera");
   EXPECT_NE(notice.find("/dev/video-umbrascope-none"), std::string::npos) << notice;
   ASSERT_FALSE(log.systemLines().empty());
@@ -64,12 +62,12 @@ TEST_F(QtCaptureDevicesTest, AMissingCameraDeviceGivesTheRoomAndANotice) {
       << log.systemLines()[0];
 }
 
-TEST_F(QtCaptureDevicesTest, DefaultMicrophoneRecordsMono16BitBuffersOf1024Frames) {
-  auto microphone = qtbackend::QtMicrophone::defaultMicrophone();
-  if (!microphone) GTEST_SKIP() << "no microphone on this machine";
-  ASSERT_TRUE(testing_support::succeeded(microphone->open()));
-  EXPECT_GT(microphone->deliveryInterval(), 0.0);
-  EXPECT_TRUE(microphone->captureAudio().empty()) << "nothing recorded before delivery begins";
+TEST_F(QtCaptureDevicesTest, TheServersMicrophoneGivesNothingBeforeDeliveryBegins) {
+  qtbackend::PulseMicrophone microphone(std::make_shared<qtbackend::SoundServerWatch>());
+  ASSERT_TRUE(testing_support::succeeded(microphone.open()));
+  EXPECT_DOUBLE_EQ(microphone.deliveryInterval(), 1024.0 / 44100);
+  EXPECT_TRUE(microphone.captureAudio().empty());
+  EXPECT_TRUE(microphone.isConnected()) << "connected until a delivery finds no server";
 }
 
 }  // namespace
