@@ -105,7 +105,25 @@ bool DesktopWindow::isRecording() const {
   return recording_.frameShown && recording_.since && recording_.since();
 }
 
+void DesktopWindow::tellReader() {
+  auto* reader = QtAccessibleWindow::listenedTo(this);
+  if (!reader) return;
+  reader->update();
+  const bool figureEight = platform::DevicePose::current()->headingCalibrationNeeded();
+  if (figureEight && !figureEightTold_) {
+    reader->announce(
+        QString::fromStdString(platform::Bundle::main().localizedText("heading_calibration")));
+  }
+  figureEightTold_ = figureEight;
+}
+
+void DesktopWindow::appWindowChanged() {
+  updateScreen();
+  tellReader();
+}
+
 void DesktopWindow::frameDue() {
+  tellReader();
   const double now = platform::Clock::now();
   const bool exposed = windowHandle() && windowHandle()->isExposed();
   if (isRecording()) {
@@ -200,6 +218,7 @@ void DesktopWindow::showNotice(const QString& text) {
   notice_ = text;
   noticeUntil_ = platform::Clock::now() + kNoticeSeconds;
   updateScreen();
+  if (auto* reader = QtAccessibleWindow::listenedTo(this)) reader->announce(text);
 }
 
 void DesktopWindow::drawNotice(QPainter& painter, const QRectF& screen, double time) const {
@@ -278,7 +297,7 @@ void DesktopWindow::mouseMoveEvent(QMouseEvent* event) {
 void DesktopWindow::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   window_->touchEnded(toScreen(event->position()));
-  updateScreen();
+  appWindowChanged();
 }
 
 std::string DesktopWindow::keyName(int key, Qt::KeyboardModifiers modifiers) {
@@ -348,13 +367,8 @@ bool DesktopWindow::event(QEvent* event) {
 void DesktopWindow::keyPressEvent(QKeyEvent* event) {
   if (ownKeyPressed(*event)) return;
   const std::string name = keyName(event->key(), event->modifiers());
-  const auto before = window_->focusedControl();
   if (!name.empty() && window_->keyPressed(name)) {
-    if (window_->focusedControl() != before) {
-      QAccessibleEvent focus(this, QAccessible::Focus);
-      QAccessible::updateAccessibility(&focus);
-    }
-    updateScreen();
+    appWindowChanged();
     return;
   }
   if (keyHandler_ && keyHandler_(event->key())) return;
