@@ -27,6 +27,7 @@
 #include "platform/ui/Control.h"
 #include "platform/ui/DrawingFingerprint.h"
 #include "platform/ui/KeyTable.h"
+#include "platform/ui/Theme.h"
 
 namespace qtbackend {
 namespace {
@@ -45,6 +46,27 @@ constexpr int kShowingsAgain = 3;
 QSize phoneSize(double scale) {
   return {static_cast<int>(std::lround(platform::kScreenSize.width * scale)),
           static_cast<int>(std::lround(platform::kScreenSize.height * scale))};
+}
+
+QString cssColor(const platform::Color& color) {
+  const auto channel = [](float value) { return static_cast<int>(std::lround(value * 255)); };
+  return QStringLiteral("rgb(%1, %2, %3)")
+      .arg(channel(color.red))
+      .arg(channel(color.green))
+      .arg(channel(color.blue));
+}
+
+// The right-click menu in the look of the app's alerts: a dark panel with a green edge, green
+// words in the app's font, `pixels` high.
+QString menuStyle(int pixels) {
+  namespace theme = platform::theme;
+  return QStringLiteral(
+             "QMenu { background: %1; border: 1px solid %2; border-radius: 6px; padding: 4px;"
+             " font-family: 'DejaVu Sans'; font-size: %3px; }"
+             "QMenu::item { color: %4; padding: 6px 20px; border-radius: 4px; }"
+             "QMenu::item:selected { background: %5; color: %6; }")
+      .arg(cssColor(theme::kBackground), cssColor(theme::kPanelBorder), QString::number(pixels),
+           cssColor(theme::kAccent), cssColor(theme::kAccentDim), cssColor(theme::kText));
 }
 
 }  // namespace
@@ -275,6 +297,8 @@ void DesktopWindow::showAgainIfNeverDrawn() {
 void DesktopWindow::contextMenuEvent(QContextMenuEvent* event) {
   if (!recording_.toggle) return;
   QMenu menu(this);
+  const double scale = screenRect().width() / platform::kScreenSize.width;
+  menu.setStyleSheet(menuStyle(std::max(11, static_cast<int>(std::lround(14 * scale)))));
   const bool recording = recording_.since && recording_.since();
   QAction* record = menu.addAction(QString::fromStdString(
       platform::Bundle::main().localizedText(recording ? "video_stop" : "video_record")));
