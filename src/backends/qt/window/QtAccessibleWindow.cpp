@@ -169,6 +169,8 @@ class QtAnnouncement : public QAccessibleInterface {
   QtAccessibleWindow* window_;
 };
 
+QtAccessibleWindow::Listener gListener = nullptr;
+
 QAccessibleInterface* factory(const QString&, QObject* object) {
   if (auto* window = qobject_cast<DesktopWindow*>(object)) return new QtAccessibleWindow(window);
   return nullptr;
@@ -196,8 +198,18 @@ void QtAccessibleWindow::install() {
   (void)installed;
 }
 
+void QtAccessibleWindow::setListener(Listener listener) { gListener = listener; }
+
+void QtAccessibleWindow::tell(QAccessibleEvent& event) {
+  if (gListener) {
+    gListener(&event);
+  } else {
+    QAccessible::updateAccessibility(&event);
+  }
+}
+
 QtAccessibleWindow* QtAccessibleWindow::listenedTo(DesktopWindow* window) {
-  if (!QAccessible::isActive()) return nullptr;
+  if (!QAccessible::isActive() && !gListener) return nullptr;
   return dynamic_cast<QtAccessibleWindow*>(QAccessible::queryAccessibleInterface(window));
 }
 
@@ -288,7 +300,7 @@ void QtAccessibleWindow::tellFocus(const std::vector<platform::AccessibleElement
   focused_ = key;
   if (key.empty()) return;
   QAccessibleEvent event(childFor(key), QAccessible::Focus);
-  QAccessible::updateAccessibility(&event);
+  tell(event);
 }
 
 void QtAccessibleWindow::tellLevels(const std::vector<platform::AccessibleElement>& all) {
@@ -300,7 +312,7 @@ void QtAccessibleWindow::tellLevels(const std::vector<platform::AccessibleElemen
     const auto before = levels_.find(key);
     if (before == levels_.end() || before->second == *element.level) continue;
     QAccessibleValueChangeEvent event(childFor(key), *element.level * kPercent);
-    QAccessible::updateAccessibility(&event);
+    tell(event);
   }
   levels_ = std::move(levels);
 }
@@ -311,12 +323,12 @@ void QtAccessibleWindow::announce(const QString& text) {
   announcement_ = text;
   if (first) {
     QAccessibleEvent created(announcer_, QAccessible::ObjectCreated);
-    QAccessible::updateAccessibility(&created);
+    tell(created);
   }
   QAccessibleEvent named(announcer_, QAccessible::NameChanged);
-  QAccessible::updateAccessibility(&named);
+  tell(named);
   QAccessibleEvent shown(announcer_, QAccessible::ObjectShow);
-  QAccessible::updateAccessibility(&shown);
+  tell(shown);
 }
 
 bool QtAccessibleWindow::press(const std::string& key) {

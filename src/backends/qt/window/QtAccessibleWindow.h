@@ -30,6 +30,10 @@ class QtAccessibleWindow : public QAccessibleWidget {
   static void install();
   // The one for `window`, made when a screen reader listens; none otherwise.
   static QtAccessibleWindow* listenedTo(DesktopWindow* window);
+  // Where the events go instead of the toolkit's accessibility (which drops them while no
+  // reader listens): a test's listener; none to put the toolkit back.
+  using Listener = void (*)(QAccessibleEvent* event);
+  static void setListener(Listener listener);
 
   int childCount() const override;
   QAccessibleInterface* child(int index) const override;
@@ -56,6 +60,7 @@ class QtAccessibleWindow : public QAccessibleWidget {
   DesktopWindow* desktop() const;
   std::vector<platform::AccessibleElement> elements() const;
   QAccessibleInterface* childFor(const std::string& key) const;
+  static void tell(QAccessibleEvent& event);
   void tellFocus(const std::vector<platform::AccessibleElement>& all);
   void tellLevels(const std::vector<platform::AccessibleElement>& all);
 
