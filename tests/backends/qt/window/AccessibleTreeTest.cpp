@@ -119,8 +119,7 @@ TEST_F(AccessibleTreeTest, ScreenReadersHearEveryScreenInTheUsersLanguage) {
         EXPECT_TRUE(heard.count({role, text(key)})) << "no " << text(key);
       }
     });
-    EXPECT_EQ(visited, stops)
-        << language;
+    EXPECT_EQ(visited, stops) << language;
   }
 }
 
@@ -180,8 +179,8 @@ TEST_F(AccessibleTreeTest, ReadersAreToldOfFocusValuesAndNews) {
   testing_support::tourTheScreens(executor(), [&](const std::string& stop, SVApplication& app) {
     SCOPED_TRACE(stop);
     qtbackend::DesktopWindow window(app.window());
-    auto* reader =
-        dynamic_cast<qtbackend::QtAccessibleWindow*>(QAccessible::queryAccessibleInterface(&window));
+    auto* reader = dynamic_cast<qtbackend::QtAccessibleWindow*>(
+        QAccessible::queryAccessibleInterface(&window));
     ASSERT_NE(reader, nullptr);
     told().clear();
     reader->update();
@@ -223,7 +222,8 @@ TEST_F(AccessibleTreeTest, ReadersAreToldOfFocusValuesAndNews) {
       EXPECT_TRUE(announced(text("spiritism_noMicrophone")));
       QAccessibleInterface* record = nullptr;
       for (int i = 0; i < reader->childCount(); ++i) {
-        if (reader->child(i)->text(QAccessible::Name).toStdString() == text("spiritism_record_name"))
+        if (reader->child(i)->text(QAccessible::Name).toStdString() ==
+            text("spiritism_record_name"))
           record = reader->child(i);
       }
       ASSERT_NE(record, nullptr);
