@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <numbers>
 
 #include "observer/SVViewController.h"
@@ -35,7 +36,9 @@ void SVViewController::showEMFLevel() {
   for (const auto* bar : bars) {
     if (!bar->isHidden()) total += std::min(58.0f, bar->frame().height());
   }
-  emfMeter_->setAccessibilityLevel(total / (58.0f * static_cast<float>(bars.size())));
+  // In tenths: the bars flicker every tick, and a reader need not hear each flicker.
+  const float level = total / (58.0f * static_cast<float>(bars.size()));
+  emfMeter_->setAccessibilityLevel(std::round(level * 10) / 10);
 }
 
 void SVViewController::animatAiguille() {
