@@ -42,12 +42,30 @@ bool isControl(const platform::AccessibleElement& element) {
 // Levels go to readers as percentages, as their text says them.
 constexpr double kPercent = 100;
 
-class QtAccessibleElement : public QAccessibleInterface,
+// A child of the window without children of its own, whose texts a reader cannot edit.
+class QtLeafChild : public QAccessibleInterface {
+ public:
+  explicit QtLeafChild(QtAccessibleWindow* window) : window_(window) {}
+
+  QObject* object() const override { return nullptr; }
+  QWindow* window() const override { return window_->window(); }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  QAccessibleInterface* parent() const override { return window_; }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  void setText(QAccessible::Text, const QString&) override {}
+
+ protected:
+  QtAccessibleWindow* window_;
+};
+
+class QtAccessibleElement : public QtLeafChild,
                             public QAccessibleValueInterface,
                             public QAccessibleActionInterface {
  public:
   QtAccessibleElement(QtAccessibleWindow* window, std::string key)
-      : window_(window), key_(std::move(key)) {}
+      : QtLeafChild(window), key_(std::move(key)) {}
 
   void* interface_cast(QAccessible::InterfaceType type) override {
     const auto element = window_->element(key_);
@@ -94,13 +112,6 @@ class QtAccessibleElement : public QAccessibleInterface,
   }
 
   bool isValid() const override { return window_->element(key_).has_value(); }
-  QObject* object() const override { return nullptr; }
-  QWindow* window() const override { return window_->window(); }
-  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-  QAccessibleInterface* parent() const override { return window_; }
-  QAccessibleInterface* child(int) const override { return nullptr; }
-  int childCount() const override { return 0; }
-  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
   QString text(QAccessible::Text t) const override {
     const auto element = window_->element(key_);
     if (!element) return {};
@@ -108,7 +119,6 @@ class QtAccessibleElement : public QAccessibleInterface,
     if (t == QAccessible::Value) return QString::fromStdString(element->value);
     return {};
   }
-  void setText(QAccessible::Text, const QString&) override {}
   QRect rect() const override {
     const auto element = window_->element(key_);
     return element ? window_->globalRect(element->frame) : QRect();
@@ -133,28 +143,19 @@ class QtAccessibleElement : public QAccessibleInterface,
   }
 
  private:
-  QtAccessibleWindow* window_;
   std::string key_;
 };
 
 // The latest announcement, where notices are drawn: a reader says a notification as it is
 // shown.
-class QtAnnouncement : public QAccessibleInterface {
+class QtAnnouncement : public QtLeafChild {
  public:
-  explicit QtAnnouncement(QtAccessibleWindow* window) : window_(window) {}
+  using QtLeafChild::QtLeafChild;
 
   bool isValid() const override { return true; }
-  QObject* object() const override { return nullptr; }
-  QWindow* window() const override { return window_->window(); }
-  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-  QAccessibleInterface* parent() const override { return window_; }
-  QAccessibleInterface* child(int) const override { return nullptr; }
-  int childCount() const override { return 0; }
-  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
   QString text(QAccessible::Text t) const override {
     return t == QAccessible::Name ? window_->announcement() : QString();
   }
-  void setText(QAccessible::Text, const QString&) override {}
   QRect rect() const override {
     return window_->globalRect(platform::Rect(8, 8, platform::kScreenSize.width - 16, 44));
   }
@@ -164,9 +165,6 @@ class QtAnnouncement : public QAccessibleInterface {
     state.readOnly = true;
     return state;
   }
-
- private:
-  QtAccessibleWindow* window_;
 };
 
 QtAccessibleWindow::Listener gListener = nullptr;
