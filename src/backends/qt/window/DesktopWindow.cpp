@@ -1,6 +1,5 @@
 #include "backends/qt/window/DesktopWindow.h"
 
-#include <QAccessible>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QHelpEvent>
