@@ -1,6 +1,7 @@
 #include "backends/qt/window/QtAccessibleWindow.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "backends/qt/window/DesktopWindow.h"
 #include "platform/ui/Control.h"
@@ -39,8 +40,10 @@ bool isControl(const platform::AccessibleElement& element) {
          element.role == platform::AccessibleElement::Role::Slider;
 }
 
-// Levels go to readers as percentages, as their text says them.
+// Levels go to readers as percentages, as their text says them, to a hundredth: a reader that
+// says whole numbers must hear 0.7 as 70, not the 69.99998 its single precision widens to.
 constexpr double kPercent = 100;
+double percentOf(float level) { return std::round(level * kPercent * 100) / 100; }
 
 // A child of the window without children of its own, whose texts a reader cannot edit.
 class QtLeafChild : public QAccessibleInterface {
@@ -79,7 +82,7 @@ class QtAccessibleElement : public QtLeafChild,
 
   QVariant currentValue() const override {
     const auto element = window_->element(key_);
-    return element && element->level ? QVariant(*element->level * kPercent) : QVariant();
+    return element && element->level ? QVariant(percentOf(*element->level)) : QVariant();
   }
   void setCurrentValue(const QVariant& value) override {
     window_->setLevel(key_, static_cast<float>(value.toDouble() / kPercent));
@@ -309,7 +312,7 @@ void QtAccessibleWindow::tellLevels(const std::vector<platform::AccessibleElemen
     levels[key] = *element.level;
     const auto before = levels_.find(key);
     if (before == levels_.end() || before->second == *element.level) continue;
-    QAccessibleValueChangeEvent event(childFor(key), *element.level * kPercent);
+    QAccessibleValueChangeEvent event(childFor(key), percentOf(*element.level));
     tell(event);
   }
   levels_ = std::move(levels);

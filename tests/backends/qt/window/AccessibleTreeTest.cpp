@@ -207,15 +207,16 @@ TEST_F(AccessibleTreeTest, ReadersAreToldOfFocusValuesAndNews) {
       QAccessibleInterface* slider = reader->focusChild();
       ASSERT_NE(slider, nullptr);
       EXPECT_TRUE(wasTold(QAccessible::Focus, QAccessible::Slider, text("settings_intensity")));
-      EXPECT_NEAR(slider->valueInterface()->currentValue().toDouble(), 55, 1e-3);
+      // Whole percentages come whole: a reader says 55, not 54.99999.
+      EXPECT_EQ(slider->valueInterface()->currentValue().toDouble(), 55);
       slider->actionInterface()->doAction(QAccessibleActionInterface::decreaseAction());
       slider->actionInterface()->doAction(QAccessibleActionInterface::decreaseAction());
-      EXPECT_NEAR(slider->valueInterface()->currentValue().toDouble(), 45, 1e-3);
+      EXPECT_EQ(slider->valueInterface()->currentValue().toDouble(), 45);
       told().clear();
       slider->valueInterface()->setCurrentValue(50.0);
       ASSERT_FALSE(told().empty());
       EXPECT_EQ(told().back().type, QAccessible::ValueChanged);
-      EXPECT_NEAR(told().back().value, 50, 1e-3);
+      EXPECT_EQ(told().back().value, 50);
     } else if (stop == "spiritism") {
       // No microphone here: the screen says so at once, and again after a question.
       EXPECT_TRUE(announced(text("screen_spiritism")));
