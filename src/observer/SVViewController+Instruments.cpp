@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <numbers>
 
 #include "observer/SVViewController.h"
@@ -28,6 +30,19 @@ void SVViewController::animatEMF(platform::ImageView& bar) {
   } else {
     bar.setHidden(true);
   }
+}
+
+void SVViewController::showEMFLevel() {
+  // A bar at its panel's full height (58 points) is the top of the scale.
+  float total = 0;
+  const std::array bars{imgEMF1.get(), imgEMF2.get(), imgEMF3.get(),
+                        imgEMF4.get(), imgEMF5.get(), imgEMF6.get()};
+  for (const auto* bar : bars) {
+    if (!bar->isHidden()) total += std::min(58.0f, bar->frame().height());
+  }
+  // In tenths: the bars flicker every tick, and a reader need not hear each flicker.
+  const float level = total / (58.0f * static_cast<float>(bars.size()));
+  emfMeter_->setAccessibilityLevel(std::round(level * 10) / 10);
 }
 
 void SVViewController::animatAiguille() {

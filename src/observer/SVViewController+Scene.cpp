@@ -92,6 +92,13 @@ void SVViewController::addInstruments(platform::View& root, const SVInstrumentAr
   imgRightArrow = addPicture(root, "imgRightArrow", Rect(272, 180, 40, 70), art.rightArrow);
   imgLeftArrow->setHidden(true);
   imgRightArrow->setHidden(true);
+  imgRadar->setAccessibilityLabel(text("observer_radar"));
+  // Where to turn to meet the ghost, said as the arrow comes up.
+  for (const auto& [arrow, nameKey] : {std::pair{imgLeftArrow, "observer_ghost_left"},
+                                       std::pair{imgRightArrow, "observer_ghost_right"}}) {
+    arrow->setAccessibilityLabel(text(nameKey));
+    arrow->setAccessibilityLive(true);
+  }
 }
 
 void SVViewController::addGhostPanel(platform::View& root, const SVInstrumentArt& art) {
@@ -136,6 +143,10 @@ void SVViewController::addConsole(platform::View& root, const SVInstrumentArt& a
     *bars[i] = addPicture(root, "imgEMF" + std::to_string(i + 1),
                           Rect(14 + 12.0f * static_cast<float>(i), 507, 9, 40), art.emfBar);
   }
+  emfMeter_ = platform::addNamedSubview<platform::View>(root, "emfMeter", Rect(12, 505, 72, 58));
+  emfMeter_->setAccessibilityLabel(text("observer_emf_level"));
+  emfMeter_->setUserInteractionEnabled(false);
+  showEMFLevel();
 
   butCamera = addIconButton(root, "butCamera", Rect(128, 458, 64, 64), art.cameraButton,
                             "observer_camera_name", "P");

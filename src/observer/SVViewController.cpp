@@ -120,6 +120,7 @@ void SVViewController::didReceiveMemoryWarning() {
 void SVViewController::animat() {
   manageVie();
   for (auto* bar : {&imgEMF1, &imgEMF2, &imgEMF3, &imgEMF4, &imgEMF5, &imgEMF6}) animatEMF(**bar);
+  showEMFLevel();
   animatAiguille();
   animatFrequency();
 }

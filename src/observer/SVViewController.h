@@ -136,6 +136,8 @@ class SVViewController : public KR_CaptureViewController,
   void addSpokenWords(platform::View& root);
   void addConsole(platform::View& root, const SVInstrumentArt& art);
   void connectButtons();
+  // The EMF bars as one level a screen reader tells (SVViewController+Instruments.cpp).
+  void showEMFLevel();
 
   void announce(const std::string& text);
   std::string localised(const std::string& key) const;
@@ -158,4 +160,5 @@ class SVViewController : public KR_CaptureViewController,
   std::shared_ptr<platform::TaskQueue> motionQueue;
   double intensity_ = 1.0;
   double frequency_ = 0.5;
+  std::shared_ptr<platform::View> emfMeter_;  // draws nothing: the bars' name and level
 };

@@ -64,6 +64,9 @@ void SVSpiritismViewController::loadScene(platform::View& root) {
   lblAccurency->setMinimumScaleFactor(0.5f);
   lblPercent =
       addLabel(*viewResult, "lblPercent", Rect(0, 44, 296, 20), {14, false, false}, kDimText);
+  // The answer is said as it comes, wherever the reader's focus is.
+  lblAccurency->setAccessibilityLive(true);
+  lblPercent->setAccessibilityLive(true);
   addLabel(*viewResult, "noCaption", Rect(2, 83, 36, 22), {13, true, false},
            Color::rgb(0.9f, 0.35f, 0.3f))
       ->setText(text("spiritism_scale_no"));

@@ -50,6 +50,10 @@ void SVInitViewController::loadScene(platform::View& root) {
   lbl3 = makeLabel(root, "lbl3", Rect(20, 412, 280, 20), text("splash_step3"), 12, theme::kText);
   progressTot = makeBar(root, "progressTot", Rect(40, 470, 240, 14));
   progressTot->setAccessibilityLabel(text("splash_progress"));
+  // Each bar is named after the step it fills up to.
+  progress1->setAccessibilityLabel(lbl1->text().value_or(""));
+  progress2->setAccessibilityLabel(lbl2->text().value_or(""));
+  progress3->setAccessibilityLabel(lbl3->text().value_or(""));
   lbl1->setHidden(true);
   lbl2->setHidden(true);
   lbl3->setHidden(true);

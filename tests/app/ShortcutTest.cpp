@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "platform/exec/Random.h"
 #include "platform/ui/FocusRing.h"
+#include "platform/ui/HelpOverlay.h"
 #include "platform/ui/KeyTable.h"
 #include "support/FakePlatform.h"
 #include "support/ScreenTour.h"
@@ -36,6 +38,25 @@ TEST_F(ShortcutTest, TheTablesLettersAreTheScreensShortcuts) {
   }
   for (const auto& shortcut : shortcuts) EXPECT_TRUE(keys.count(shortcut)) << shortcut;
   for (const auto& letter : letters) EXPECT_TRUE(shortcuts.count(letter)) << letter;
+}
+
+// The keyboard help (F1), over the screens, names every key of the table as --help writes it:
+// each line starts with its keys ("Escape, Backspace: ..."), a shortcut's on its screen.
+TEST_F(ShortcutTest, TheKeyboardHelpNamesEveryKey) {
+  testing_support::InstalledFakePlatform fake;
+  platform::Random::seed(3);
+  std::set<std::string> named;
+  testing_support::tourTheScreens(executor(), [&](const std::string&, SVApplication& app) {
+    for (const auto& line :
+         platform::HelpOverlay::lines(*app.navigation().topViewController()->view())) {
+      std::stringstream keys(line.substr(0, line.find(':')));
+      std::string key;
+      while (std::getline(keys, key, ',')) named.insert(key.substr(key.find_first_not_of(' ')));
+    }
+  });
+  for (const platform::KeyInfo& key : platform::keyTable()) {
+    EXPECT_TRUE(named.count(std::string(key.label()))) << key.label();
+  }
 }
 
 }  // namespace

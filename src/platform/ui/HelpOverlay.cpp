@@ -38,21 +38,30 @@ std::vector<std::string> HelpOverlay::lines(View& screen) {
   return result;
 }
 
+HelpOverlay::Layout HelpOverlay::layout(std::size_t count) {
+  Layout layout;
+  const float height = kMargin * 2 + 36 + kLineHeight * static_cast<float>(count);
+  layout.panel = Rect(12, (kScreenSize.height - height) / 2, kScreenSize.width - 24, height);
+  layout.title = Rect(layout.panel.x() + kMargin, layout.panel.y() + kMargin,
+                      layout.panel.width() - 2 * kMargin, 28);
+  float y = layout.title.y() + 36;
+  for (std::size_t i = 0; i < count; ++i) {
+    layout.lines.emplace_back(layout.title.x(), y, layout.title.width(), kLineHeight);
+    y += kLineHeight;
+  }
+  return layout;
+}
+
 void HelpOverlay::draw(Canvas& canvas, const std::vector<std::string>& lines) {
   canvas.fillRect(Rect(0, 0, kScreenSize.width, kScreenSize.height), Color::rgb(0, 0, 0, 0.7f));
-  const float height = kMargin * 2 + 36 + kLineHeight * static_cast<float>(lines.size());
-  const Rect panel(12, (kScreenSize.height - height) / 2, kScreenSize.width - 24, height);
-  canvas.fillRoundedRect(panel, 12, Color::rgb(0.08f, 0.1f, 0.1f, 0.97f));
-  canvas.strokeRoundedRect(panel, 12, 1.5f, theme::kPanelBorder);
-  const Rect title(panel.x() + kMargin, panel.y() + kMargin, panel.width() - 2 * kMargin, 28);
-  canvas.drawText(Bundle::main().localizedText("help_title"), title, Font{17, true}, theme::kAccent,
-                  TextAlignment::Center);
-  float y = title.y() + 36;
-  for (const auto& line : lines) {
-    const Rect box(title.x(), y, title.width(), kLineHeight);
-    const auto fitted = fitText(canvas, line, Font{12, false}, box.size, 2, 0.8f);
-    canvas.drawText(line, box, fitted.font, theme::kText, TextAlignment::Left);
-    y += kLineHeight;
+  const Layout at = layout(lines.size());
+  canvas.fillRoundedRect(at.panel, 12, Color::rgb(0.08f, 0.1f, 0.1f, 0.97f));
+  canvas.strokeRoundedRect(at.panel, 12, 1.5f, theme::kPanelBorder);
+  canvas.drawText(Bundle::main().localizedText("help_title"), at.title, Font{17, true},
+                  theme::kAccent, TextAlignment::Center);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const auto fitted = fitText(canvas, lines[i], Font{12, false}, at.lines[i].size, 2, 0.8f);
+    canvas.drawText(lines[i], at.lines[i], fitted.font, theme::kText, TextAlignment::Left);
   }
 }
 

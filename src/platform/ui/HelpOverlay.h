@@ -16,6 +16,13 @@ class HelpOverlay {
   // table's help lines.
   static std::vector<std::string> commonLineKeys();
   static std::vector<std::string> lines(View& screen);
+  // Where the help's title and each of `count` lines are drawn.
+  struct Layout {
+    Rect panel;
+    Rect title;
+    std::vector<Rect> lines;
+  };
+  static Layout layout(std::size_t count);
   static void draw(Canvas& canvas, const std::vector<std::string>& lines);
 };
 

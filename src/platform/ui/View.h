@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,13 @@ class View : public std::enable_shared_from_this<View> {
   // over. Subclasses with a text of their own answer it when no label was set.
   virtual std::string accessibleName() const { return accessibilityLabel_; }
   void setAccessibilityLabel(std::string label) { accessibilityLabel_ = std::move(label); }
+  // A view whose words a screen reader says unasked when they change (an answer, a ghost's
+  // direction), as a live region is.
+  bool isAccessibilityLive() const { return accessibilityLive_; }
+  void setAccessibilityLive(bool live) { accessibilityLive_ = live; }
+  // The level, 0 to 1, that a view of pictures shows (a meter); none for other views.
+  std::optional<float> accessibilityLevel() const { return accessibilityLevel_; }
+  void setAccessibilityLevel(std::optional<float> level) { accessibilityLevel_ = level; }
 
   // Draws the view's own content (not its background or subviews) in its bounds.
   virtual void draw(Canvas& canvas) const;
@@ -98,6 +106,8 @@ class View : public std::enable_shared_from_this<View> {
   bool interaction_ = true;
   std::string name_;
   std::string accessibilityLabel_;
+  bool accessibilityLive_ = false;
+  std::optional<float> accessibilityLevel_;
   std::vector<std::shared_ptr<View>> subviews_;
   View* superview_ = nullptr;
   unsigned displayRequests_ = 0;

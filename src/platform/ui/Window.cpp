@@ -31,8 +31,6 @@ void drawFitted(Canvas& canvas, const std::string& text, const Rect& box, Font f
 
 // The button an alert takes for Return: the one drawn bold, its cancel button, else its first.
 constexpr int kDefaultAlertButton = 0;
-// A slider moves by this share of its range per arrow key.
-constexpr float kSliderStep = 0.05f;
 
 }  // namespace
 
@@ -250,9 +248,28 @@ bool Window::alertKey(AlertView& alert, std::optional<KeyRole> role) {
   } else if (role != KeyRole::Press) {
     return true;  // modal: nothing behind it hears the keyboard
   }
-  focusedAlert_.reset();
-  alert.dismissWithButtonIndex(current);
+  pressAlertButton(current);
   return true;
+}
+
+bool Window::pressAlertButton(int index) {
+  auto alert = AlertCenter::current()->topAlert();
+  if (!alert || index < 0 || index >= static_cast<int>(alert->buttonTitles().size())) return false;
+  focusedAlert_.reset();
+  alert->dismissWithButtonIndex(index);
+  return true;
+}
+
+bool Window::press(Control& control) {
+  auto* button = dynamic_cast<Button*>(&control);
+  if (!button || !button->isEnabled()) return false;
+  button->tap();
+  return true;
+}
+
+void Window::step(Slider& slider, int steps) {
+  const float step = (slider.maximumValue() - slider.minimumValue()) * kSliderStep;
+  slider.slideTo(slider.value() + step * static_cast<float>(steps));
 }
 
 bool Window::screenKey(KeyRole role, const std::string& key) {
@@ -263,18 +280,13 @@ bool Window::screenKey(KeyRole role, const std::string& key) {
     case KeyRole::PreviousControl:
       focus_.move(*screen, role == KeyRole::NextControl);
       return focusedControl() != nullptr;
-    case KeyRole::Press: {
-      auto button = std::dynamic_pointer_cast<Button>(focused);
-      if (!button) return false;
-      button->tap();
-      return true;
-    }
+    case KeyRole::Press:
+      return focused && press(*focused);
     case KeyRole::StepLeft:
     case KeyRole::StepRight: {
       auto slider = std::dynamic_pointer_cast<Slider>(focused);
       if (!slider) return false;
-      const float step = (slider->maximumValue() - slider->minimumValue()) * kSliderStep;
-      slider->slideTo(slider->value() + (role == KeyRole::StepRight ? step : -step));
+      step(*slider, role == KeyRole::StepRight ? 1 : -1);
       return true;
     }
     case KeyRole::Cancel:
@@ -284,11 +296,7 @@ bool Window::screenKey(KeyRole role, const std::string& key) {
       break;
   }
   for (const auto& control : FocusRing::stops(*screen)) {
-    auto button = std::dynamic_pointer_cast<Button>(control);
-    if (button && button->shortcut() == key) {
-      button->tap();
-      return true;
-    }
+    if (control->shortcut() == key && press(*control)) return true;
   }
   return false;
 }

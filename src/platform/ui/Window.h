@@ -10,6 +10,7 @@
 #include "platform/ui/FocusRing.h"
 #include "platform/ui/KeyTable.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Slider.h"
 
 namespace platform {
 
@@ -21,6 +22,8 @@ class Window {
  public:
   static constexpr float kBarHeight = 44;
   static constexpr double kSlideDuration = 0.3;
+  // A slider moves by this share of its range per arrow key.
+  static constexpr float kSliderStep = 0.05f;
 
   explicit Window(std::shared_ptr<NavigationController> navigation);
 
@@ -35,6 +38,12 @@ class Window {
   // A key pressed (letters in upper case); false when it did nothing here.
   bool keyPressed(const std::string& key);
   std::shared_ptr<Control> focusedControl() const;
+  // What the keys do, for a screen reader's actions too: presses a button of the screen (false
+  // for a control that is no enabled button), an alert's button (false with no alert or no
+  // such button), moves a slider one step (`steps` below 0: to the left).
+  bool press(Control& control);
+  bool pressAlertButton(int index);
+  static void step(Slider& slider, int steps);
   bool isShowingHelp() const { return navigation_->isHelpShown(); }
   // The alert button the keyboard is on (the default one until Tab moves it); -1 with no alert.
   int alertFocus() const;

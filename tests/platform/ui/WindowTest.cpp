@@ -2,9 +2,12 @@
 
 #include <vector>
 
+#include "platform/ui/Accessibility.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/KeyTable.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressView.h"
 #include "platform/ui/Slider.h"
@@ -238,6 +241,32 @@ TEST_F(WindowTest, KeysAnswerAnAlertReturnTakingItsDefault) {
     EXPECT_EQ(fake->alertCenter().topAlert(), nullptr);
     EXPECT_TRUE(trace.empty());  // nothing behind the alert heard a key
   }
+}
+
+// A reader is told unasked of a screen that comes up, an alert and a live text's new words,
+// each once; words a live text takes behind an alert are told when it goes.
+TEST_F(WindowTest, ReadersAreToldTheNewsOnce) {
+  using Strings = std::vector<std::string>;
+  auto answer = std::make_shared<platform::Label>(Rect(10, 300, 200, 30));
+  answer->setAccessibilityLive(true);
+  top().view()->addSubview(answer);
+  platform::AccessibleNews news;
+  EXPECT_EQ(news.look(*window), Strings{"screen_screen"});  // the bare screen's name key
+  EXPECT_EQ(news.look(*window), Strings{});
+  answer->setText("YES");
+  EXPECT_EQ(news.look(*window), Strings{"YES"});
+  EXPECT_EQ(news.look(*window), Strings{});
+  auto alert = std::make_shared<platform::AlertView>("Title", "Message",
+                                                     std::weak_ptr<platform::AlertViewDelegate>(),
+                                                     "OK", std::vector<std::string>{});
+  alert->show();
+  answer->setText("NO");
+  EXPECT_EQ(news.look(*window), (Strings{"Title", "Message"}));
+  EXPECT_EQ(news.look(*window), Strings{});
+  window->keyPressed("Escape");
+  EXPECT_EQ(news.look(*window), Strings{"NO"});
+  answer->setHidden(true);
+  EXPECT_EQ(news.look(*window), Strings{});
 }
 
 TEST(ProgressViewTest, ValueIsKeptBetweenZeroAndOne) {

@@ -1,6 +1,5 @@
 #include "backends/qt/window/DesktopWindow.h"
 
-#include <QAccessible>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QHelpEvent>
@@ -27,6 +26,7 @@
 #include "platform/ui/Control.h"
 #include "platform/ui/DrawingFingerprint.h"
 #include "platform/ui/KeyTable.h"
+#include "platform/ui/Theme.h"
 
 namespace qtbackend {
 namespace {
@@ -45,6 +45,27 @@ constexpr int kShowingsAgain = 3;
 QSize phoneSize(double scale) {
   return {static_cast<int>(std::lround(platform::kScreenSize.width * scale)),
           static_cast<int>(std::lround(platform::kScreenSize.height * scale))};
+}
+
+QString cssColor(const platform::Color& color) {
+  const auto channel = [](float value) { return static_cast<int>(std::lround(value * 255)); };
+  return QStringLiteral("rgb(%1, %2, %3)")
+      .arg(channel(color.red))
+      .arg(channel(color.green))
+      .arg(channel(color.blue));
+}
+
+// The right-click menu in the look of the app's alerts: a dark panel with a green edge, green
+// words in the app's font, `pixels` high.
+QString menuStyle(int pixels) {
+  namespace theme = platform::theme;
+  return QStringLiteral(
+             "QMenu { background: %1; border: 1px solid %2; border-radius: 6px; padding: 4px;"
+             " font-family: 'DejaVu Sans'; font-size: %3px; }"
+             "QMenu::item { color: %4; padding: 6px 20px; border-radius: 4px; }"
+             "QMenu::item:selected { background: %5; color: %6; }")
+      .arg(cssColor(theme::kBackground), cssColor(theme::kPanelBorder), QString::number(pixels),
+           cssColor(theme::kAccent), cssColor(theme::kAccentDim), cssColor(theme::kText));
 }
 
 }  // namespace
@@ -106,7 +127,25 @@ bool DesktopWindow::isRecording() const {
   return recording_.frameShown && recording_.since && recording_.since();
 }
 
+void DesktopWindow::tellReader() {
+  auto* reader = QtAccessibleWindow::listenedTo(this);
+  if (!reader) return;
+  reader->update();
+  const bool figureEight = platform::DevicePose::current()->headingCalibrationNeeded();
+  if (figureEight && !figureEightTold_) {
+    reader->announce(
+        QString::fromStdString(platform::Bundle::main().localizedText("heading_calibration")));
+  }
+  figureEightTold_ = figureEight;
+}
+
+void DesktopWindow::appWindowChanged() {
+  updateScreen();
+  tellReader();
+}
+
 void DesktopWindow::frameDue() {
+  tellReader();
   const double now = platform::Clock::now();
   const bool exposed = windowHandle() && windowHandle()->isExposed();
   if (isRecording()) {
@@ -213,6 +252,7 @@ void DesktopWindow::showNotice(const QString& text) {
   notice_ = text;
   noticeUntil_ = platform::Clock::now() + kNoticeSeconds;
   updateScreen();
+  if (auto* reader = QtAccessibleWindow::listenedTo(this)) reader->announce(text);
 }
 
 void DesktopWindow::drawNotice(QPainter& painter, const QRectF& screen, double time) const {
@@ -275,6 +315,8 @@ void DesktopWindow::showAgainIfNeverDrawn() {
 void DesktopWindow::contextMenuEvent(QContextMenuEvent* event) {
   if (!recording_.toggle) return;
   QMenu menu(this);
+  const double scale = screenRect().width() / platform::kScreenSize.width;
+  menu.setStyleSheet(menuStyle(std::max(11, static_cast<int>(std::lround(14 * scale)))));
   const bool recording = recording_.since && recording_.since();
   QAction* record = menu.addAction(QString::fromStdString(
       platform::Bundle::main().localizedText(recording ? "video_stop" : "video_record")));
@@ -297,7 +339,7 @@ void DesktopWindow::mouseMoveEvent(QMouseEvent* event) {
 void DesktopWindow::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   window_->touchEnded(toScreen(event->position()));
-  updateScreen();
+  appWindowChanged();
 }
 
 std::string DesktopWindow::keyName(int key, Qt::KeyboardModifiers modifiers) {
@@ -367,13 +409,8 @@ bool DesktopWindow::event(QEvent* event) {
 void DesktopWindow::keyPressEvent(QKeyEvent* event) {
   if (ownKeyPressed(*event)) return;
   const std::string name = keyName(event->key(), event->modifiers());
-  const auto before = window_->focusedControl();
   if (!name.empty() && window_->keyPressed(name)) {
-    if (window_->focusedControl() != before) {
-      QAccessibleEvent focus(this, QAccessible::Focus);
-      QAccessible::updateAccessibility(&focus);
-    }
-    updateScreen();
+    appWindowChanged();
     return;
   }
   if (keyHandler_ && keyHandler_(event->key())) return;

@@ -37,8 +37,12 @@ class DesktopWindow : public QWidget {
   void setKeyHandler(std::function<bool(int key)> handler) { keyHandler_ = std::move(handler); }
 
   void setRecording(WindowRecording recording) { recording_ = std::move(recording); }
-  // A line shown over the picture for a few seconds (a saved movie, a failure).
+  // A line shown over the picture for a few seconds (a saved movie, a failure), and said by
+  // a screen reader.
   void showNotice(const QString& text);
+  // After the app's window changed from outside a touch or a key (a screen reader's action):
+  // draws it and tells the reader.
+  void appWindowChanged();
   // Frames drawn so far.
   std::size_t framesShown() const { return framesShown_; }
   // The whole screen as it is drawn now, at `scale` pixels per point.
@@ -80,6 +84,9 @@ class DesktopWindow : public QWidget {
   // Hands the shown picture to the recording. A movie keeps the size it started with: while
   // the window has another, the frame is drawn again at the movie's.
   void recordFrame(const QImage& shown, double time);
+  // Tells a listening screen reader what changed: the app window's focus, values and news,
+  // and the figure eight asked for.
+  void tellReader();
   // The desktop's own keys of the table (full screen, the recording, quitting); false for the
   // others, which go to the app's window.
   bool ownKeyPressed(const QKeyEvent& event);
@@ -112,6 +119,7 @@ class DesktopWindow : public QWidget {
   double noticeUntil_ = 0;
   std::size_t framesShown_ = 0;
   int showingsLeft_;
+  bool figureEightTold_ = false;
 };
 
 // Renders the app's screen into an image (for snapshots and tests).
