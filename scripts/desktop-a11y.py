@@ -52,7 +52,7 @@ def frame():
     desktop = pyatspi.Registry.getDesktop(0)
     for i in range(desktop.childCount):
         app = desktop.getChildAtIndex(i)
-        if app is not None and app.name == "umbrascope" and app.childCount > 0:
+        if app is not None and app.name.lower() == "umbrascope" and app.childCount > 0:
             return app.getChildAtIndex(0)
     return None
 
