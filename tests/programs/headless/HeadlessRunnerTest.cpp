@@ -2,11 +2,14 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "platform/exec/Random.h"
 #include "programs/headless/HeadlessRunner.h"
@@ -199,6 +202,88 @@ TEST_F(HeadlessRunnerTest, ARunThatLostOutputFailsSaysWhatAndNamesNoMissingFile)
     const auto event = nlohmann::json::parse(line);  // whole lines only
     if (event.contains("file")) {
       EXPECT_TRUE(fs::exists(options.outDir / event["file"].get<std::string>())) << line;
+    }
+  }
+}
+
+// The run's file size limit for the length of `play`: a disk that fills up.
+template <typename Play>
+void withFileSizeLimit(rlim_t bytes, Play play) {
+  struct rlimit limit {};
+  getrlimit(RLIMIT_FSIZE, &limit);
+  const struct rlimit before = limit;
+  limit.rlim_cur = bytes;
+  std::signal(SIGXFSZ, SIG_IGN);
+  setrlimit(RLIMIT_FSIZE, &limit);
+  play();
+  setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, SIG_DFL);
+}
+
+std::vector<std::string> filesIn(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    names.push_back(entry.path().filename().string() + " " + std::to_string(bytes.str().size()) +
+                    " " + std::to_string(std::hash<std::string>{}(bytes.str())));
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// What was lost is told and fails the run; the summary still counts what the run did, and the
+// speech goes to --speech-out whatever happens in --out.
+TEST_F(HeadlessRunnerTest, LossesAreToldAndTheSummaryCountsWhatHappened) {
+  const auto optionsFor = [this](const std::string& name) {
+    LaunchOptions options;
+    options.outDir = root_ / name;
+    options.speechOut = root_ / (name + "-speech");
+    options.seconds = 60;
+    options.startDate = 0;
+    return options;
+  };
+  const auto play = [](const LaunchOptions& options) {
+    platform::Random::seed(5);
+    headless::RunSummary summary;
+    headless::HeadlessRunner runner(options);
+    EXPECT_TRUE(runner.run(&summary));
+    return summary;
+  };
+  const headless::RunSummary whole = play(optionsFor("whole"));
+  ASSERT_GT(whole.words, 0u);
+  ASSERT_TRUE(whole.lost.empty()) << whole.lost;
+  struct Case {
+    std::string name;
+    rlim_t fileSizeLimit;           // bytes; none when 0
+    bool tmpBlocked;                // OUT/tmp cannot be made: --out is full, --speech-out not
+    std::vector<std::string> lost;  // kinds told lost
+  };
+  for (const Case& c : {
+           Case{"no-tmp", 0, true, {}},
+           Case{"full", 1000, false, {"event", "speech file"}},
+           Case{"fuller", 40, false, {"event", "settings file", "speech file"}},
+       }) {
+    const LaunchOptions options = optionsFor(c.name);
+    if (c.tmpBlocked) {
+      fs::create_directories(options.outDir);
+      std::ofstream(options.outDir / "tmp") << "a plain file where the scratch folder goes";
+    }
+    headless::RunSummary summary;
+    if (c.fileSizeLimit > 0) {
+      withFileSizeLimit(c.fileSizeLimit, [&] { summary = play(options); });
+    } else {
+      summary = play(options);
+    }
+    EXPECT_EQ(summary.ghosts, whole.ghosts) << c.name;
+    EXPECT_EQ(summary.words, whole.words) << c.name;
+    for (const auto& kind : c.lost) {
+      EXPECT_NE(summary.lost.find(kind), std::string::npos) << c.name << ": " << summary.lost;
+    }
+    if (c.lost.empty()) {
+      EXPECT_EQ(summary.lost, "") << c.name;
+      EXPECT_EQ(filesIn(options.speechOut), filesIn(root_ / "whole-speech")) << c.name;
     }
   }
 }
