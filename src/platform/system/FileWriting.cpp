@@ -93,7 +93,10 @@ WriteResult writeFileAtomically(const std::filesystem::path& file, std::string_v
     discard();
     return fail("cannot flush");
   }
-  return moveIntoPlace(temp, file, existing);
+  auto moved = moveIntoPlace(temp, file, existing);
+  // The caller tries another name with bytes of its own: this copy is of no more use.
+  if (moved.nameTaken) discard();
+  return moved;
 }
 
 WriteResult moveIntoPlace(const std::filesystem::path& temporary, const std::filesystem::path& file,
