@@ -41,17 +41,17 @@ TEST(CameraFileProgramTest, AFileThatShowsNoPictureIsRefusedBeforeTheRun) {
     fs::path file;
     int status;
   };
-  for (const Case& c : {Case{corpus / "huge-gif", 2}, Case{text, 2}, Case{noise, 2},
-                        Case{cut, 2}, Case{corpus / "one-jpeg", 0}}) {
+  for (const Case& c : {Case{corpus / "huge-gif", 2}, Case{text, 2}, Case{noise, 2}, Case{cut, 2},
+                        Case{corpus / "one-jpeg", 0}}) {
     for (const char* program : {"--headless", ""}) {
       SCOPED_TRACE(c.file.filename().string() + " " + program);
       const fs::path log = folder.path() / "log";
       const fs::path out = folder.path() / "out";
-      const int status = std::system(
-          (std::string("env -u DISPLAY -u WAYLAND_DISPLAY ") + UMBRASCOPE_PROGRAM + " " + program +
-           " --seconds 8 --overwrite --out " + out.string() + " --camera " + c.file.string() +
-           " >" + log.string() + " 2>&1")
-              .c_str());
+      const int status =
+          std::system((std::string("env -u DISPLAY -u WAYLAND_DISPLAY ") + UMBRASCOPE_PROGRAM +
+                       " " + program + " --seconds 8 --overwrite --out " + out.string() +
+                       " --camera " + c.file.string() + " >" + log.string() + " 2>&1")
+                          .c_str());
       ASSERT_TRUE(WIFEXITED(status));
       EXPECT_EQ(WEXITSTATUS(status), c.status) << textOf(log);
       if (c.status == 2) {
