@@ -41,8 +41,11 @@ TEST(CameraFileProgramTest, AFileThatShowsNoPictureIsRefusedBeforeTheRun) {
     fs::path file;
     int status;
   };
-  for (const Case& c : {Case{corpus / "huge-gif", 2}, Case{text, 2}, Case{noise, 2}, Case{cut, 2},
-                        Case{corpus / "one-jpeg", 0}}) {
+  // huge-gif-1k: 1,196 bytes whose header and picture claim 4624 x 25933 pixels, a colour
+  // table and blocks of noise for the picture.
+  for (const Case& c :
+       {Case{corpus / "huge-gif-1k", 2}, Case{corpus / "huge-gif", 2}, Case{text, 2},
+        Case{noise, 2}, Case{cut, 2}, Case{corpus / "one-jpeg", 0}}) {
     for (const char* program : {"--headless", ""}) {
       SCOPED_TRACE(c.file.filename().string() + " " + program);
       const fs::path log = folder.path() / "log";
