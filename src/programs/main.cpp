@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "backends/devices/CaptureDeviceChoice.h"
+#include "backends/devices/FfmpegCamera.h"
 #include "backends/sensors/SensorListing.h"
 #include "platform/exec/Random.h"
 #include "platform/system/Bundle.h"
@@ -108,6 +109,13 @@ int main(int argc, char** argv) {
   if (const auto problem = options.inputProblem(); problem.failed()) {
     std::fprintf(stderr, "umbrascope: %s\n", problem.message().c_str());
     return 2;
+  }
+  // A video file that shows no picture is refused as a missing one is, before anything runs.
+  if (options.cameraIsFile()) {
+    if (const auto problem = devices::FfmpegCamera::undecodable(options.camera); problem.failed()) {
+      std::fprintf(stderr, "umbrascope: --camera: %s\n", problem.message().c_str());
+      return 2;
+    }
   }
   if (!resourcesFound()) return 1;
   // The one seeding of the random source, before any screen exists.

@@ -50,18 +50,35 @@ std::string eightBitText(const std::string& utf8) {
   return units >= 2 ? text : std::string();
 }
 
+// The wave as a player holds it: 16-bit samples, little-endian.
+std::shared_ptr<const platform::WavData> soundOf(const speech::FliteWave& wave) {
+  auto sound = std::make_shared<platform::WavData>();
+  sound->sampleRate = wave.sampleRate();
+  sound->channels = wave.channels();
+  sound->bitsPerSample = 16;
+  for (const std::int16_t sample : wave.samples()) {
+    const auto bits = static_cast<std::uint16_t>(sample);
+    sound->data.push_back(static_cast<std::uint8_t>(bits & 0xFF));
+    sound->data.push_back(static_cast<std::uint8_t>(bits >> 8));
+  }
+  return sound;
+}
+
 // The sound goes through a file of its own, written, loaded whole by the player and removed at
-// once. A file that cannot be made or read gives no player, as a failed load does.
+// once. A folder that is full or cannot be written must not silence the ghost nor lose its
+// utterance: the sound is then played from memory.
 std::shared_ptr<platform::AudioPlayer> playerThroughFile(const speech::FliteWave& wave,
                                                          const std::filesystem::path& directory) {
   std::string error;
-  auto file = speech::SpeechTempFile::create(directory, &error);
-  if (!file) {
-    platform::Log::system("WARNING: speech not played, " + error);
-    return nullptr;
+  if (auto file = speech::SpeechTempFile::create(directory, &error)) {
+    if (!wave.saveRiff(file->fd())) {
+      error = "cannot write " + file->path().string();
+    } else if (auto player = platform::AudioPlayer::create(file->path(), &error)) {
+      return player;
+    }
   }
-  wave.saveRiff(file->fd());
-  return platform::AudioPlayer::create(file->path(), nullptr);
+  platform::Log::system("WARNING: speech played without its file, " + error);
+  return platform::AudioPlayer::create(soundOf(wave));
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 // clang-format off
 #define UMBRASCOPE_FUZZ_TARGETS(X) \
   X(ShapeFuzzer) X(StringTableFuzzer) X(UserDefaultsFuzzer) X(AccountStoreFuzzer) \
-  X(ScenarioFuzzer) X(WavFileFuzzer) X(ECCommonFuzzer) X(ImageFuzzer)
+  X(ScenarioFuzzer) X(WavFileFuzzer) X(ECCommonFuzzer) X(ImageFuzzer) X(CameraFileFuzzer)
 // clang-format on
 
 #define UMBRASCOPE_DECLARE_TARGET(name) \

@@ -164,19 +164,26 @@ TEST_F(FliteTTSTest, StopTalkingSilencesTheSoundAndTheNextRequestPlays) {
   EXPECT_EQ(played().back().text, "NO");
 }
 
-TEST_F(FliteTTSTest, ASpeechFolderThatCannotBeMadeSilencesTheRequestWithAWarning) {
+// A full or broken scratch folder must not silence a ghost nor lose its utterance: the sound
+// is played from memory, the very samples recorded.
+TEST_F(FliteTTSTest, ASpeechFolderThatCannotBeMadePlaysFromMemoryWithAWarning) {
   tts_.speak("cmu_us_awb", 70, 10, 2.1f, "YES");
   auto before = tts_.audioPlayer();
   fs::create_directories(dir_);
   std::ofstream(dir_ / "plain-file") << "x";
   fake->temporary = dir_ / "plain-file" / "umbrascope";
   platform::LogCapture log;
-  tts_.speak("cmu_us_awb", 70, 10, 2.1f, "NO");
-  EXPECT_EQ(played().size(), 1u);
+  tts_.speak("cmu_us_awb", 70, 10, 2.1f, "YES");
+  ASSERT_EQ(played().size(), 2u);
+  EXPECT_EQ(played().back().text, "YES");
   EXPECT_FALSE(before->isPlaying());
-  EXPECT_EQ(tts_.audioPlayer(), nullptr);
+  ASSERT_NE(tts_.audioPlayer(), nullptr);
+  EXPECT_EQ(tts_.audioPlayer()->sound().samplesInt16(), played().back().samples);
+  EXPECT_EQ(tts_.audioPlayer()->sound().sampleRate, played().back().sampleRate);
+  EXPECT_EQ(before->sound().samplesInt16(), played().front().samples);
   ASSERT_EQ(log.systemLines().size(), 1u);
-  EXPECT_EQ(log.systemLines()[0].rfind("WARNING: speech not played, cannot create the folder", 0),
+  EXPECT_EQ(log.systemLines()[0].rfind(
+                "WARNING: speech played without its file, cannot create the folder", 0),
             0u)
       << log.systemLines()[0];
 }

@@ -21,8 +21,12 @@ template <typename Call>
 auto decoding(Call call) {
   try {
     return call();
+  } catch (const platform::CaptureDeviceError&) {
+    throw;
   } catch (const std::exception& error) {
     throw platform::CaptureDeviceError(std::string("the decoder failed: ") + error.what());
+  } catch (...) {
+    throw platform::CaptureDeviceError("the decoder failed");
   }
 }
 
@@ -49,6 +53,18 @@ FfmpegCamera::FfmpegCamera(std::string source,
       isFile_(!isCameraDevice(source_)),
       device_(isNumber(source_) ? "/dev/video" + source_ : source_),
       decoders_(decoders) {}
+
+platform::Problem FfmpegCamera::undecodable(const std::string& file) {
+  FfmpegCamera camera(file);
+  if (auto opened = camera.open(); opened.failed()) return opened;
+  try {
+    camera.beginDelivery();
+    camera.captureFrame(cv::Size(16, 16));
+  } catch (const platform::CaptureDeviceError& error) {
+    return platform::Problem("cannot decode " + file + ": " + error.what());
+  }
+  return platform::Problem::none();
+}
 
 bool FfmpegCamera::isCameraDevice(const std::string& source) {
   return isNumber(source) || source.rfind("/dev/video", 0) == 0;
@@ -130,17 +146,25 @@ void FfmpegCamera::takePicture(cv::Size size) {
 }
 
 void FfmpegCamera::readFilePicture() {
-  // The picture that is on screen at this moment of the clock; the file starts over at its end.
-  const long due = static_cast<long>(
-      std::floor((platform::Clock::now() - startTime_) * framesPerSecond_ + 1e-6));
-  while (framesRead_ <= due) {
-    if (!decoding([&] { return video_->next(); })) {
-      if (framesRead_ == 0) throw platform::CaptureDeviceError("the video file has no pictures");
-      rewind();
-      readFilePicture();
+  for (;;) {
+    // The picture that is on screen at this moment of the clock; the file starts over at its
+    // end.
+    const long due = static_cast<long>(
+        std::floor((platform::Clock::now() - startTime_) * framesPerSecond_ + 1e-6));
+    if (holding_ || framesRead_ > due) return;
+    if (decoding([&] { return video_->next(); })) {
+      ++framesRead_;
+      decodedAny_ = true;
+      continue;
+    }
+    if (!decodedAny_) throw platform::CaptureDeviceError("the video file has no pictures");
+    // A still, a film of one picture or one that cannot go back to its start: its last picture
+    // stays on screen.
+    if (framesRead_ <= 1) {
+      holding_ = true;
       return;
     }
-    ++framesRead_;
+    rewind();
   }
 }
 
@@ -180,6 +204,7 @@ void FfmpegCamera::rewind() {
   decoding([&] { video_->rewind(); });
   startTime_ = platform::Clock::now();
   framesRead_ = 0;
+  holding_ = false;
 }
 
 }  // namespace devices

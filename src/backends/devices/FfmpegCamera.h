@@ -30,6 +30,9 @@ class FfmpegCamera : public platform::CaptureVideoDevice {
   std::shared_ptr<platform::CapturePixelBuffer> capturePixelBuffer(
       cv::Size size, std::uint32_t pixelFormat) override;
 
+  // Why a video file shows no picture as a camera (it cannot be opened or decoded); none when
+  // its first picture comes.
+  static platform::Problem undecodable(const std::string& file);
   // Whether a source names a camera device rather than a file.
   static bool isCameraDevice(const std::string& source);
 
@@ -54,6 +57,9 @@ class FfmpegCamera : public platform::CaptureVideoDevice {
   double framesPerSecond_ = 30;
   double startTime_ = 0;
   long framesRead_ = 0;
+  bool decodedAny_ = false;
+  // The file's last picture stays: it has no other to show.
+  bool holding_ = false;
   // When the camera's latest picture was read: the sizes of one poll share it.
   std::optional<double> pictureTime_;
 };

@@ -93,7 +93,10 @@ WriteResult writeFileAtomically(const std::filesystem::path& file, std::string_v
     discard();
     return fail("cannot flush");
   }
-  return moveIntoPlace(temp, file, existing);
+  auto moved = moveIntoPlace(temp, file, existing);
+  // The caller tries another name with bytes of its own: this copy is of no more use.
+  if (moved.nameTaken) discard();
+  return moved;
 }
 
 WriteResult moveIntoPlace(const std::filesystem::path& temporary, const std::filesystem::path& file,
@@ -141,6 +144,22 @@ std::optional<std::filesystem::path> temporaryFileBeside(const std::filesystem::
   ::fchmod(fd, userFileMode());
   ::close(fd);
   return temp;
+}
+
+bool isTemporaryFileOf(const std::filesystem::path& candidate, const std::filesystem::path& file) {
+  if (candidate.parent_path() != file.parent_path()) return false;
+  const std::string name = candidate.filename().string();
+  // What mkstemps makes of the patterns of writeFileAtomically and of temporaryFileBeside.
+  const auto madeFrom = [&name](const std::filesystem::path& pattern) {
+    const std::string text = pattern.string();
+    if (name.size() != text.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] != name[i] && text[i] != 'X') return false;
+    }
+    return true;
+  };
+  return madeFrom(temporaryPattern(file.filename().string(), "")) ||
+         madeFrom(temporaryPattern(file.stem().string(), file.extension().string()));
 }
 
 int removeInterruptedWrites(const std::filesystem::path& folder, std::chrono::seconds age) {

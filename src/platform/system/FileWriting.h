@@ -39,6 +39,10 @@ WriteResult writeFileAtomically(const std::filesystem::path& file, std::string_v
 WriteResult moveIntoPlace(const std::filesystem::path& temporary, const std::filesystem::path& file,
                           ExistingFile existing);
 
+// Whether `candidate` is one of the hidden temporary files made for writing `file`.
+[[nodiscard]] bool isTemporaryFileOf(const std::filesystem::path& candidate,
+                                     const std::filesystem::path& file);
+
 // Removes the hidden temporary files that writes interrupted by a crash left in `folder`, those
 // older than `age`: a folder other instances write into too keeps their writes in progress.
 // Answers how many were removed.

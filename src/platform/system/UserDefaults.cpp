@@ -97,6 +97,7 @@ void JsonFileDefaultsStorage::save(const Values& values) {
   }
   if (const auto written = writeFileAtomically(path_, json.dump(2) + "\n"); !written) {
     Log::system("ERROR: user defaults not saved, " + written.error);
+    if (unsaved_) unsaved_(written.error);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -26,13 +27,17 @@ class DefaultsStorage {
 // once, kept beside as "<name>.corrupt" so nothing the user had is destroyed, and read as empty.
 class JsonFileDefaultsStorage : public DefaultsStorage {
  public:
-  explicit JsonFileDefaultsStorage(std::filesystem::path path) : path_(std::move(path)) {}
+  // `unsaved` hears why a save failed, for an owner that counts what it lost.
+  explicit JsonFileDefaultsStorage(std::filesystem::path path,
+                                   std::function<void(const std::string&)> unsaved = {})
+      : path_(std::move(path)), unsaved_(std::move(unsaved)) {}
   Values load() override;
   void save(const Values& values) override;
   const std::filesystem::path& path() const { return path_; }
 
  private:
   std::filesystem::path path_;
+  std::function<void(const std::string&)> unsaved_;
 };
 
 // Moves a settings file that cannot be read beside itself as "<name>.corrupt" (or

@@ -219,14 +219,16 @@ std::vector<std::uint8_t> encodeWav16(int sampleRate, int channels,
 }
 
 bool writeWav16(const std::filesystem::path& path, int sampleRate, int channels,
-                const std::vector<std::int16_t>& samples, std::string* error) {
+                const std::vector<std::int16_t>& samples, std::string* error, ExistingFile existing,
+                bool* nameTaken) {
   // The RIFF sizes are 32-bit.
   if (samples.size() > (0xFFFFFFFFu - 36u) / 2u)
     return fail(error, "too many samples for a WAV file");
   const std::vector<std::uint8_t> bytes = encodeWav16(sampleRate, channels, samples);
   auto written = writeFileAtomically(
-      path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+      path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), existing);
   if (!written && error) *error = written.error;
+  if (nameTaken) *nameTaken = written.nameTaken;
   return written.written;
 }
 

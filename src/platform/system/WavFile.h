@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/system/FileWriting.h"
+
 namespace platform {
 
 // The sound of one RIFF/WAVE file: its format and its sample frames exactly as stored
@@ -45,8 +47,11 @@ inline constexpr std::uintmax_t kMaxWavFileBytes = std::uintmax_t{512} * 1024 * 
 // A 16-bit PCM WAV file of interleaved samples, as bytes.
 std::vector<std::uint8_t> encodeWav16(int sampleRate, int channels,
                                       const std::vector<std::int16_t>& samples);
-// Writes it atomically (a temporary file, then a rename). False, with `error`, when it could not.
+// Writes it atomically (a temporary file, then a rename). False, with `error`, when it could not
+// (and `nameTaken` set when `existing` keeps a file already there).
 [[nodiscard]] bool writeWav16(const std::filesystem::path& path, int sampleRate, int channels,
-                              const std::vector<std::int16_t>& samples, std::string* error);
+                              const std::vector<std::int16_t>& samples, std::string* error,
+                              ExistingFile existing = ExistingFile::Replace,
+                              bool* nameTaken = nullptr);
 
 }  // namespace platform

@@ -33,7 +33,15 @@ void allocateLargeApart(bool apart) {
 }  // namespace
 
 DesktopRecording::DesktopRecording(std::filesystem::path folder, Notify notify)
-    : folder_(std::move(folder)), notify_(std::move(notify)) {}
+    : folder_(std::move(folder)), notify_(std::move(notify)) {
+  nameInterrupted();
+}
+
+void DesktopRecording::nameInterrupted() {
+  for (const auto& movie : InterruptedRecordings::name(folder_)) {
+    tell(platform::format(text("video_recovered"), {movie.string()}), false);
+  }
+}
 
 DesktopRecording::~DesktopRecording() { finish(); }
 
@@ -61,6 +69,7 @@ void DesktopRecording::frameShown(const video::VideoFrame& frame, double time) {
     setup.waitingFrames = kWaitingFrames;
     setup.speechGain = video::kSpeakerSpeechGain;
     std::string error;
+    nameInterrupted();
     allocateLargeApart(true);
     recorder_ = SessionRecorder::start(setup, *since_, &error);
     if (!recorder_) {

@@ -14,7 +14,8 @@ namespace desktop {
 // The window's record toggle: a movie of the session, at the window's size, into the videos
 // folder as Umbrascope_NNNN.mp4. The encoder works on a thread of its own; frames it has no
 // room for are dropped rather than kept. A failure stops the movie with a message, keeps what
-// was recorded and leaves the app running. Used on the GUI thread.
+// was recorded and leaves the app running. A movie a killed recording left is named at the next
+// start. Used on the GUI thread.
 class DesktopRecording {
  public:
   using Notify = std::function<void(const std::string& text)>;
@@ -32,6 +33,8 @@ class DesktopRecording {
   void finish();
 
  private:
+  // Gives its name to each movie a killed recording left in the folder, and says so.
+  void nameInterrupted();
   void stop(double time);
   void tell(const std::string& text, bool problem);
 

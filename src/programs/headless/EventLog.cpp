@@ -73,9 +73,10 @@ void EventLog::writeReadyLines() {
   while (!waiting_.empty() && waiting_.front().state != Line::State::Waiting) {
     Line& line = waiting_.front();
     if (line.state == Line::State::Ready) {
+      // What the run did counts, whether or not its line could be kept.
+      ++counts_[line.event];
       if (writeAll(line.text)) {
         ++count_;
-        ++counts_[line.event];
       } else {
         losses_.lost("event", "cannot write events.jsonl: " + std::string(std::strerror(errno)));
       }

@@ -39,7 +39,8 @@ class EventLog {
   [[nodiscard]] Ticket writeWhenSettled(const std::string& event, const nlohmann::json& fields);
   void settle(Ticket ticket, bool keep);
 
-  // Lines written so far, and of one kind.
+  // Lines written so far; and the events of one kind the run had, their lines written or lost
+  // (a line dropped with its file is no event).
   std::size_t count() const;
   std::size_t count(const std::string& event) const;
 

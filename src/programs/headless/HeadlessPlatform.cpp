@@ -81,13 +81,25 @@ std::shared_ptr<const platform::Image> HeadlessPlatform::renderView(const platfo
   return setup_.renderView(view);
 }
 
-void HeadlessPlatform::recordSpeech(const platform::SpokenSound& sound) {
-  std::size_t number;
-  {
-    std::lock_guard lock(mutex_);
-    number = spoken_++;
+std::optional<std::filesystem::path> HeadlessPlatform::writeSpeech(
+    const platform::SpokenSound& sound, std::string* error) {
+  // A name a file of the user's holds in --speech-out is passed over, never replaced.
+  for (bool taken = true; taken;) {
+    std::size_t number;
+    {
+      std::lock_guard lock(mutex_);
+      number = spoken_++;
+    }
+    const auto path = setup_.speechOut / platform::format("%04zd.wav", {number});
+    if (platform::writeWav16(path, sound.sampleRate, 1, sound.samples, error,
+                             platform::ExistingFile::Keep, &taken)) {
+      return path;
+    }
   }
-  const auto path = setup_.speechOut / platform::format("%04zd.wav", {number});
+  return std::nullopt;
+}
+
+void HeadlessPlatform::recordSpeech(const platform::SpokenSound& sound) {
   nlohmann::json fields = {
       {"voice", sound.voice},       {"pitch", sound.pitch},
       {"variance", sound.variance}, {"speed", sound.speed},
@@ -95,10 +107,10 @@ void HeadlessPlatform::recordSpeech(const platform::SpokenSound& sound) {
   // The event names the file only when it exists; inside the output folder, paths in events
   // are relative to it.
   std::string error;
-  if (platform::writeWav16(path, sound.sampleRate, 1, sound.samples, &error)) {
-    const auto relative = path.lexically_relative(setup_.outDir);
+  if (const auto path = writeSpeech(sound, &error)) {
+    const auto relative = path->lexically_relative(setup_.outDir);
     fields["file"] =
-        !relative.empty() && *relative.begin() != ".." ? relative.string() : path.string();
+        !relative.empty() && *relative.begin() != ".." ? relative.string() : path->string();
   } else {
     losses_.lost("speech file", error);
   }

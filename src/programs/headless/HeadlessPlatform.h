@@ -4,6 +4,8 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
 
 #include "backends/devices/CaptureDeviceChoice.h"
 #include "backends/devices/RecordingAudioPlayer.h"
@@ -78,6 +80,9 @@ class HeadlessPlatform final : public platform::Platform {
   void recordSpeech(const platform::SpokenSound& sound) override;
 
  private:
+  // The sound as the next free NNNN.wav of --speech-out; nothing, with why, when it cannot be.
+  std::optional<std::filesystem::path> writeSpeech(const platform::SpokenSound& sound,
+                                                   std::string* error);
   const Setup setup_;
   EventLog& events_;
   OutputLosses& losses_;

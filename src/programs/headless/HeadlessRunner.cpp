@@ -155,8 +155,10 @@ std::shared_ptr<HeadlessPlatform> runPlatform(const LaunchOptions& options, cons
                                               const OutputFolder& folder, FaultInjector& faults,
                                               const std::shared_ptr<ScenarioMicrophone>& microphone,
                                               EventLog& events, OutputLosses& losses) {
-  auto defaults = std::make_shared<platform::UserDefaults>(
-      std::make_shared<platform::JsonFileDefaultsStorage>(folder.config / "defaults.json"));
+  auto defaults =
+      std::make_shared<platform::UserDefaults>(std::make_shared<platform::JsonFileDefaultsStorage>(
+          folder.config / "defaults.json",
+          [&losses](const std::string& why) { losses.lost("settings file", why); }));
   return std::make_shared<HeadlessPlatform>(
       HeadlessPlatform::Setup{folder.out,
                               folder.speech,

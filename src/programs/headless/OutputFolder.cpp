@@ -1,9 +1,13 @@
 #include "programs/headless/OutputFolder.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <initializer_list>
+#include <algorithm>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "platform/system/FileWriting.h"
 
@@ -12,30 +16,34 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A name a run gives its files: `prefix`, at least `digits` digits, `suffix`.
-struct RunFileName {
-  std::string prefix;
-  std::size_t digits;
-  std::string suffix;
-
-  bool matches(const std::string& name) const {
-    if (name.size() < prefix.size() + digits + suffix.size()) return false;
-    if (name.compare(0, prefix.size(), prefix) != 0) return false;
-    if (name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) return false;
-    const auto number = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
-    return number.find_first_not_of("0123456789") == std::string::npos;
+// The files an earlier run's events name as written: relative to its output folder, or
+// absolute when its speech went elsewhere. A line that is not whole JSON names nothing.
+std::vector<fs::path> filesNamedIn(const fs::path& events, const fs::path& out) {
+  std::vector<fs::path> files;
+  std::ifstream in(events);
+  for (std::string line; std::getline(in, line);) {
+    const auto event = nlohmann::json::parse(line, nullptr, false);
+    if (!event.is_object() || !event.contains("file") || !event["file"].is_string()) continue;
+    const fs::path file = event["file"].get<std::string>();
+    files.push_back((file.is_absolute() ? file : out / file).lexically_normal());
   }
-};
+  return files;
+}
 
-// Removes the files of `folder` whose names a run gives, and nothing else.
-void removeRunFiles(const fs::path& folder, std::initializer_list<RunFileName> names) {
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(folder, ec)) {
-    const std::string name = entry.path().filename().string();
-    for (const auto& runName : names) {
-      if (runName.matches(name)) fs::remove(entry.path(), ec);
-    }
-  }
+// Whether `path` is a folder itself, not a link to one.
+bool isPlainFolder(const fs::path& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Whether `file` is a plain file right inside one of `folders`, none of them reached through a
+// link at its last step: what a run may remove.
+bool isRunFileIn(const fs::path& file, const std::vector<fs::path>& folders) {
+  struct stat info {};
+  if (::lstat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  return std::any_of(folders.begin(), folders.end(), [&](const fs::path& folder) {
+    return file.parent_path() == folder.lexically_normal() && isPlainFolder(folder);
+  });
 }
 
 platform::Problem makeFolder(const char* option, const fs::path& folder) {
@@ -65,13 +73,26 @@ bool OutputFolder::holdsPreviousRun() const {
 }
 
 void OutputFolder::removePreviousRun() const {
+  // Only what the earlier run says it wrote goes, and only from this run's own folders: a user's
+  // files beside them, or behind a link, stay.
+  const std::vector<fs::path> own = {out / "snapshots", out / "pictures", speech};
   std::error_code ec;
+  for (const auto& file : filesNamedIn(out / "events.jsonl", out)) {
+    if (isRunFileIn(file, own)) fs::remove(file, ec);
+  }
   fs::remove(out / "events.jsonl", ec);
-  removeRunFiles(out / "snapshots", {{"", 5, ".png"}});
-  removeRunFiles(speech, {{"", 4, ".wav"}});
-  removeRunFiles(out / "pictures", {{"taken_", 4, ".png"}, {"Umbrascope_", 4, ".png"}});
-  if (config == out / "config") fs::remove(config / "defaults.json", ec);
-  fs::remove_all(out / "tmp", ec);
+  // What the speech of a killed run was played from.
+  if (isPlainFolder(out / "tmp")) {
+    for (const auto& entry : fs::directory_iterator(out / "tmp", ec)) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind("speech-", 0) == 0 && isRunFileIn(entry.path(), {out / "tmp"})) {
+        fs::remove(entry.path(), ec);
+      }
+    }
+  }
+  if (config == out / "config" && isRunFileIn(config / "defaults.json", {config})) {
+    fs::remove(config / "defaults.json", ec);
+  }
 }
 
 platform::Problem OutputFolder::prepare() const {
@@ -84,6 +105,15 @@ platform::Problem OutputFolder::prepare() const {
           "another folder");
     }
     removePreviousRun();
+  }
+  // The run's own folders inside --out are written as they are named: a link there would send
+  // its files over someone else's.
+  for (const auto& folder : {out / "snapshots", out / "pictures"}) {
+    std::error_code ec;
+    if (fs::is_symlink(folder, ec)) {
+      return platform::Problem("--out: " + folder.string() +
+                               " is a symbolic link; the run writes only into folders of its own");
+    }
   }
   for (const auto& [option, folder] :
        {std::pair{"--out", out / "snapshots"}, std::pair{"--out", out / "pictures"},

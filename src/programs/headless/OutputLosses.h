@@ -8,7 +8,8 @@
 namespace headless {
 
 // What a run could not write (a full disk, a folder taken away), by kind: "snapshot",
-// "speech file", "picture", "event". A run that lost anything says so and fails.
+// "speech file", "picture", "event", "settings file". A run that lost anything says so and
+// fails.
 class OutputLosses {
  public:
   // Counts one lost item and keeps the first reason told.

@@ -91,6 +91,13 @@ LaunchOptions::Result LaunchOptions::parse(const std::vector<std::string>& args,
   return {options, ""};
 }
 
+bool LaunchOptions::cameraIsFile() const {
+  const bool device =
+      camera.rfind("/dev/", 0) == 0 ||
+      (!camera.empty() && camera.find_first_not_of("0123456789") == std::string::npos);
+  return !camera.empty() && camera != "virtual" && camera != "none" && !device;
+}
+
 platform::Problem LaunchOptions::inputProblem() const {
   namespace fs = std::filesystem;
   using platform::Problem;
@@ -108,10 +115,7 @@ platform::Problem LaunchOptions::inputProblem() const {
     if (auto problem = unreadable("--scenario", scenarioFile); problem.failed()) return problem;
   }
   // A camera device or an index opens later; a video file must be there now.
-  const bool device =
-      camera.rfind("/dev/", 0) == 0 ||
-      (!camera.empty() && camera.find_first_not_of("0123456789") == std::string::npos);
-  if (!camera.empty() && camera != "virtual" && camera != "none" && !device) {
+  if (cameraIsFile()) {
     if (auto problem = unreadable("--camera", camera); problem.failed()) return problem;
   }
   if (!microphone.empty() && microphone != "none" && microphone != "silence") {

@@ -61,6 +61,8 @@ struct LaunchOptions {
   // video file, --mic), as a message naming the option. Output folders are checked when the
   // run makes them.
   platform::Problem inputProblem() const;
+  // Whether --camera names a video file (not the virtual room, nothing or a device).
+  bool cameraIsFile() const;
 };
 
 struct LaunchOptions::Result {

@@ -5,6 +5,7 @@
 
 #include "platform/system/FileWriting.h"
 #include "platform/system/Format.h"
+#include "programs/recording/InterruptedRecordings.h"
 
 namespace {
 
@@ -18,11 +19,11 @@ std::unique_ptr<SessionRecorder> SessionRecorder::start(const Setup& setup, doub
                                                         std::string* error) {
   std::error_code ec;
   const auto folder = setup.numbered ? setup.destination : setup.destination.parent_path();
-  if (!folder.empty()) {
-    std::filesystem::create_directories(folder, ec);
-    if (setup.numbered) platform::removeInterruptedWrites(folder);
-  }
+  if (!folder.empty()) std::filesystem::create_directories(folder, ec);
   const auto named = setup.numbered ? setup.destination / "Umbrascope.mp4" : setup.destination;
+  // A numbered recording's owner names what killed recordings left (it tells the user); a
+  // movie written again is made anew.
+  if (!setup.numbered) InterruptedRecordings::remove(named);
   std::string problem;
   const auto partial = platform::temporaryFileBeside(named, &problem);
   if (!partial) {
@@ -35,16 +36,19 @@ std::unique_ptr<SessionRecorder> SessionRecorder::start(const Setup& setup, doub
     if (error) *error = problem;
     return nullptr;
   }
+  auto lock = std::make_unique<InterruptedRecordings::WriterLock>(*partial);
   return std::unique_ptr<SessionRecorder>(
-      new SessionRecorder(setup, startTime, *partial, std::move(writer)));
+      new SessionRecorder(setup, startTime, *partial, std::move(writer), std::move(lock)));
 }
 
 SessionRecorder::SessionRecorder(const Setup& setup, double startTime,
                                  std::filesystem::path partial,
-                                 std::unique_ptr<video::MovieWriter> writer)
+                                 std::unique_ptr<video::MovieWriter> writer,
+                                 std::unique_ptr<InterruptedRecordings::WriterLock> lock)
     : setup_(setup),
       startTime_(startTime),
       partial_(std::move(partial)),
+      partialLock_(std::move(lock)),
       sound_(std::make_shared<video::SoundMix>(setup.format.sampleRate, setup.speechGain)),
       writer_(std::move(writer)),
       withSound_(writer_->hasSound()) {
@@ -174,7 +178,9 @@ SessionRecorder::Outcome SessionRecorder::stop(double endTime) {
   }
   if (!writer_->finish(&error) && !failure_) failure_ = namingTheMovie(error);
   writer_.reset();
-  return placeFile();
+  auto outcome = placeFile();
+  partialLock_.reset();
+  return outcome;
 }
 
 std::string SessionRecorder::namingTheMovie(std::string error) const {

@@ -16,6 +16,7 @@
 #include "backends/video/SoundMix.h"
 #include "platform/media/PlayedSounds.h"
 #include "platform/system/Problem.h"
+#include "programs/recording/InterruptedRecordings.h"
 
 // Records the session as a movie: every frame the window shows, at the movie's frame rate of
 // the session's own clock (virtual or real), and everything the app plays, mixed. Frames are
@@ -75,7 +76,8 @@ class SessionRecorder {
   };
 
   SessionRecorder(const Setup& setup, double startTime, std::filesystem::path partial,
-                  std::unique_ptr<video::MovieWriter> writer);
+                  std::unique_ptr<video::MovieWriter> writer,
+                  std::unique_ptr<InterruptedRecordings::WriterLock> lock);
   void encodeQueued();
   void addQueuedSound();
   [[nodiscard]] bool addSoundUpTo(double time, std::string* error);
@@ -87,6 +89,8 @@ class SessionRecorder {
   const Setup setup_;
   const double startTime_;
   const std::filesystem::path partial_;
+  // Held while the movie is written: no later start takes it for one a killed recording left.
+  std::unique_ptr<InterruptedRecordings::WriterLock> partialLock_;
   const std::shared_ptr<video::SoundMix> sound_;
   std::shared_ptr<platform::PlayedSounds> playedSounds_;  // what sound_ hears, once told
   // Given pictures by the picture encoder's thread and sound by the sound's, until stop.

@@ -308,14 +308,23 @@ TEST_F(FfmpegCameraTest, PicturesOfOddSizesInEveryLayout) {
   EXPECT_FALSE(camera.capturePixelBuffer({121, 161}, kPixelFormat420YpCbCr8BiPlanarVideoRange));
 }
 
-TEST_F(FfmpegCameraTest, AOneFrameFilmKeepsShowingItsPicture) {
+// A still, or a film of one picture, has no other picture to show: it stays on screen, a new
+// delivery included.
+TEST_F(FfmpegCameraTest, AStillOrAOneFrameFilmKeepsShowingItsPicture) {
   const fs::path film = folder.path() / "still.y4m";
   writeY4m(film, {64, 48}, 1, false);
-  FfmpegCamera camera = playing(film);
-  const cv::Mat first = camera.captureFrame({64, 48});
-  for (int poll = 0; poll < 20; ++poll) {
-    runFor(0.25);
-    EXPECT_EQ(largestDifference(camera.captureFrame({64, 48}), first), 0);
+  // A JPEG cannot seek back to its start; a PNG is a film of one picture to FFmpeg.
+  const fs::path stills = fs::path(UMBRASCOPE_SOURCE_DIR) / "fuzz" / "corpus" / "CameraFileFuzzer";
+  for (const fs::path& still : {film, stills / "one-jpeg", stills / "one-png"}) {
+    SCOPED_TRACE(still.filename().string());
+    EXPECT_TRUE(FfmpegCamera::undecodable(still.string()).ok());
+    FfmpegCamera camera = playing(still);
+    const cv::Mat first = camera.captureFrame({64, 48});
+    for (int poll = 0; poll < 20; ++poll) {
+      runFor(0.25);
+      if (poll == 10) camera.beginDelivery();
+      EXPECT_EQ(largestDifference(camera.captureFrame({64, 48}), first), 0);
+    }
   }
 }
 
@@ -361,6 +370,8 @@ TEST_F(FfmpegCameraTest, DamagedFilesPlayOrFailAsACamera) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file.filename().string());
+    // What cannot show its first picture is refused before a run.
+    EXPECT_EQ(FfmpegCamera::undecodable(c.file.string()).ok(), c.plays);
     FfmpegCamera camera(c.file.string());
     const platform::Problem opened = camera.open();
     EXPECT_EQ(opened.ok(), c.opens) << opened.message();

@@ -69,6 +69,7 @@ TEST_F(EventLogTest, ALineWaitingForItsFileKeepsItsPlaceOrIsDropped) {
   EXPECT_FALSE(losses_.any());
 }
 
+// The word was still said: the run's counts hold it, the file does not.
 TEST_F(EventLogTest, ALineThatCannotBeWrittenIsCountedAsLostAndNoHalfLineStays) {
   // The file may hold one line and a half: the next line is refused by the size limit.
   struct rlimit limit {};
@@ -84,7 +85,8 @@ TEST_F(EventLogTest, ALineThatCannotBeWrittenIsCountedAsLostAndNoHalfLineStays) 
     events.write("word", {{"word", "A word too long to fit in the ten bytes left"}});
     setrlimit(RLIMIT_FSIZE, &before);
     events.write("word", {{"word", "Ici"}});
-    EXPECT_EQ(events.count("word"), 2u);
+    EXPECT_EQ(events.count("word"), 3u);
+    EXPECT_EQ(events.count(), 2u);
   }
   std::signal(SIGXFSZ, SIG_DFL);
   const auto lines = linesOf(file_);  // parses every line: none is cut

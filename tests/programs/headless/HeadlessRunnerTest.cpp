@@ -2,11 +2,14 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "platform/exec/Random.h"
 #include "programs/headless/HeadlessRunner.h"
@@ -120,6 +123,30 @@ TEST_F(HeadlessRunnerTest, TheSettingsOfOneRunAreThoseTheNextStartsWith) {
   EXPECT_NEAR(keptIntensity("second"), 1.2, 1e-6);
 }
 
+std::vector<std::string> filesIn(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    names.push_back(entry.path().filename().string() + " " + std::to_string(bytes.str().size()) +
+                    " " + std::to_string(std::hash<std::string>{}(bytes.str())));
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The speech files a run's events name, as paths.
+std::vector<std::string> spokenIn(const fs::path& out) {
+  std::vector<std::string> files;
+  std::ifstream in(out / "events.jsonl");
+  for (std::string line; std::getline(in, line);) {
+    const auto event = nlohmann::json::parse(line);
+    if (event["event"] == "speech" && event.contains("file")) files.push_back(event["file"]);
+  }
+  return files;
+}
+
 // What a run says on stderr when it refuses to start.
 std::string refusalOf(const LaunchOptions& options) {
   headless::HeadlessRunner runner(options);
@@ -153,21 +180,60 @@ TEST_F(HeadlessRunnerTest, RefusesOutputFoldersItCannotUseNamingTheOption) {
 }
 
 TEST_F(HeadlessRunnerTest, AnEarlierRunIsReplacedOnlyWhenAskedAndOnlyItsOwnFiles) {
-  run("kept", 1, 2);
   const fs::path out = root_ / "kept";
-  std::ofstream(out / "snapshots" / "00099.png") << "a stale snapshot";
-  std::ofstream(out / "notes.txt") << "the user's own";
+  const fs::path speech = root_ / "voices";  // a folder of the user's, named as --speech-out
+  fs::create_directories(speech);
+  for (const char* name : {"0001.wav", "1234.wav"}) std::ofstream(speech / name) << "the user's";
   LaunchOptions options;
   options.outDir = out;
+  options.speechOut = speech;
+  options.seconds = 60;
+  options.startDate = 0;
+  platform::Random::seed(5);
+  ASSERT_TRUE(headless::HeadlessRunner(options).run(nullptr));
+  // The user's files were passed over, not replaced.
+  EXPECT_EQ(filesIn(speech).size(), 2u + spokenIn(out).size());
+  const std::vector<std::string> runFiles = spokenIn(out);
+  ASSERT_GE(runFiles.size(), 2u);
+  // Beside the run's files: names a run gives, which the earlier run did not write; and
+  // behind links to the user's folders.
+  const fs::path elsewhere = root_ / "elsewhere";
+  fs::create_directories(elsewhere);
+  std::ofstream(elsewhere / "00001.png") << "the user's";
+  std::ofstream(elsewhere / "0003.wav") << "the user's";
+  std::ofstream(out / "snapshots" / "00099.png") << "the user's";
+  std::ofstream(out / "pictures" / "taken_0099.png") << "the user's";
+  std::ofstream(out / "notes.txt") << "the user's";
+  fs::create_directory_symlink(elsewhere, out / "speech");
+  fs::create_symlink(elsewhere / "00001.png", out / "snapshots" / "00098.png");
+  // An event naming a file outside the run's folders, or through a link, is not obeyed.
+  std::ofstream(out / "events.jsonl", std::ios::app)
+      << R"({"t":1,"event":"snapshot","file":"notes.txt"})"
+      << "\n"
+      << R"({"t":1,"event":"snapshot","file":"speech/0003.wav"})"
+      << "\n"
+      << R"({"t":1,"event":"snapshot","file":"snapshots/00098.png"})"
+      << "\n"
+      << R"({"t":1,"event":"snapshot","file":"snapshots/../../elsewhere/00001.png"})"
+      << "\n";
   options.seconds = 2;
   EXPECT_NE(refusalOf(options).find("holds the output of an earlier run: add --overwrite"),
             std::string::npos);
-  EXPECT_TRUE(fs::exists(out / "snapshots" / "00099.png"));
   options.overwrite = true;
-  headless::HeadlessRunner runner(options);
-  EXPECT_TRUE(runner.run(nullptr));
-  EXPECT_FALSE(fs::exists(out / "snapshots" / "00099.png"));
-  EXPECT_TRUE(fs::exists(out / "notes.txt"));
+  EXPECT_TRUE(headless::HeadlessRunner(options).run(nullptr));
+  for (const auto& file : runFiles) EXPECT_FALSE(fs::exists(file)) << file;
+  for (const fs::path& kept :
+       {speech / "0001.wav", speech / "1234.wav", elsewhere / "00001.png", elsewhere / "0003.wav",
+        out / "snapshots" / "00099.png", out / "pictures" / "taken_0099.png", out / "notes.txt"}) {
+    EXPECT_TRUE(fs::exists(kept)) << kept;
+  }
+  EXPECT_TRUE(fs::is_symlink(out / "snapshots" / "00098.png"));
+  // A link in place of one of the run's folders is refused, not written through.
+  fs::remove(out / "snapshots" / "00098.png");
+  fs::rename(out / "pictures", root_ / "pictures");
+  fs::create_directory_symlink(elsewhere, out / "pictures");
+  EXPECT_NE(refusalOf(options).find("is a symbolic link"), std::string::npos);
+  EXPECT_TRUE(fs::exists(elsewhere / "00001.png"));
 }
 
 TEST_F(HeadlessRunnerTest, RefusesMoreSnapshotsThanFramesOrTheLimit) {
@@ -221,6 +287,75 @@ TEST_F(HeadlessRunnerTest, ARunThatLostOutputFailsSaysWhatAndNamesNoMissingFile)
     const auto event = nlohmann::json::parse(line);  // whole lines only
     if (event.contains("file")) {
       EXPECT_TRUE(fs::exists(options.outDir / event["file"].get<std::string>())) << line;
+    }
+  }
+}
+
+// The run's file size limit for the length of `play`: a disk that fills up.
+template <typename Play>
+void withFileSizeLimit(rlim_t bytes, Play play) {
+  struct rlimit limit {};
+  getrlimit(RLIMIT_FSIZE, &limit);
+  const struct rlimit before = limit;
+  limit.rlim_cur = bytes;
+  std::signal(SIGXFSZ, SIG_IGN);
+  setrlimit(RLIMIT_FSIZE, &limit);
+  play();
+  setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, SIG_DFL);
+}
+
+// What was lost is told and fails the run; the summary still counts what the run did, and the
+// speech goes to --speech-out whatever happens in --out.
+TEST_F(HeadlessRunnerTest, LossesAreToldAndTheSummaryCountsWhatHappened) {
+  const auto optionsFor = [this](const std::string& name) {
+    LaunchOptions options;
+    options.outDir = root_ / name;
+    options.speechOut = root_ / (name + "-speech");
+    options.seconds = 60;
+    options.startDate = 0;
+    return options;
+  };
+  const auto play = [](const LaunchOptions& options) {
+    platform::Random::seed(5);
+    headless::RunSummary summary;
+    headless::HeadlessRunner runner(options);
+    EXPECT_TRUE(runner.run(&summary));
+    return summary;
+  };
+  const headless::RunSummary whole = play(optionsFor("whole"));
+  ASSERT_GT(whole.words, 0u);
+  ASSERT_TRUE(whole.lost.empty()) << whole.lost;
+  struct Case {
+    std::string name;
+    rlim_t fileSizeLimit;           // bytes; none when 0
+    bool tmpBlocked;                // OUT/tmp cannot be made: --out is full, --speech-out not
+    std::vector<std::string> lost;  // kinds told lost
+  };
+  for (const Case& c : {
+           Case{"no-tmp", 0, true, {}},
+           Case{"full", 1000, false, {"event", "speech file"}},
+           Case{"fuller", 40, false, {"event", "settings file", "speech file"}},
+       }) {
+    const LaunchOptions options = optionsFor(c.name);
+    if (c.tmpBlocked) {
+      fs::create_directories(options.outDir);
+      std::ofstream(options.outDir / "tmp") << "a plain file where the scratch folder goes";
+    }
+    headless::RunSummary summary;
+    if (c.fileSizeLimit > 0) {
+      withFileSizeLimit(c.fileSizeLimit, [&] { summary = play(options); });
+    } else {
+      summary = play(options);
+    }
+    EXPECT_EQ(summary.ghosts, whole.ghosts) << c.name;
+    EXPECT_EQ(summary.words, whole.words) << c.name;
+    for (const auto& kind : c.lost) {
+      EXPECT_NE(summary.lost.find(kind), std::string::npos) << c.name << ": " << summary.lost;
+    }
+    if (c.lost.empty()) {
+      EXPECT_EQ(summary.lost, "") << c.name;
+      EXPECT_EQ(filesIn(options.speechOut), filesIn(root_ / "whole-speech")) << c.name;
     }
   }
 }

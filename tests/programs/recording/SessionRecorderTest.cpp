@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "backends/video/SoundDecoding.h"
 #include "platform/media/PlayedSounds.h"
+#include "programs/recording/InterruptedRecordings.h"
 #include "programs/recording/SessionRecorder.h"
 #include "support/MovieProbe.h"
 #include "support/SimulatedTime.h"
@@ -165,6 +168,78 @@ TEST_F(SessionRecorderTest, AFolderThatCannotBeWrittenRefusesToStartWithTheReaso
   std::string error;
   EXPECT_FALSE(SessionRecorder::start(refused, now(), &error));
   EXPECT_NE(error.find("Videos"), std::string::npos) << error;
+}
+
+}  // namespace
+
+namespace {
+
+// A recording that plays, as a killed one leaves it: hidden, beside where it was going.
+fs::path hideAsKilled(const fs::path& movie, const fs::path& meant, const std::string& unique) {
+  const fs::path hidden = meant.parent_path() / ("." + meant.stem().string() + ".partial-" +
+                                                 unique + meant.extension().string());
+  fs::rename(movie, hidden);
+  return hidden;
+}
+
+std::vector<std::string> namesIn(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// What killed recordings left: the movie that plays gets a name, the one that does not goes,
+// and a recording still being written (another window's) is left alone.
+TEST_F(SessionRecorderTest, AMovieAKilledRecordingLeftIsNamedWhenItPlays) {
+  std::string error;
+  auto first = SessionRecorder::start(setup(), now(), &error);
+  ASSERT_TRUE(first) << error;
+  for (int i = 0; i < 20; ++i) {
+    first->frameShown(picture(static_cast<std::uint8_t>(i * 9)), now());
+    runFor(0.05);
+  }
+  const auto played = first->stop(now());
+  const fs::path meant = folder_.path() / "Umbrascope.mp4";
+  hideAsKilled(played.file, meant, "aaaaaa");
+  std::ofstream(folder_.path() / ".Umbrascope.partial-bbbbbb.mp4") << "a few bytes, no film";
+  std::ofstream(folder_.path() / "Umbrascope_0001.mp4") << "the user's";
+  auto live = SessionRecorder::start(setup(), now(), &error);
+  ASSERT_TRUE(live) << error;
+  live->frameShown(picture(40), now());
+  runFor(0.1);
+
+  const auto named = InterruptedRecordings::name(folder_.path());
+  ASSERT_EQ(named, (std::vector<fs::path>{folder_.path() / "Umbrascope_0002.mp4"}));
+  const auto info = testing_support::probeMovie(named[0]);
+  ASSERT_TRUE(info);
+  EXPECT_NEAR(info->duration, 1.0, 1.0 / 30);
+  auto names = namesIn(folder_.path());
+  ASSERT_EQ(names.size(), 3u);  // the live recording's hidden movie, and the two named
+  EXPECT_EQ(names[0].rfind(".Umbrascope.partial-", 0), 0u);
+  EXPECT_EQ(live->stop(now()).file, folder_.path() / "Umbrascope_0003.mp4");
+}
+
+// A run on virtual time writes its movie again, the same: what a killed one left goes,
+// wherever the movie is, and nothing else there.
+TEST_F(SessionRecorderTest, ARunsMovieStartsWithoutWhatAKilledRunLeft) {
+  const fs::path meant = folder_.path() / "run.mp4";
+  std::ofstream(folder_.path() / "film.mp4") << "the user's";
+  hideAsKilled(folder_.path() / "film.mp4", meant, "cccccc");
+  std::ofstream(folder_.path() / ".run.mp4.partial-dddddd") << "an interrupted write";
+  std::ofstream(folder_.path() / ".other.partial-eeeeee.mp4") << "another movie's";
+  std::ofstream(folder_.path() / "run.partial-ffffff.mp4") << "not hidden: the user's";
+  std::string error;
+  auto recorder = SessionRecorder::start(setup(false), now(), &error);
+  ASSERT_TRUE(recorder) << error;
+  recorder->frameShown(picture(1), now());
+  runFor(0.1);
+  EXPECT_EQ(recorder->stop(now()).file, meant);
+  EXPECT_EQ(
+      namesIn(folder_.path()),
+      (std::vector<std::string>{".other.partial-eeeeee.mp4", "run.mp4", "run.partial-ffffff.mp4"}));
 }
 
 }  // namespace

@@ -111,6 +111,7 @@ bool FfmpegVideoInput::next() {
     }
     // Past the end, or a decoder that fails on what it still held.
     if (draining_) return false;
+    atStart_ = false;
     // A read error is the end of what can be read: the decoder gives up what it holds.
     if (av_read_frame(input_.get(), packet_.get()) < 0) {
       draining_ = true;
@@ -132,6 +133,9 @@ double FfmpegVideoInput::framesPerSecond() const {
 }
 
 void FfmpegVideoInput::rewind() {
+  // Nothing read yet: a seek would only throw away what opening read ahead, all a file that
+  // cannot seek (a still JPEG) holds.
+  if (atStart_) return;
   const AVStream* stream = input_->streams[stream_];
   const std::int64_t start = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
   av_seek_frame(input_.get(), stream_, start, AVSEEK_FLAG_BACKWARD);

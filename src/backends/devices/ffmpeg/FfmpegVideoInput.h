@@ -43,6 +43,7 @@ class FfmpegVideoInput : public DecodedVideo {
   video::Frame latest_{av_frame_alloc()};
   bool hasPicture_ = false;
   bool draining_ = false;
+  bool atStart_ = true;  // no packet read since opening
   CoverScaler scaler_;
 };
 
