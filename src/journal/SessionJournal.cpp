@@ -124,11 +124,15 @@ void SessionJournal::picture(nlohmann::json fields,
   if (picture && !picture->empty()) {
     // A picture the session folder has already is named, not copied.
     if (!written.contains("file")) {
-      if (auto file = media_.keepPicture(*picture, &error)) written["file"] = *file;
-      else lose(error);
+      if (auto file = media_.keepPicture(*picture, &error))
+        written["file"] = *file;
+      else
+        lose(error);
     }
-    if (auto thumbnail = media_.keepThumbnail(*picture, &error)) written["thumbnail"] = *thumbnail;
-    else lose(error);
+    if (auto thumbnail = media_.keepThumbnail(*picture, &error))
+      written["thumbnail"] = *thumbnail;
+    else
+      lose(error);
   }
   writeNow("picture", written);
 }
@@ -180,8 +184,10 @@ void SessionJournal::question() {
   nlohmann::json fields = nlohmann::json::object();
   if (options_.keepQuestions && !heard_.empty()) {
     std::string error;
-    if (auto file = media_.keepSound("question", heard_, heardRate_, &error)) fields["sound"] = *file;
-    else lose(error);
+    if (auto file = media_.keepSound("question", heard_, heardRate_, &error))
+      fields["sound"] = *file;
+    else
+      lose(error);
   }
   writeNow("question", fields);
 }

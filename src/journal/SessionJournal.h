@@ -74,13 +74,13 @@ class SessionJournal final : public platform::AppEventSink {
     std::string text;  // as it will be said
   };
 
-  void write(double t, const std::string& event, const nlohmann::json& fields);  // mutex_ held
-  void writeNow(const std::string& event, const nlohmann::json& fields);         // mutex_ held
+  void write(double t, const std::string& event, const nlohmann::json& fields);    // mutex_ held
+  void writeNow(const std::string& event, const nlohmann::json& fields);           // mutex_ held
   void wordSaid(const std::string& text, const std::optional<std::string>& file);  // mutex_ held
-  void flushWord();                                                              // mutex_ held
-  void ghostEvent(const std::string& event, const nlohmann::json& fields);       // mutex_ held
+  void flushWord();                                                                // mutex_ held
+  void ghostEvent(const std::string& event, const nlohmann::json& fields);         // mutex_ held
   void picture(nlohmann::json fields, const std::shared_ptr<const platform::Image>& picture);
-  void question();  // mutex_ held
+  void question();                    // mutex_ held
   void lose(const std::string& why);  // mutex_ held
 
   const std::filesystem::path folder_;
