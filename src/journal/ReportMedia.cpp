@@ -1,6 +1,6 @@
 #include "journal/ReportMedia.h"
 
-#include <cctype>
+#include "platform/sharing/HttpClient.h"
 
 namespace journal {
 namespace {
@@ -17,20 +17,12 @@ std::optional<fs::path> insideSession(const std::string& relative) {
   return path;
 }
 
-// A URL path: every byte that is not plainly safe written as %XX.
-std::string percentEncoded(const std::string& path) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string encoded;
-  for (const unsigned char c : path) {
-    if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.') {
-      encoded += static_cast<char>(c);
-    } else {
-      encoded += '%';
-      encoded += kHex[c >> 4];
-      encoded += kHex[c & 15];
-    }
-  }
-  return encoded;
+// A URL path of `path`'s parts, each percent-encoded.
+std::string urlPath(const fs::path& path) {
+  std::string url;
+  for (const auto& part : path)
+    url += (url.empty() ? "" : "/") + platform::HttpClient::percentEncode(part.string());
+  return url;
 }
 
 }  // namespace
@@ -49,14 +41,13 @@ std::optional<std::string> ReportMedia::link(const std::string& relative) {
   std::error_code ec;
   // Links are not followed: they could lead anywhere on the machine.
   const auto status = fs::symlink_status(source, ec);
-  if (ec || status.type() != fs::file_type::regular || fs::file_size(source, ec) > kMostBytes ||
-      ec)
+  if (ec || status.type() != fs::file_type::regular || fs::file_size(source, ec) > kMostBytes || ec)
     return answer;
   const fs::path target = mediaFolder_ / *path;
   fs::create_directories(target.parent_path(), ec);
   if (ec) return answer;
   fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec);
-  if (!ec) answer = percentEncoded(mediaName_ + "/" + path->generic_string());
+  if (!ec) answer = urlPath(fs::path(mediaName_) / *path);
   return answer;
 }
 

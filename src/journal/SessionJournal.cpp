@@ -90,9 +90,10 @@ void SessionJournal::event(const std::string& event, const nlohmann::json& field
   const std::lock_guard lock(mutex_);
   if (event == "word") {
     flushWord();
-    const std::string written = textField(fields, "written");
-    word_ = PendingWord{clock_(), pick(fields, {"ghost"}), written};
-    word_->fields["text"] = written;
+    // Said as the word of its table, shown as the language writes it.
+    const std::string said = textField(fields, "word");
+    word_ = PendingWord{clock_(), pick(fields, {"ghost"}), said};
+    word_->fields["text"] = textField(fields, "written");
   } else if (event == "recording") {
     const bool starting = fields.value("state", nlohmann::json()) == "start";
     if (!starting && listening_) question();
@@ -144,7 +145,7 @@ void SessionJournal::sample(const std::string& event, const nlohmann::json& fiel
 
 void SessionJournal::speech(const platform::SpokenSound& sound) {
   const std::lock_guard lock(mutex_);
-  if (!word_ || word_->text != sound.text) return;
+  if (!word_ || word_->said != sound.text) return;
   std::string error;
   auto file = media_.keepSound("word", sound.samples, sound.sampleRate, &error);
   if (!file) lose(error);
@@ -157,7 +158,7 @@ void SessionJournal::speechKept(const std::string& text, const std::string& file
 }
 
 void SessionJournal::wordSaid(const std::string& text, const std::optional<std::string>& file) {
-  if (!word_ || word_->text != text) return;
+  if (!word_ || word_->said != text) return;
   if (file) word_->fields["sound"] = *file;
   write(word_->t, "word", word_->fields);
   word_.reset();

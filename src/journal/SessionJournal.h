@@ -71,7 +71,7 @@ class SessionJournal final : public platform::AppEventSink {
   struct PendingWord {
     double t;
     nlohmann::json fields;
-    std::string text;  // as it will be said
+    std::string said;  // the text the speech will say
   };
 
   void write(double t, const std::string& event, const nlohmann::json& fields);    // mutex_ held
