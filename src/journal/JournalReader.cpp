@@ -5,19 +5,18 @@
 
 namespace journal {
 
-bool parseEntry(const std::string& line, Entry& entry) {
+std::optional<Entry> parseEntry(const std::string& line) {
   auto object = nlohmann::json::parse(line, nullptr, false);
-  if (!object.is_object()) return false;
+  if (!object.is_object()) return std::nullopt;
   auto t = object.find("t");
   auto event = object.find("event");
   if (t == object.end() || !t->is_number() || event == object.end() || !event->is_string())
-    return false;
-  entry.t = t->get<double>();
-  entry.event = event->get<std::string>();
+    return std::nullopt;
+  const double time = t->get<double>();
+  std::string name = event->get<std::string>();
   object.erase("t");
   object.erase("event");
-  entry.fields = std::move(object);
-  return true;
+  return Entry{time, std::move(name), std::move(object)};
 }
 
 const Entry* sessionStart(const Session& session) {
@@ -37,10 +36,10 @@ Session readSession(const std::filesystem::path& folder) {
   // Only whole lines: the part after the last newline is a line being (or killed while) written.
   for (std::size_t end = text.find('\n'); end != std::string::npos;
        start = end + 1, end = text.find('\n', start)) {
-    Entry entry;
-    if (!parseEntry(text.substr(start, end - start), entry)) continue;
-    if (entry.event == "session_end") session.ended = true;
-    session.entries.push_back(std::move(entry));
+    auto entry = parseEntry(text.substr(start, end - start));
+    if (!entry) continue;
+    if (entry->event == "session_end") session.ended = true;
+    session.entries.push_back(std::move(*entry));
   }
   return session;
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "journal/JournalEntry.h"
@@ -27,7 +28,7 @@ inline constexpr std::size_t kMaxJournalBytes = 64u << 20;
 // The session's session_start entry; nothing when its journal lost it.
 [[nodiscard]] const Entry* sessionStart(const Session& session);
 
-// Reads one journal line into `entry`; false when the line is not an event.
-[[nodiscard]] bool parseEntry(const std::string& line, Entry& entry);
+// One journal line as an entry; nothing when the line is not an event.
+[[nodiscard]] std::optional<Entry> parseEntry(const std::string& line);
 
 }  // namespace journal

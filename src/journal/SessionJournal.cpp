@@ -117,7 +117,7 @@ void SessionJournal::ghostEvent(const std::string& event, const nlohmann::json& 
   }
 }
 
-void SessionJournal::picture(nlohmann::json fields,
+void SessionJournal::picture(const nlohmann::json& fields,
                              const std::shared_ptr<const platform::Image>& picture) {
   const std::lock_guard lock(mutex_);
   nlohmann::json written = pick(fields, {"ghost", "file"});

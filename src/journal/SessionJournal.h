@@ -79,7 +79,7 @@ class SessionJournal final : public platform::AppEventSink {
   void wordSaid(const std::string& text, const std::optional<std::string>& file);  // mutex_ held
   void flushWord();                                                                // mutex_ held
   void ghostEvent(const std::string& event, const nlohmann::json& fields);         // mutex_ held
-  void picture(nlohmann::json fields, const std::shared_ptr<const platform::Image>& picture);
+  void picture(const nlohmann::json& fields, const std::shared_ptr<const platform::Image>& picture);
   void question();                    // mutex_ held
   void lose(const std::string& why);  // mutex_ held
 
