@@ -14,7 +14,7 @@ using testing_support::succeeded;
 // A session folder of `mediaBytes` of media, started at `date`.
 std::filesystem::path makeSession(const std::filesystem::path& root, const std::string& name,
                                   const std::string& date, std::size_t mediaBytes, bool ended) {
-  const auto folder = root / name;
+  auto folder = root / name;
   std::filesystem::create_directories(folder / "media");
   std::ofstream journal(folder / "journal.jsonl", std::ios::binary);
   journal << R"({"t":0.0,"event":"session_start","date":")" << date << R"(","language":"fr"})"
