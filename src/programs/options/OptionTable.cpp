@@ -207,6 +207,14 @@ std::vector<Option> optionTable(const std::vector<std::string>& languages) {
        "even WIDTHxHEIGHT from 16 to 4096, like 320x568"},
       {"--record", "", Window, "record the session from the start (V toggles)", flag(&O::record),
        "", "", "records the window; a headless run records with --video FILE.mp4"},
+      {"--report", "SESSION", Both,
+       "write a session's report as a web page (with --to) and exit:\n"
+       "a session folder, or the --out folder of a headless run",
+       named(&O::reportSession)},
+      {"--to", "FILE", Both, "the report's file (its media go in FILE's name + _media/)",
+       named(&O::reportTo)},
+      {"--list-sessions", "", Both, "list the sessions the window kept, the newest first, and exit",
+       flag(&O::listSessions)},
       {"--version", "", Both, "show the version and exit", flag(&O::version)},
       {"--help", "", Both, "show this text and exit", flag(&O::help), "", "-h"},
   };

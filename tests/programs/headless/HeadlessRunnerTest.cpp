@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -145,6 +146,49 @@ std::vector<std::string> spokenIn(const fs::path& out) {
     if (event["event"] == "speech" && event.contains("file")) files.push_back(event["file"]);
   }
   return files;
+}
+
+// The keyboard example's session in its journal, beside events.jsonl: the same bytes for the
+// same seed, every file it names there.
+TEST_F(HeadlessRunnerTest, KeepsTheSessionsJournalTheSameForTheSameSeed) {
+  auto journalOf = [this](const std::string& name) {
+    LaunchOptions options;
+    options.headless = true;
+    options.seconds = 45;
+    options.startDate = 0;
+    options.outDir = root_ / name;
+    options.scenarioFile = fs::path(UMBRASCOPE_SOURCE_DIR) / "examples" / "keyboard-only.json";
+    options.microphone = fs::path(UMBRASCOPE_TEST_RESOURCES) / "sounds" / "question.wav";
+    platform::Random::seed(5);
+    headless::HeadlessRunner runner(options);
+    EXPECT_TRUE(runner.run(nullptr));
+    std::ifstream in(options.outDir / "journal.jsonl");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  };
+  const std::string journal = journalOf("first");
+  EXPECT_EQ(journal, journalOf("second"));
+  std::set<std::string> events;
+  std::string last;
+  std::istringstream lines(journal);
+  for (std::string line; std::getline(lines, line);) {
+    const auto entry = nlohmann::json::parse(line);
+    last = entry["event"];
+    events.insert(last);
+    for (const char* key : {"sound", "file", "thumbnail"}) {
+      if (entry.contains(key)) {
+        EXPECT_TRUE(fs::exists(root_ / "first" / entry[key].get<std::string>())) << line;
+      }
+    }
+    if (last == "question") {
+      EXPECT_TRUE(entry.contains("sound"));
+    }
+  }
+  EXPECT_EQ(journal.substr(0, 35), R"({"t":0.0,"event":"session_start","c)");
+  EXPECT_EQ(last, "session_end");
+  for (const char* event : {"question", "answer", "picture", "emf"})
+    EXPECT_TRUE(events.count(event)) << event;
 }
 
 // What a run says on stderr when it refuses to start.
