@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -16,16 +17,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The files an earlier run's events name as written: relative to its output folder, or
-// absolute when its speech went elsewhere. A line that is not whole JSON names nothing.
-std::vector<fs::path> filesNamedIn(const fs::path& events, const fs::path& out) {
+// The files an earlier run's lines (its events, its journal) name as written under `keys`:
+// relative to its output folder, or absolute when its speech went elsewhere. A line that is not
+// whole JSON names nothing.
+std::vector<fs::path> filesNamedIn(const fs::path& lines, const fs::path& out,
+                                   std::initializer_list<const char*> keys) {
   std::vector<fs::path> files;
-  std::ifstream in(events);
+  std::ifstream in(lines);
   for (std::string line; std::getline(in, line);) {
     const auto event = nlohmann::json::parse(line, nullptr, false);
-    if (!event.is_object() || !event.contains("file") || !event["file"].is_string()) continue;
-    const fs::path file = event["file"].get<std::string>();
-    files.push_back((file.is_absolute() ? file : out / file).lexically_normal());
+    if (!event.is_object()) continue;
+    for (const char* key : keys) {
+      if (!event.contains(key) || !event[key].is_string()) continue;
+      const fs::path file = event[key].get<std::string>();
+      files.push_back((file.is_absolute() ? file : out / file).lexically_normal());
+    }
   }
   return files;
 }
@@ -69,18 +75,24 @@ platform::Problem makeFolder(const char* option, const fs::path& folder) {
 
 bool OutputFolder::holdsPreviousRun() const {
   std::error_code ec;
-  return fs::exists(out / "events.jsonl", ec) || fs::exists(out / "snapshots", ec);
+  return fs::exists(out / "events.jsonl", ec) || fs::exists(out / "journal.jsonl", ec) ||
+         fs::exists(out / "snapshots", ec);
 }
 
 void OutputFolder::removePreviousRun() const {
   // Only what the earlier run says it wrote goes, and only from this run's own folders: a user's
   // files beside them, or behind a link, stay.
-  const std::vector<fs::path> own = {out / "snapshots", out / "pictures", speech};
+  const std::vector<fs::path> own = {out / "snapshots", out / "pictures", out / "media", speech};
   std::error_code ec;
-  for (const auto& file : filesNamedIn(out / "events.jsonl", out)) {
+  auto named = filesNamedIn(out / "events.jsonl", out, {"file"});
+  for (auto& file : filesNamedIn(out / "journal.jsonl", out, {"sound", "thumbnail"})) {
+    named.push_back(std::move(file));
+  }
+  for (const auto& file : named) {
     if (isRunFileIn(file, own)) fs::remove(file, ec);
   }
   fs::remove(out / "events.jsonl", ec);
+  fs::remove(out / "journal.jsonl", ec);
   // What the speech of a killed run was played from.
   if (isPlainFolder(out / "tmp")) {
     for (const auto& entry : fs::directory_iterator(out / "tmp", ec)) {

@@ -260,15 +260,24 @@ TEST_F(HeadlessRunnerTest, AnEarlierRunIsReplacedOnlyWhenAskedAndOnlyItsOwnFiles
       << "\n"
       << R"({"t":1,"event":"snapshot","file":"snapshots/../../elsewhere/00001.png"})"
       << "\n";
+  // The journal's own media go with it, a file of the user's beside them stays.
+  fs::create_directories(out / "media");
+  std::ofstream(out / "media" / "question_0099.wav") << "the run's";
+  std::ofstream(out / "media" / "mine.wav") << "the user's";
+  std::ofstream(out / "journal.jsonl", std::ios::app)
+      << R"({"t":1,"event":"question","sound":"media/question_0099.wav"})"
+      << "\n";
   options.seconds = 2;
   EXPECT_NE(refusalOf(options).find("holds the output of an earlier run: add --overwrite"),
             std::string::npos);
   options.overwrite = true;
   EXPECT_TRUE(headless::HeadlessRunner(options).run(nullptr));
   for (const auto& file : runFiles) EXPECT_FALSE(fs::exists(file)) << file;
+  EXPECT_FALSE(fs::exists(out / "media" / "question_0099.wav"));
   for (const fs::path& kept :
        {speech / "0001.wav", speech / "1234.wav", elsewhere / "00001.png", elsewhere / "0003.wav",
-        out / "snapshots" / "00099.png", out / "pictures" / "taken_0099.png", out / "notes.txt"}) {
+        out / "snapshots" / "00099.png", out / "pictures" / "taken_0099.png", out / "notes.txt",
+        out / "media" / "mine.wav"}) {
     EXPECT_TRUE(fs::exists(kept)) << kept;
   }
   EXPECT_TRUE(fs::is_symlink(out / "snapshots" / "00098.png"));

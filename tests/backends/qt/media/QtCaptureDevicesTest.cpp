@@ -51,9 +51,9 @@ TEST_F(QtCaptureDevicesTest, ChoicesOnTheCommandLineWin) {
 TEST_F(QtCaptureDevicesTest, AMissingCameraDeviceGivesTheRoomAndANotice) {
   const platform::LogCapture log;
   std::string notice;
-  const auto chosen = qtbackend::desktopCaptureDevices(
-      {"/dev/video-umbrascope-none", "none"}, std::make_shared<qtbackend::SoundServerWatch>(),
-      &notice);
+  const auto chosen =
+      qtbackend::desktopCaptureDevices({"/dev/video-umbrascope-none", "none"},
+                                       std::make_shared<qtbackend::SoundServerWatch>(), &notice);
   EXPECT_EQ(nameOf(chosen, MediaType::Video), "Virtual room camera");
   EXPECT_NE(notice.find("/dev/video-umbrascope-none"), std::string::npos) << notice;
   ASSERT_FALSE(log.systemLines().empty());
