@@ -67,8 +67,10 @@ std::shared_ptr<AudioPlayer> AudioPlayer::create(const std::filesystem::path& fi
                                                  std::string* error) {
   std::optional<WavData> wav = readWav(file, error);
   if (!wav) return nullptr;
-  auto sound = std::make_shared<const WavData>(std::move(*wav));
+  return create(std::make_shared<const WavData>(std::move(*wav)));
+}
 
+std::shared_ptr<AudioPlayer> AudioPlayer::create(std::shared_ptr<const WavData> sound) {
   const auto platform = Platform::current();
   std::string why;
   if (auto player = platform->createAudioPlayer(sound, &why)) return player;

@@ -21,6 +21,8 @@ class AudioPlayer {
   // nullptr, with the reason in `error`, when the file is missing or is no sound WavFile reads.
   [[nodiscard]] static std::shared_ptr<AudioPlayer> create(const std::filesystem::path& file,
                                                            std::string* error);
+  // A player of a sound already in memory (one made from another, say); never nullptr.
+  static std::shared_ptr<AudioPlayer> create(std::shared_ptr<const WavData> sound);
 
   virtual ~AudioPlayer();
   AudioPlayer(const AudioPlayer&) = delete;
