@@ -1,0 +1,73 @@
+#include "journal/JournalReader.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "support/TemporaryFolder.h"
+
+namespace {
+
+void writeJournal(const std::filesystem::path& folder, const std::string& text) {
+  std::ofstream(folder / "journal.jsonl", std::ios::binary) << text;
+}
+
+struct ReadCase {
+  const char* name;
+  std::string text;
+  std::vector<std::string> events;
+  bool ended;
+};
+
+TEST(JournalReader, KeepsTheWholeEventLinesOnly) {
+  const std::string start = R"({"t":0.0,"event":"session_start","language":"en"})"
+                            "\n";
+  const std::string end = R"({"t":9.5,"event":"session_end"})"
+                          "\n";
+  const std::vector<ReadCase> cases = {
+      {"ended session", start + end, {"session_start", "session_end"}, true},
+      {"killed while writing a line", start + R"({"t":1.0,"event":"wo)", {"session_start"}, false},
+      {"a whole last line without its newline", start + R"({"t":1.0,"event":"word"})",
+       {"session_start"}, false},
+      {"lines that are not events",
+       start + "not json\n[1,2]\n{\"t\":\"soon\",\"event\":\"x\"}\n{\"t\":1}\n\xff\xfe\n\n" + end,
+       {"session_start", "session_end"}, true},
+      {"empty", "", {}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::TemporaryFolder folder;
+    writeJournal(folder.path(), c.text);
+    const auto session = journal::readSession(folder.path());
+    std::vector<std::string> events;
+    for (const auto& entry : session.entries) events.push_back(entry.event);
+    EXPECT_EQ(events, c.events);
+    EXPECT_EQ(session.ended, c.ended);
+    EXPECT_EQ(session.folder, folder.path());
+  }
+}
+
+TEST(JournalReader, SplitsTimeAndEventFromTheFields) {
+  testing_support::TemporaryFolder folder;
+  writeJournal(folder.path(),
+               R"({"t":12.25,"event":"word","ghost":3,"text":"Michele","sound":"speech/0005.wav"})"
+               "\n");
+  const auto session = journal::readSession(folder.path());
+  ASSERT_EQ(session.entries.size(), 1u);
+  const auto& entry = session.entries[0];
+  EXPECT_DOUBLE_EQ(entry.t, 12.25);
+  EXPECT_EQ(entry.event, "word");
+  EXPECT_EQ(entry.fields, nlohmann::json({{"ghost", 3}, {"text", "Michele"},
+                                          {"sound", "speech/0005.wav"}}));
+  EXPECT_EQ(journal::textField(entry.fields, "text"), "Michele");
+  EXPECT_EQ(journal::textField(entry.fields, "ghost"), "");
+}
+
+TEST(JournalReader, AMissingJournalIsAnEmptySession) {
+  testing_support::TemporaryFolder folder;
+  const auto session = journal::readSession(folder.path() / "nowhere");
+  EXPECT_TRUE(session.entries.empty());
+  EXPECT_FALSE(session.ended);
+}
+
+}  // namespace
