@@ -20,7 +20,7 @@ std::filesystem::path absoluteFromEnvironment(const char* name) {
 
 SessionStore::Summary summarize(const std::filesystem::path& folder) {
   const Session session = readSession(folder);
-  SessionStore::Summary summary{folder, {}, {}, session.entries.size(), folderBytes(folder),
+  SessionStore::Summary summary{folder,       {}, {}, session.entries.size(), folderBytes(folder),
                                 session.ended};
   for (const auto& entry : session.entries) {
     if (entry.event != "session_start") continue;

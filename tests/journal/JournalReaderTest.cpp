@@ -1,9 +1,8 @@
-#include "journal/JournalReader.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 
+#include "journal/JournalReader.h"
 #include "support/TemporaryFolder.h"
 
 namespace {
@@ -27,11 +26,14 @@ TEST(JournalReader, KeepsTheWholeEventLinesOnly) {
   const std::vector<ReadCase> cases = {
       {"ended session", start + end, {"session_start", "session_end"}, true},
       {"killed while writing a line", start + R"({"t":1.0,"event":"wo)", {"session_start"}, false},
-      {"a whole last line without its newline", start + R"({"t":1.0,"event":"word"})",
-       {"session_start"}, false},
+      {"a whole last line without its newline",
+       start + R"({"t":1.0,"event":"word"})",
+       {"session_start"},
+       false},
       {"lines that are not events",
        start + "not json\n[1,2]\n{\"t\":\"soon\",\"event\":\"x\"}\n{\"t\":1}\n\xff\xfe\n\n" + end,
-       {"session_start", "session_end"}, true},
+       {"session_start", "session_end"},
+       true},
       {"empty", "", {}, false},
   };
   for (const auto& c : cases) {
@@ -57,8 +59,8 @@ TEST(JournalReader, SplitsTimeAndEventFromTheFields) {
   const auto& entry = session.entries[0];
   EXPECT_DOUBLE_EQ(entry.t, 12.25);
   EXPECT_EQ(entry.event, "word");
-  EXPECT_EQ(entry.fields, nlohmann::json({{"ghost", 3}, {"text", "Michele"},
-                                          {"sound", "speech/0005.wav"}}));
+  EXPECT_EQ(entry.fields,
+            nlohmann::json({{"ghost", 3}, {"text", "Michele"}, {"sound", "speech/0005.wav"}}));
   EXPECT_EQ(journal::textField(entry.fields, "text"), "Michele");
   EXPECT_EQ(journal::textField(entry.fields, "ghost"), "");
 }

@@ -1,10 +1,9 @@
-#include "journal/SessionStore.h"
-
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <fstream>
 
+#include "journal/SessionStore.h"
 #include "support/Problems.h"
 #include "support/TemporaryFolder.h"
 
@@ -18,8 +17,8 @@ std::filesystem::path makeSession(const std::filesystem::path& root, const std::
   const auto folder = root / name;
   std::filesystem::create_directories(folder / "media");
   std::ofstream journal(folder / "journal.jsonl", std::ios::binary);
-  journal << R"({"t":0.0,"event":"session_start","date":")" << date
-          << R"(","language":"fr"})" << '\n';
+  journal << R"({"t":0.0,"event":"session_start","date":")" << date << R"(","language":"fr"})"
+          << '\n';
   if (ended) journal << R"({"t":3.0,"event":"session_end"})" << '\n';
   std::ofstream(folder / "media" / "word.wav", std::ios::binary) << std::string(mediaBytes, 'x');
   return folder;

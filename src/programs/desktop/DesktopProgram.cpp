@@ -31,7 +31,7 @@ int runProgram(const LaunchOptions& options, int argc, char** argv) {
                         [&recording] { return recording.since(); }});
   int rc = 0;
   {
-    SVApplication app;
+    SVApplication app(options.journal ? platform::Window::kJournalScreen : "init");
     rc = toolkit.run(app.window(), [&app, &recording, &options] {
       app.launch();
       if (options.record) recording.toggle();

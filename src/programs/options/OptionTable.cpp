@@ -195,6 +195,9 @@ std::vector<Option> optionTable(const std::vector<std::string>& languages) {
        "even WIDTHxHEIGHT from 16 to 4096, like 320x568"},
       {"--record", "", Window, "record the session from the start (V toggles)", flag(&O::record),
        "", "", "records the window; a headless run records with --video FILE.mp4"},
+      {"--journal", "", Window, "open on the journal of the kept sessions (J opens it later)",
+       flag(&O::journal), "", "",
+       "shows the window's journal; a headless run writes its own in OUT"},
       {"--version", "", Both, "show the version and exit", flag(&O::version)},
       {"--help", "", Both, "show this text and exit", flag(&O::help), "", "-h"},
   };

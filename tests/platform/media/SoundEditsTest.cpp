@@ -1,10 +1,10 @@
-#include "platform/media/SoundEdits.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+
+#include "platform/media/SoundEdits.h"
 
 namespace {
 

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "journal/JournalReader.h"
+
+namespace review {
+
+// A text of the user's language.
+std::string text(const std::string& key);
+// A time into a session: "m:ss" under an hour, "h:mm:ss" beyond.
+std::string clockTime(double seconds);
+
+// One line of a session's timeline, in the user's language.
+struct TimelineLine {
+  double t = 0;
+  std::string what;
+  std::filesystem::path sound;      // the word's or the question's recording; empty without
+  std::filesystem::path thumbnail;  // a picture's; empty for other lines
+};
+
+// The lines a session's timeline shows, in the journal's order: every entry but the EMF
+// samples (the plot draws those) and events this program does not know.
+std::vector<TimelineLine> timelineOf(const journal::Session& session);
+
+// How long the session lasted: its last entry's time.
+double sessionLength(const journal::Session& session);
+
+}  // namespace review
