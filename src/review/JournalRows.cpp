@@ -22,7 +22,9 @@ constexpr float kPagingHeight = 32;
 class RowLabel final : public platform::Label {
  public:
   RowLabel(const Rect& frame, bool silent) : Label(frame), silent_(silent) {}
-  std::string accessibleName() const override { return silent_ ? std::string() : Label::accessibleName(); }
+  std::string accessibleName() const override {
+    return silent_ ? std::string() : Label::accessibleName();
+  }
 
  private:
   bool silent_;
@@ -30,8 +32,8 @@ class RowLabel final : public platform::Label {
 
 void addTexts(platform::View& row, const RowContent& content, bool silent) {
   const float h = row.bounds().height();
-  const float textWidth = row.bounds().width() - kLeadWidth - 2 * kGap -
-                          (content.picture ? kPictureWidth + kGap : 0);
+  const float textWidth =
+      row.bounds().width() - kLeadWidth - 2 * kGap - (content.picture ? kPictureWidth + kGap : 0);
   auto lead = std::make_shared<RowLabel>(Rect(kGap, 0, kLeadWidth - kGap, h), silent);
   lead->setText(content.lead);
   lead->setFont(platform::Font{12, false, true});
@@ -76,7 +78,8 @@ std::shared_ptr<PagedRows> PagedRows::add(platform::View& root, const Rect& area
   paged->rowHeight_ = rowHeight;
   const float rowsHeight = area.height() - kPagingHeight - kGap;
   paged->perPage_ = std::max<std::size_t>(1, static_cast<std::size_t>(rowsHeight / rowHeight));
-  paged->rows_ = std::make_shared<platform::View>(Rect(area.x(), area.y(), area.width(), rowsHeight));
+  paged->rows_ =
+      std::make_shared<platform::View>(Rect(area.x(), area.y(), area.width(), rowsHeight));
   root.addSubview(paged->rows_);
   const float half = (area.width() - kGap) / 2;
   const float y = area.y() + area.height() - kPagingHeight;

@@ -32,8 +32,8 @@ std::shared_ptr<platform::View> makeRow(const platform::Rect& frame, const RowCo
 // each neighbouring page, shown while there is one.
 class PagedRows : public std::enable_shared_from_this<PagedRows> {
  public:
-  using RowMaker =
-      std::function<std::shared_ptr<platform::View>(std::size_t index, const platform::Rect& frame)>;
+  using RowMaker = std::function<std::shared_ptr<platform::View>(std::size_t index,
+                                                                 const platform::Rect& frame)>;
   struct Paging {
     std::string earlierName;  // the buttons' outlet names and the locale keys of their titles
     std::string earlierTitle;

@@ -22,7 +22,8 @@ namespace theme = platform::theme;
 constexpr float kRowHeight = 54;
 
 std::shared_ptr<platform::Label> addText(platform::View& root, const std::string& name,
-                                         const Rect& frame, float size, const platform::Color& color) {
+                                         const Rect& frame, float size,
+                                         const platform::Color& color) {
   auto label = platform::addNamedSubview<platform::Label>(root, name, frame);
   label->setFont(platform::Font{size, false, false});
   label->setTextColor(color);
@@ -63,14 +64,14 @@ void JournalViewController::loadScene(platform::View& root) {
   lblRemoved = addText(root, "lblRemoved", Rect(14, 76, 292, 34), 12, theme::kWarning);
   rows_ = PagedRows::add(root, Rect(14, 114, 292, 386), kRowHeight,
                          {"butNewer", "journal_newer", "butOlder", "journal_older"});
-  butKeepQuestions =
-      platform::addNamedSubview<platform::ToggleButton>(root, "butKeepQuestions", Rect(14, 512, 292, 40));
+  butKeepQuestions = platform::addNamedSubview<platform::ToggleButton>(root, "butKeepQuestions",
+                                                                       Rect(14, 512, 292, 40));
   butKeepQuestions->setTitle(text("journal_keep_questions"));
   butKeepQuestions->setFont(platform::Font{14, true, false});
   butKeepQuestions->setOn(keepsQuestions());
   butKeepQuestions->addTouchUpInside([](platform::Control& sender) {
-    platform::UserDefaults::standard().setBool(
-        kKeepQuestionsKey, static_cast<platform::ToggleButton&>(sender).isOn());
+    platform::UserDefaults::standard().setBool(kKeepQuestionsKey,
+                                               static_cast<platform::ToggleButton&>(sender).isOn());
   });
 }
 
@@ -88,10 +89,10 @@ void JournalViewController::reload() {
   if (sessions_.empty()) {
     lblSummary->setText(text("journal_empty"));
   } else {
-    lblSummary->setText(sessions_.size() == 1
-                            ? platform::format(text("journal_summary_one"), {shownBytes(bytes)})
-                            : platform::format(text("journal_summary"),
-                                               {sessions_.size(), shownBytes(bytes)}));
+    lblSummary->setText(
+        sessions_.size() == 1
+            ? platform::format(text("journal_summary_one"), {shownBytes(bytes)})
+            : platform::format(text("journal_summary"), {sessions_.size(), shownBytes(bytes)}));
   }
   showRemoved(store);
   const auto weak = platform::weakSelf(this);
@@ -106,7 +107,8 @@ void JournalViewController::showRemoved(const journal::SessionStore& store) {
   std::uintmax_t bytes = 0;
   for (const auto& removal : removed) bytes += removal.bytes;
   lblRemoved->setHidden(removed.empty());
-  lblRemoved->setText(platform::format(text("journal_removed"), {removed.size(), shownBytes(bytes)}));
+  lblRemoved->setText(
+      platform::format(text("journal_removed"), {removed.size(), shownBytes(bytes)}));
 }
 
 std::shared_ptr<platform::View> JournalViewController::sessionRow(std::size_t index,
@@ -124,8 +126,8 @@ std::shared_ptr<platform::View> JournalViewController::sessionRow(std::size_t in
 
 void JournalViewController::openSession(std::size_t index) {
   if (index >= sessions_.size() || !storyboard() || !navigationController()) return;
-  auto screen =
-      std::dynamic_pointer_cast<SessionViewController>(storyboard()->instantiate("journal_session"));
+  auto screen = std::dynamic_pointer_cast<SessionViewController>(
+      storyboard()->instantiate("journal_session"));
   if (!screen) return;
   screen->setSession(storeRoot_, sessions_[index].folder);
   navigationController()->pushViewController(screen, true);

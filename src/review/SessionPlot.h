@@ -12,9 +12,9 @@ namespace review {
 
 // What a session's plot shows: the EMF level along the session and when a ghost was seen.
 struct PlotData {
-  double length = 0;                              // seconds
-  std::vector<std::pair<double, double>> emf;     // (time, level 0..1)
-  std::vector<std::pair<double, double>> seen;    // (from, to): a ghost in sight
+  double length = 0;                            // seconds
+  std::vector<std::pair<double, double>> emf;   // (time, level 0..1)
+  std::vector<std::pair<double, double>> seen;  // (from, to): a ghost in sight
 };
 
 // A ghost is in sight from its `ghost_seen` until it leaves, the next ghost is seen or the

@@ -26,7 +26,8 @@ std::shared_ptr<T> addButton(platform::View& root, const std::string& name, cons
 
 void SessionViewController::loadScene(platform::View& root) {
   root.setBackgroundColor(theme::kBackground);
-  lblHeader = platform::addNamedSubview<platform::Label>(root, "lblHeader", Rect(kLeft, 50, kWidth, 18));
+  lblHeader =
+      platform::addNamedSubview<platform::Label>(root, "lblHeader", Rect(kLeft, 50, kWidth, 18));
   lblHeader->setFont(platform::Font{12, false, false});
   lblHeader->setTextColor(theme::kTextDim);
   lblHeader->setNumberOfLines(1);
@@ -38,8 +39,8 @@ void SessionViewController::loadScene(platform::View& root) {
 }
 
 void SessionViewController::addPlayback(platform::View& root) {
-  lblListening =
-      platform::addNamedSubview<platform::Label>(root, "lblListening", Rect(kLeft, 432, kWidth, 20));
+  lblListening = platform::addNamedSubview<platform::Label>(root, "lblListening",
+                                                            Rect(kLeft, 432, kWidth, 20));
   lblListening->setFont(platform::Font{12, false, false});
   lblListening->setTextColor(theme::kText);
   lblListening->setNumberOfLines(1);
@@ -61,8 +62,8 @@ void SessionViewController::addPlayback(platform::View& root) {
 
 void SessionViewController::addSessionButtons(platform::View& root) {
   const float width = (kWidth - kGap) / 2;
-  butForget = addButton<platform::Button>(root, "butForget",
-                                          Rect(kLeft + width + kGap, 500, width, 38), "journal_forget");
+  butForget = addButton<platform::Button>(
+      root, "butForget", Rect(kLeft + width + kGap, 500, width, 38), "journal_forget");
   const auto weak = platform::weakSelf(this);
   butForget->addTouchUpInside([weak](platform::Control&) {
     if (auto self = weak.lock()) self->askToForget();

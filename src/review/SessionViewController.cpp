@@ -14,7 +14,8 @@ namespace {
 // Calls its action when the alert's button `index` is chosen.
 class AlertAnswer final : public platform::AlertViewDelegate {
  public:
-  AlertAnswer(int index, std::function<void()> action) : index_(index), action_(std::move(action)) {}
+  AlertAnswer(int index, std::function<void()> action)
+      : index_(index), action_(std::move(action)) {}
   void alertViewDidDismiss(platform::AlertView&, int buttonIndex) override {
     if (buttonIndex == index_) action_();
   }
@@ -46,8 +47,9 @@ void SessionViewController::viewDidLoad() {
                                : journal::textField(session_.entries.front().fields, "date");
   setTitle(date.size() >= 16 ? date.substr(0, 10) + " " + date.substr(11, 5)
                              : session_.folder.filename().string());
-  std::string header = platform::format(text("journal_session_header"),
-                                        {session_.entries.size(), clockTime(sessionLength(session_))});
+  std::string header =
+      platform::format(text("journal_session_header"),
+                       {session_.entries.size(), clockTime(sessionLength(session_))});
   if (!session_.ended) header += " · " + text("journal_interrupted");
   lblHeader->setText(header);
   plot->setData(plotOf(session_));
@@ -99,9 +101,9 @@ void SessionViewController::play() {
 
 void SessionViewController::showListening() {
   butPlay->setEnabled(chosen_.has_value());
-  lblListening->setText(chosen_ ? platform::format(text("journal_listening"),
-                                                   {timeline_[*chosen_].what})
-                                : text("journal_choose_sound"));
+  lblListening->setText(
+      chosen_ ? platform::format(text("journal_listening"), {timeline_[*chosen_].what})
+              : text("journal_choose_sound"));
 }
 
 void SessionViewController::askToForget() {

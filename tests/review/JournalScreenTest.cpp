@@ -45,8 +45,8 @@ class JournalScreenTest : public testing_support::SimulatedTimeTest {
     platform::PlayedSounds::current()->addListener(sounds);
     app.launch();
     runUntil(7);  // on the observer
-    journal = std::static_pointer_cast<JournalViewController>(
-        app.storyboard().instantiate("journal"));
+    journal =
+        std::static_pointer_cast<JournalViewController>(app.storyboard().instantiate("journal"));
     journal->setStoreRoot(kept.root());
     app.navigation().pushViewController(journal, false);
   }
@@ -74,12 +74,10 @@ class JournalScreenTest : public testing_support::SimulatedTimeTest {
 };
 
 TEST_F(JournalScreenTest, TheListShowsTheNewestFirstAndWhatTheBoundRemoved) {
-  EXPECT_EQ(*journal->lblSummary->text(), "2 sessions kept, " +
-                                              review::shownBytes(journal::folderBytes(
-                                                  kept.newest()) +
-                                                                 journal::folderBytes(
-                                                                     kept.root() /
-                                                                     "2027-01-04T21-10-00Z")));
+  EXPECT_EQ(*journal->lblSummary->text(),
+            "2 sessions kept, " +
+                review::shownBytes(journal::folderBytes(kept.newest()) +
+                                   journal::folderBytes(kept.root() / "2027-01-04T21-10-00Z")));
   EXPECT_FALSE(journal->lblRemoved->isHidden());
   EXPECT_EQ(*journal->lblRemoved->text(),
             "2 oldest sessions (4.2 MB) were removed to keep the journal within its room on disk.");

@@ -23,15 +23,22 @@ class JournalFixture {
   JournalFixture() {
     writeSession(root() / "2027-01-04T21-10-00Z", "2027-01-04T21:10:00Z",
                  {entry(0.5, "ghost_appeared",
-                        {{"id", 1}, {"type", "Spectre"}, {"typeKey", "type_spectre"},
-                         {"age", 140}, {"frequency", 0.6}})});
+                        {{"id", 1},
+                         {"type", "Spectre"},
+                         {"typeKey", "type_spectre"},
+                         {"age", 140},
+                         {"frequency", 0.6}})});
     std::vector<nlohmann::json> lines{
         entry(1.0, "ghost_appeared",
-              {{"id", 2}, {"type", "Ghost"}, {"typeKey", "type_ghost"}, {"age", 87},
+              {{"id", 2},
+               {"type", "Ghost"},
+               {"typeKey", "type_ghost"},
+               {"age", 87},
                {"frequency", 0.4}}),
         entry(3.0, "ghost_seen", {{"id", 2}}),
         entry(4.5, "word", {{"ghost", 2}, {"text", "Marie"}, {"sound", "media/word-1.wav"}}),
-        entry(9.0, "picture", {{"file", "media/picture-1.png"}, {"thumbnail", "media/thumb-1.png"}}),
+        entry(9.0, "picture",
+              {{"file", "media/picture-1.png"}, {"thumbnail", "media/thumb-1.png"}}),
         entry(12.0, "ghost_left", {{"id", 2}}),
         entry(20.0, "question", {{"sound", "media/question-1.wav"}}),
         entry(24.0, "answer", {{"text", "OUI"}, {"percent", "73%"}}),
