@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "journal/JournalReader.h"
+#include "journal/SessionJournal.h"
 #include "platform/system/FileWriting.h"
 #include "platform/system/Json.h"
 
@@ -76,6 +77,22 @@ std::vector<SessionStore::Summary> SessionStore::list() const {
   sessions.reserve(folders.size());
   for (const auto& folder : folders) sessions.push_back(summarize(folder));
   return sessions;
+}
+
+std::optional<std::filesystem::path> SessionStore::create(double unixSeconds,
+                                                          std::string* error) const {
+  std::string name = isoDateUtc(unixSeconds);
+  std::replace(name.begin(), name.end(), ':', '-');
+  std::error_code ec;
+  std::filesystem::create_directories(root_, ec);
+  for (int n = 1; n < 1000; ++n) {
+    const auto folder = root_ / (n == 1 ? name : name + "-" + std::to_string(n));
+    // Made, not looked for: a second instance starting in the same second takes the next.
+    if (std::filesystem::create_directory(folder, ec)) return folder;
+    if (ec) break;
+  }
+  if (error) *error = "cannot make a session folder in " + root_.string() + ": " + ec.message();
+  return std::nullopt;
 }
 
 platform::Problem SessionStore::forget(const std::filesystem::path& folder) {

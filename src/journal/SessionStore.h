@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,11 @@ class SessionStore {
   };
   // Every session folder, the newest first.
   std::vector<Summary> list() const;
+
+  // A new folder for a session started at `unixSeconds`, named by that time
+  // (2027-01-05T05-12-33Z, then -2, -3... for sessions of the same second); nothing, with
+  // `error`, when it cannot be made.
+  std::optional<std::filesystem::path> create(double unixSeconds, std::string* error) const;
 
   // Removes one session's folder; only a folder of this store, never beyond it.
   platform::Problem forget(const std::filesystem::path& folder);

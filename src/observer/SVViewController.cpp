@@ -1,5 +1,9 @@
 #include "observer/SVViewController.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+
 #include "ghost/SVGhostTables.h"
 #include "kr/capture/KR_Frame.h"
 #include "observer/ReviewRequest.h"
@@ -16,6 +20,8 @@
 namespace {
 
 constexpr const char* kAnnouncementVoice = "cmu_us_awb";
+// An EMF bar at its full height, in points: the meter at 1.
+constexpr double kTallestEMFBar = 58;
 
 nlohmann::json describe(const SVGhost& ghost) {
   return {{"id", ghost.id()},
@@ -117,7 +123,14 @@ void SVViewController::didReceiveMemoryWarning() {
 
 void SVViewController::animat() {
   manageVie();
-  for (auto* bar : {&imgEMF1, &imgEMF2, &imgEMF3, &imgEMF4, &imgEMF5, &imgEMF6}) animatEMF(**bar);
+  const std::array bars{&imgEMF1, &imgEMF2, &imgEMF3, &imgEMF4, &imgEMF5, &imgEMF6};
+  double level = 0;
+  for (auto* bar : bars) {
+    animatEMF(**bar);
+    level += (*bar)->isHidden() ? 0.0 : std::min(1.0, (*bar)->frame().height() / kTallestEMFBar);
+  }
+  // The meter's level as its bars show it, for the session's journal, to the hundredth.
+  platform::AppEvents::sample("emf", {{"level", std::round(level / bars.size() * 100) / 100}});
   animatAiguille();
   animatFrequency();
 }

@@ -3,6 +3,8 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/AppEventSink.h"
+
 namespace platform {
 namespace {
 
@@ -92,10 +94,32 @@ std::optional<std::filesystem::path> Platform::temporaryDirectory() const { retu
 
 bool Platform::isRecordingEvents() const { return false; }
 
-void Platform::recordEvent(const std::string&, const nlohmann::json&,
-                           const std::shared_ptr<const Image>&) {}
+void Platform::recordEvent(const std::string& event, const nlohmann::json& fields,
+                           const std::shared_ptr<const Image>& picture) {
+  if (auto sink = eventSink()) sink->event(event, fields, picture);
+}
 
-void Platform::recordSpeech(const SpokenSound&) {}
+void Platform::recordSpeech(const SpokenSound& sound) {
+  if (auto sink = eventSink()) sink->speech(sound);
+}
+
+void Platform::recordSample(const std::string& event, const nlohmann::json& fields) {
+  if (auto sink = eventSink()) sink->sample(event, fields);
+}
+
+void Platform::recordHeard(const std::vector<float>& samples, double sampleRate) {
+  if (auto sink = eventSink()) sink->heard(samples, sampleRate);
+}
+
+void Platform::setEventSink(std::shared_ptr<AppEventSink> sink) {
+  const std::lock_guard lock(sinkMutex_);
+  sink_ = std::move(sink);
+}
+
+std::shared_ptr<AppEventSink> Platform::eventSink() const {
+  const std::lock_guard lock(sinkMutex_);
+  return sink_;
+}
 
 ScopedPlatform::ScopedPlatform(std::shared_ptr<Platform> platform)
     : previous_(exchangeInstalled(std::move(platform))) {}

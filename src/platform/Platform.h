@@ -7,10 +7,12 @@
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
 class AlertCenter;
+class AppEventSink;
 class AudioPlayer;
 class CaptureDevice;
 class Composer;
@@ -104,6 +106,11 @@ class Platform {
   // Every utterance the app plays, on the thread that asked for it, while the speech engine is
   // held: it must not wait for a thread that may itself be asking for speech.
   virtual void recordSpeech(const SpokenSound& sound);
+  virtual void recordSample(const std::string& event, const nlohmann::json& fields);
+  virtual void recordHeard(const std::vector<float>& samples, double sampleRate);
+  // Where the four above go on a platform that does not keep them itself (none: dropped).
+  void setEventSink(std::shared_ptr<AppEventSink> sink);
+  std::shared_ptr<AppEventSink> eventSink() const;
 
  private:
   // One object of an area's, made on first use, on any thread. Shared, as its type is only
@@ -125,6 +132,8 @@ class Platform {
   Kept<AlertCenter> alertCenter_;
   Kept<PlayedSounds> playedSounds_;
   std::atomic<bool> noAudioOutputTold_{false};
+  mutable std::mutex sinkMutex_;
+  std::shared_ptr<AppEventSink> sink_;  // guarded by sinkMutex_
 };
 
 // Installs a platform for its own lifetime and puts back the one it replaced, so a program or

@@ -100,9 +100,6 @@ void SVSpiritismViewController::captureOutput(
     platform::CaptureOutput& /*output*/,
     const std::shared_ptr<platform::CaptureSampleBuffer>& sampleBuffer,
     platform::CaptureConnection& /*connection*/) {
-  // Buffers that arrive while one is being measured and drawn are dropped.
-  std::unique_lock admitted(lock, std::try_to_lock);
-  if (!admitted.owns_lock()) return;
   const platform::AudioStreamDescription* desc = sampleBuffer->audioStreamDescription();
   if (desc == nullptr) return;
   using platform::kAudioFormatLinearPCM;  // so the assertion reads as the precondition is written
@@ -110,6 +107,10 @@ void SVSpiritismViewController::captureOutput(
   if (desc->mChannelsPerFrame != 1 || desc->mBitsPerChannel != 16) return;
   auto samples = platform::int16SamplesAsFloats(*sampleBuffer);
   if (!samples) return;
+  // The question is kept whole; only its measure skips what comes while a buffer is measured.
+  platform::AppEvents::heard(*samples, desc->mSampleRate);
+  std::unique_lock admitted(lock, std::try_to_lock);
+  if (!admitted.owns_lock()) return;
   addBuffer(cv::Mat_<float>(1, static_cast<int>(samples->size()), samples->data()));
 }
 

@@ -9,6 +9,7 @@
 #include "kr/capture/KR_Frame.h"
 #include "platform/exec/RealExecutor.h"
 #include "platform/system/Bundle.h"
+#include "programs/desktop/DesktopJournal.h"
 #include "programs/desktop/DesktopRecording.h"
 
 namespace desktop {
@@ -22,8 +23,13 @@ int runProgram(const LaunchOptions& options, int argc, char** argv) {
   qtbackend::QtDesktop toolkit(
       argc, argv, executor, options.configDir, {options.camera, options.microphone},
       sensors::sensorChoiceNamed(options.sensors).value_or(sensors::SensorChoice::Auto));
-  DesktopRecording recording(qtbackend::QtDesktop::videosFolder(),
-                             [&toolkit](const std::string& text) { toolkit.notify(text); });
+  DesktopJournal journal(options);
+  DesktopRecording recording(
+      qtbackend::QtDesktop::videosFolder(),
+      [&toolkit](const std::string& text) { toolkit.notify(text); },
+      [&journal](bool started, const std::filesystem::path& file) {
+        journal.recording(started, file);
+      });
   toolkit.setRecording({[&recording](const video::VideoFrame& frame, double time) {
                           recording.frameShown(frame, time);
                         },

@@ -31,8 +31,8 @@ void allocateLargeApart(bool apart) {
 
 }  // namespace
 
-DesktopRecording::DesktopRecording(std::filesystem::path folder, Notify notify)
-    : folder_(std::move(folder)), notify_(std::move(notify)) {}
+DesktopRecording::DesktopRecording(std::filesystem::path folder, Notify notify, Observe observe)
+    : folder_(std::move(folder)), notify_(std::move(notify)), observe_(std::move(observe)) {}
 
 DesktopRecording::~DesktopRecording() { finish(); }
 
@@ -42,6 +42,7 @@ void DesktopRecording::toggle() {
     return;
   }
   since_ = platform::Clock::now();
+  observe_(true, {});
   tell(platform::format(text("video_recording_into"), {folder_.string()}), false);
 }
 
@@ -75,9 +76,13 @@ void DesktopRecording::frameShown(const video::VideoFrame& frame, double time) {
 
 void DesktopRecording::stop(double time) {
   since_.reset();
-  if (!recorder_) return;
+  if (!recorder_) {
+    observe_(false, {});
+    return;
+  }
   const auto outcome = recorder_->stop(time);
   recorder_.reset();
+  observe_(false, outcome.file);
   allocateLargeApart(false);
   if (outcome.file.empty()) {
     tell(platform::format(text("video_not_saved"), {outcome.error}), true);

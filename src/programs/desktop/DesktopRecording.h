@@ -18,8 +18,10 @@ namespace desktop {
 class DesktopRecording {
  public:
   using Notify = std::function<void(const std::string& text)>;
+  // A movie begun, or ended in `file` (empty when it was not saved).
+  using Observe = std::function<void(bool started, const std::filesystem::path& file)>;
 
-  DesktopRecording(std::filesystem::path folder, Notify notify);
+  DesktopRecording(std::filesystem::path folder, Notify notify, Observe observe);
   ~DesktopRecording();
   DesktopRecording(const DesktopRecording&) = delete;
   DesktopRecording& operator=(const DesktopRecording&) = delete;
@@ -37,6 +39,7 @@ class DesktopRecording {
 
   const std::filesystem::path folder_;
   const Notify notify_;
+  const Observe observe_;
   std::optional<double> since_;
   std::unique_ptr<SessionRecorder> recorder_;  // made with the first frame's size
 };

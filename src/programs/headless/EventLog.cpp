@@ -1,10 +1,6 @@
 #include "programs/headless/EventLog.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -12,27 +8,12 @@ namespace headless {
 
 EventLog::EventLog(const std::filesystem::path& file, std::function<double()> clock,
                    OutputLosses& losses)
-    : fd_(::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666)),
-      clock_(std::move(clock)),
-      losses_(losses) {
-  if (fd_ < 0) openError_ = "cannot create " + file.string() + ": " + std::strerror(errno);
-}
-
-EventLog::~EventLog() {
-  if (fd_ >= 0) ::close(fd_);
-}
+    : file_(file), clock_(std::move(clock)), losses_(losses) {}
 
 std::string EventLog::lineFor(const std::string& event, const nlohmann::json& fields) {
-  nlohmann::ordered_json line;
-  // Rounded to the microsecond so that the text is the same on every machine.
-  line["t"] = std::round(clock_() * 1e6) / 1e6;
-  line["event"] = event;
-  for (const auto& [key, value] : fields.items()) line[key] = value;
-  try {
-    return line.dump() + '\n';
-  } catch (const nlohmann::json::type_error&) {
-    // Text from outside (a folder name, a file name) need not be UTF-8: it is written with
-    // replacement characters rather than ending the run.
+  bool replaced = false;
+  std::string line = platform::JsonLineFile::line(clock_(), event, fields, &replaced);
+  if (replaced) {
     const std::lock_guard lock(mutex_);
     if (!toldReplacement_) {
       toldReplacement_ = true;
@@ -40,8 +21,8 @@ std::string EventLog::lineFor(const std::string& event, const nlohmann::json& fi
                    "umbrascope: events.jsonl: text that is not UTF-8 is written with replacement "
                    "characters\n");
     }
-    return line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + '\n';
   }
+  return line;
 }
 
 void EventLog::write(const std::string& event, const nlohmann::json& fields) {
@@ -73,7 +54,7 @@ void EventLog::writeReadyLines() {
   while (!waiting_.empty() && waiting_.front().state != Line::State::Waiting) {
     Line& line = waiting_.front();
     if (line.state == Line::State::Ready) {
-      if (writeAll(line.text)) {
+      if (file_.append(line.text)) {
         ++count_;
         ++counts_[line.event];
       } else {
@@ -83,29 +64,6 @@ void EventLog::writeReadyLines() {
     waiting_.pop_front();
     ++firstTicket_;
   }
-}
-
-bool EventLog::writeAll(const std::string& text) {
-  if (fd_ < 0) {
-    errno = EBADF;
-    return false;
-  }
-  // A line that went out in part would join the next one: the part is taken back.
-  const off_t before = ::lseek(fd_, 0, SEEK_CUR);
-  std::size_t written = 0;
-  while (written < text.size()) {
-    const ssize_t n = ::write(fd_, text.data() + written, text.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const int saved = errno;
-      if (written > 0 && before >= 0 && ::ftruncate(fd_, before) == 0)
-        ::lseek(fd_, before, SEEK_SET);
-      errno = n == 0 ? ENOSPC : saved;
-      return false;
-    }
-    written += static_cast<std::size_t>(n);
-  }
-  return true;
 }
 
 std::size_t EventLog::count() const {

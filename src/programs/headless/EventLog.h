@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "platform/system/JsonLineFile.h"
 #include "programs/headless/OutputLosses.h"
 
 namespace headless {
@@ -26,13 +27,12 @@ class EventLog {
 
   // Creates (or empties) `file`, never through a symbolic link; `losses` must outlive the log.
   EventLog(const std::filesystem::path& file, std::function<double()> clock, OutputLosses& losses);
-  ~EventLog();
   EventLog(const EventLog&) = delete;
   EventLog& operator=(const EventLog&) = delete;
 
   // Whether the file could be created; why not in `openError()`.
-  bool isOpen() const { return fd_ >= 0; }
-  const std::string& openError() const { return openError_; }
+  bool isOpen() const { return file_.isOpen(); }
+  const std::string& openError() const { return file_.openError(); }
 
   void write(const std::string& event, const nlohmann::json& fields = nlohmann::json::object());
   // A line that waits until `settle` says whether its file was written.
@@ -53,10 +53,8 @@ class EventLog {
   std::string lineFor(const std::string& event, const nlohmann::json& fields);
   void append(Line line);
   void writeReadyLines();  // with mutex_ held
-  bool writeAll(const std::string& text);
 
-  int fd_ = -1;
-  std::string openError_;
+  platform::JsonLineFile file_;
   std::function<double()> clock_;
   OutputLosses& losses_;
   mutable std::mutex mutex_;  // guards everything below

@@ -103,6 +103,8 @@ void HeadlessPlatform::recordSpeech(const platform::SpokenSound& sound) {
     losses_.lost("speech file", error);
   }
   events_.write("speech", fields);
+  if (auto journal = currentJournal(); journal && fields.contains("file"))
+    journal->speechKept(sound.text, fields["file"].get<std::string>());
 }
 
 std::optional<std::filesystem::path> HeadlessPlatform::documentsDirectory() const {
@@ -137,6 +139,25 @@ void HeadlessPlatform::recordEvent(const std::string& event, const nlohmann::jso
     }
   }
   events_.write(event, written);
+  if (auto journal = currentJournal()) journal->event(event, written, picture);
+}
+
+void HeadlessPlatform::recordSample(const std::string& event, const nlohmann::json& fields) {
+  if (auto journal = currentJournal()) journal->sample(event, fields);
+}
+
+void HeadlessPlatform::recordHeard(const std::vector<float>& samples, double sampleRate) {
+  if (auto journal = currentJournal()) journal->heard(samples, sampleRate);
+}
+
+void HeadlessPlatform::setJournal(std::shared_ptr<journal::SessionJournal> journal) {
+  std::lock_guard lock(mutex_);
+  journal_ = std::move(journal);
+}
+
+std::shared_ptr<journal::SessionJournal> HeadlessPlatform::currentJournal() const {
+  std::lock_guard lock(mutex_);
+  return journal_;
 }
 
 }  // namespace headless

@@ -8,6 +8,7 @@
 #include "backends/devices/CaptureDeviceChoice.h"
 #include "backends/devices/RecordingAudioPlayer.h"
 #include "backends/devices/RecordingShareSheet.h"
+#include "journal/SessionJournal.h"
 #include "platform/Platform.h"
 #include "programs/headless/EventLog.h"
 #include "programs/headless/OutputLosses.h"
@@ -76,20 +77,27 @@ class HeadlessPlatform final : public platform::Platform {
   void recordEvent(const std::string& event, const nlohmann::json& fields,
                    const std::shared_ptr<const platform::Image>& picture) override;
   void recordSpeech(const platform::SpokenSound& sound) override;
+  void recordSample(const std::string& event, const nlohmann::json& fields) override;
+  void recordHeard(const std::vector<float>& samples, double sampleRate) override;
+  // The session's journal, which takes the moments too, naming the files the run writes.
+  void setJournal(std::shared_ptr<journal::SessionJournal> journal);
 
  private:
+  std::shared_ptr<journal::SessionJournal> currentJournal() const;
+
   const Setup setup_;
   EventLog& events_;
   OutputLosses& losses_;
   const std::shared_ptr<devices::RecordingAudioPlayer::Journal> sounds_;
   const std::shared_ptr<devices::ShareChoice> shareChoice_ =
       std::make_shared<devices::ShareChoice>();
-  mutable std::mutex mutex_;  // guards what faults change (the three below) and the counts
+  mutable std::mutex mutex_;  // guards what faults change (the three below), the counts, journal_
   bool audioLost_ = false;
   std::filesystem::path pictures_;
   std::optional<std::filesystem::path> documents_;
   std::size_t taken_ = 0;   // pictures taken so far
   std::size_t spoken_ = 0;  // utterances written so far
+  std::shared_ptr<journal::SessionJournal> journal_;
 };
 
 }  // namespace headless

@@ -10,6 +10,8 @@
 #include "backends/devices/CaptureDeviceChoice.h"
 #include "ghost/SVGhost.h"
 #include "ghost/SVGhostSound.h"
+#include "journal/JournalSettings.h"
+#include "journal/SessionJournal.h"
 #include "platform/exec/Clock.h"
 #include "platform/exec/RunLoop.h"
 #include "platform/exec/SimulatedExecutor.h"
@@ -165,6 +167,36 @@ std::shared_ptr<HeadlessPlatform> runPlatform(const LaunchOptions& options, cons
                                chosenMicrophone(options, microphone)},
                               drawing.renderView},
       events, losses);
+}
+
+// The run's journal, beside events.jsonl: the output folder is the session's folder, so the
+// speech and pictures the run writes there are named by the journal rather than copied.
+std::shared_ptr<journal::SessionJournal> openJournal(const LaunchOptions& options,
+                                                     const fs::path& out,
+                                                     platform::SimulatedExecutor& executor,
+                                                     HeadlessPlatform& platform) {
+  constexpr double kUnixSecondsAt2001 = 978307200;
+  const auto defaults = platform.userDefaults();
+  auto journal = std::make_shared<journal::SessionJournal>(
+      out, [&executor] { return executor.now(); },
+      journal::SessionStart{journal::isoDateUtc(startDate(options) + kUnixSecondsAt2001),
+                            platform::Bundle::main().language(), options.camera, options.sensors},
+      journal::SessionJournal::Options{!defaults || journal::keepQuestions(*defaults)});
+  if (!options.video.empty()) {
+    journal->recording(true, fs::absolute(options.video).lexically_relative(fs::absolute(out)));
+  }
+  platform.setJournal(journal);
+  return journal;
+}
+
+void endJournal(journal::SessionJournal& journal, const LaunchOptions& options, const fs::path& out,
+                OutputLosses& losses) {
+  if (!options.video.empty()) {
+    journal.recording(false, fs::absolute(options.video).lexically_relative(fs::absolute(out)));
+  }
+  journal.end();
+  if (!journal.isOpen()) losses.lost("journal", journal.openError());
+  if (journal.lost() > 0) losses.lost("journal", journal.lastLoss());
 }
 
 // The headless user reads an alert shown, then takes its first button.
@@ -346,9 +378,11 @@ bool HeadlessRunner::run(RunSummary* summary) {
   // The run is a launch of the app: its counts start afresh even when the process ran others.
   SVGhost::restartNumbering();
   SVGhostSound::restart();
+  const auto journal = openJournal(options_, folder.out, *executor, *platform);
   playApp(*scenario, {options_, drawing_, folder.out, *executor, events, losses, movie.get(),
                       *platform, microphone, faults});
   const std::string video = movie ? movie->finish(executor->now(), losses) : "";
+  endJournal(*journal, options_, folder.out, losses);
   if (drawing_.finishSnapshots) drawing_.finishSnapshots();
   if (summary) *summary = summarize(events, losses, executor->now(), video, wallStart);
   return true;
