@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "journal/JournalSettings.h"
 #include "platform/exec/SharedSelf.h"
 #include "platform/system/Bundle.h"
 #include "platform/system/Format.h"
@@ -41,11 +42,6 @@ std::pair<std::string, std::string> dayAndTime(const journal::SessionStore::Summ
 
 }  // namespace
 
-bool keepsQuestions() {
-  const auto& defaults = platform::UserDefaults::standard();
-  return !defaults.hasKey(kKeepQuestionsKey) || defaults.boolForKey(kKeepQuestionsKey);
-}
-
 std::string shownBytes(std::uintmax_t bytes) {
   const auto& bundle = platform::Bundle::main();
   const double kilo = static_cast<double>(bytes) / 1000.0;
@@ -68,9 +64,9 @@ void JournalViewController::loadScene(platform::View& root) {
                                                                        Rect(14, 512, 292, 40));
   butKeepQuestions->setTitle(text("journal_keep_questions"));
   butKeepQuestions->setFont(platform::Font{14, true, false});
-  butKeepQuestions->setOn(keepsQuestions());
+  butKeepQuestions->setOn(journal::keepQuestions(platform::UserDefaults::standard()));
   butKeepQuestions->addTouchUpInside([](platform::Control& sender) {
-    platform::UserDefaults::standard().setBool(kKeepQuestionsKey,
+    platform::UserDefaults::standard().setBool(journal::kKeepQuestionsKey,
                                                static_cast<platform::ToggleButton&>(sender).isOn());
   });
 }

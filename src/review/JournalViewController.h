@@ -12,11 +12,6 @@
 
 namespace review {
 
-// The defaults key of whether the spiritism screen's recorded questions are kept in the
-// journal (kept unless the user said otherwise).
-inline constexpr const char* kKeepQuestionsKey = "journal_keep_questions";
-bool keepsQuestions();
-
 // The kept sessions, the newest first, a page at a time; a session opens its timeline. Says
 // when the disk bound removed old sessions, and holds the switch for keeping questions.
 class JournalViewController : public platform::ViewController {

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "app/SVApplication.h"
+#include "journal/JournalSettings.h"
 #include "platform/media/PlayedSounds.h"
 #include "platform/media/SoundEdits.h"
 #include "platform/system/UserDefaults.h"
@@ -161,12 +162,12 @@ TEST_F(JournalScreenTest, ForgettingAsksFirstThenRemovesTheFolderAndGoesBack) {
 
 TEST_F(JournalScreenTest, TheQuestionsSwitchKeepsItsDefaultOnUntilTurnedOff) {
   auto& defaults = platform::UserDefaults::standard();
-  EXPECT_TRUE(review::keepsQuestions());
+  EXPECT_TRUE(journal::keepQuestions(defaults));
   EXPECT_TRUE(journal->butKeepQuestions->isOn());
   EXPECT_EQ(journal->butKeepQuestions->accessibleName(), "Keep recorded questions, on");
   journal->butKeepQuestions->tap();
-  EXPECT_TRUE(defaults.hasKey(review::kKeepQuestionsKey));
-  EXPECT_FALSE(review::keepsQuestions());
+  EXPECT_TRUE(defaults.hasKey(journal::kKeepQuestionsKey));
+  EXPECT_FALSE(journal::keepQuestions(defaults));
   EXPECT_EQ(journal->butKeepQuestions->accessibleName(), "Keep recorded questions, off");
 }
 
