@@ -20,6 +20,12 @@ bool parseEntry(const std::string& line, Entry& entry) {
   return true;
 }
 
+const Entry* sessionStart(const Session& session) {
+  for (const auto& entry : session.entries)
+    if (entry.event == "session_start") return &entry;
+  return nullptr;
+}
+
 Session readSession(const std::filesystem::path& folder) {
   Session session{folder, {}, false};
   std::ifstream in(folder / "journal.jsonl", std::ios::binary);

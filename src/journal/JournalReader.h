@@ -24,6 +24,9 @@ inline constexpr std::size_t kMaxJournalBytes = 64u << 20;
 // answers a session without entries. Never throws on what the file holds.
 [[nodiscard]] Session readSession(const std::filesystem::path& folder);
 
+// The session's session_start entry; nothing when its journal lost it.
+[[nodiscard]] const Entry* sessionStart(const Session& session);
+
 // Reads one journal line into `entry`; false when the line is not an event.
 [[nodiscard]] bool parseEntry(const std::string& line, Entry& entry);
 

@@ -23,11 +23,9 @@ SessionStore::Summary summarize(const std::filesystem::path& folder) {
   const Session session = readSession(folder);
   SessionStore::Summary summary{folder,       {}, {}, session.entries.size(), folderBytes(folder),
                                 session.ended};
-  for (const auto& entry : session.entries) {
-    if (entry.event != "session_start") continue;
-    summary.startDate = textField(entry.fields, "date");
-    summary.language = textField(entry.fields, "language");
-    break;
+  if (const Entry* start = sessionStart(session)) {
+    summary.startDate = textField(start->fields, "date");
+    summary.language = textField(start->fields, "language");
   }
   return summary;
 }

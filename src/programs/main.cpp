@@ -8,6 +8,9 @@
 
 #include "backends/devices/CaptureDeviceChoice.h"
 #include "backends/sensors/SensorListing.h"
+#include "journal/JournalReader.h"
+#include "journal/JournalReport.h"
+#include "journal/SessionStore.h"
 #include "platform/exec/Random.h"
 #include "platform/system/Bundle.h"
 #include "programs/headless/HeadlessRunner.h"
@@ -68,6 +71,40 @@ bool resourcesFound() {
   return false;
 }
 
+// --report SESSION --to FILE.
+int writeReport(const LaunchOptions& options) {
+  if (options.reportTo.empty()) {
+    std::fprintf(stderr, "umbrascope: --report needs --to FILE (see --help)\n");
+    return 2;
+  }
+  const auto session = journal::readSession(options.reportSession);
+  if (session.entries.empty()) {
+    std::fprintf(stderr, "umbrascope: --report: no journal in %s\n", options.reportSession.c_str());
+    return 1;
+  }
+  if (const auto problem = journal::writeReport(session, options.reportTo); problem.failed()) {
+    std::fprintf(stderr, "umbrascope: --report: %s\n", problem.message().c_str());
+    return 1;
+  }
+  std::printf("umbrascope: the report of %zu entries is in %s\n", session.entries.size(),
+              options.reportTo.c_str());
+  return 0;
+}
+
+// --list-sessions: one line a session, then what the disk bound last removed.
+void listSessions() {
+  const journal::SessionStore store(journal::SessionStore::defaultRoot());
+  for (const auto& session : store.list()) {
+    std::printf("%s  %s  %s  %zu entries  %ju bytes  %s\n", session.folder.c_str(),
+                session.startDate.c_str(), session.language.c_str(), session.entries, session.bytes,
+                session.ended ? "ended" : "cut short");
+  }
+  for (const auto& removed : store.lastRemoved()) {
+    std::printf("removed to keep within the bound: %s (%ju bytes)\n", removed.folder.c_str(),
+                removed.bytes);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -105,11 +142,20 @@ int main(int argc, char** argv) {
 #endif
     return 0;
   }
+  if (options.listSessions) {
+    listSessions();
+    return 0;
+  }
+  if (!options.reportTo.empty() && options.reportSession.empty()) {
+    std::fprintf(stderr, "umbrascope: --to is the file of --report SESSION (see --help)\n");
+    return 2;
+  }
   if (const auto problem = options.inputProblem(); problem.failed()) {
     std::fprintf(stderr, "umbrascope: %s\n", problem.message().c_str());
     return 2;
   }
   if (!resourcesFound()) return 1;
+  if (!options.reportSession.empty()) return writeReport(options);
   // The one seeding of the random source, before any screen exists.
   platform::Random::seed(options.seed.value_or(static_cast<unsigned>(std::time(nullptr))));
   const bool windowed = !options.headless && hasDisplay();

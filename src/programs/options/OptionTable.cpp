@@ -198,6 +198,14 @@ std::vector<Option> optionTable(const std::vector<std::string>& languages) {
       {"--journal", "", Window, "open on the journal of the kept sessions (J opens it later)",
        flag(&O::journal), "", "",
        "shows the window's journal; a headless run writes its own in OUT"},
+      {"--report", "SESSION", Both,
+       "write a session's report as a web page (with --to) and exit:\n"
+       "a session folder, or the --out folder of a headless run",
+       named(&O::reportSession)},
+      {"--to", "FILE", Both, "the report's file (its media go in FILE's name + _media/)",
+       named(&O::reportTo)},
+      {"--list-sessions", "", Both, "list the sessions the window kept, the newest first, and exit",
+       flag(&O::listSessions)},
       {"--version", "", Both, "show the version and exit", flag(&O::version)},
       {"--help", "", Both, "show this text and exit", flag(&O::help), "", "-h"},
   };
