@@ -34,15 +34,11 @@ struct LaunchOptions {
   std::filesystem::path video;  // headless: the movie of the run (.mp4, or a .webp preview)
   int videoWidth = 640;         // the movie's picture, the snapshots' size by default
   int videoHeight = 1136;
-<<<<<<< HEAD
-  bool record = false;   // the window records from the start
-  bool journal = false;  // the window opens on the journal rather than the splash
-=======
   bool record = false;                  // the window records from the start
+  bool journal = false;                 // the window opens on the journal rather than the splash
   std::filesystem::path reportSession;  // a session folder to write the report of
   std::filesystem::path reportTo;       // the report's file
   bool listSessions = false;
->>>>>>> journal
   // Why a window, or a headless run, cannot take these options: the first option given that
   // only the other kind of run understands.
   std::optional<std::string> windowRefusal;
