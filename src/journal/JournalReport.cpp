@@ -41,11 +41,20 @@ std::string escaped(const std::string& text) {
   std::string out;
   for (const char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -71,9 +80,7 @@ struct PlotArea {
   double left = 36, right = 632, top = 8, bottom = 150;
   double duration;
   double x(double t) const { return left + (right - left) * std::clamp(t / duration, 0.0, 1.0); }
-  double y(double level) const {
-    return bottom - (bottom - top) * std::clamp(level, 0.0, 1.0);
-  }
+  double y(double level) const { return bottom - (bottom - top) * std::clamp(level, 0.0, 1.0); }
 };
 
 // When a ghost was in sight: from a ghost_seen of a ghost to the next without one, to the
@@ -83,8 +90,8 @@ std::vector<std::pair<double, double>> sightings(const Session& session, double 
   bool inSight = false;
   double since = 0;
   for (const auto& entry : session.entries) {
-    const bool seen = entry.event == "ghost_seen" && entry.fields.contains("id") &&
-                      !entry.fields["id"].is_null();
+    const bool seen =
+        entry.event == "ghost_seen" && entry.fields.contains("id") && !entry.fields["id"].is_null();
     const bool lost = entry.event == "ghost_left" || entry.event == "session_end" ||
                       (entry.event == "ghost_seen" && !seen);
     if (seen && !inSight) {
@@ -114,7 +121,7 @@ std::string emfPoints(const Session& session, const PlotArea& area) {
   for (int column = 0; column < kPlotColumns; ++column) {
     if (peaks[column] < 0) continue;
     points += platform::format("%0.1f,%0.1f ", {area.x(area.duration * column / (kPlotColumns - 1)),
-                                               area.y(peaks[column])});
+                                                area.y(peaks[column])});
   }
   return points;
 }
@@ -128,8 +135,7 @@ std::string plotSvg(const Session& session, const Words& words, double duration)
   for (const auto& [from, to] : sightings(session, duration)) {
     svg += platform::format(
         "<rect class=\"seen\" x=\"%0.1f\" y=\"%0.1f\" width=\"%0.1f\" height=\"%0.1f\"/>\n",
-        {area.x(from), area.top, std::max(1.0, area.x(to) - area.x(from)),
-         area.bottom - area.top});
+        {area.x(from), area.top, std::max(1.0, area.x(to) - area.x(from)), area.bottom - area.top});
   }
   svg += platform::format(
       "<line class=\"axis\" x1=\"%0.1f\" y1=\"%0.1f\" x2=\"%0.1f\" y2=\"%0.1f\"/>\n"
@@ -150,9 +156,9 @@ std::optional<std::string> describe(const Entry& entry, const Words& words) {
   if (e == "session_start") return words.text("report_session_start");
   if (e == "session_end") return words.text("report_session_end");
   if (e == "ghost_appeared")
-    return words.format("report_ghost_appeared", {words.text(textField(f, "typeKey")),
-                                                  words.number(f, "age", 0),
-                                                  words.number(f, "frequency", 4)});
+    return words.format("report_ghost_appeared",
+                        {words.text(textField(f, "typeKey")), words.number(f, "age", 0),
+                         words.number(f, "frequency", 4)});
   if (e == "ghost_seen")
     return words.text(f.contains("id") && !f["id"].is_null() ? "report_ghost_seen"
                                                              : "report_ghost_unseen");
@@ -165,16 +171,15 @@ std::optional<std::string> describe(const Entry& entry, const Words& words) {
     return words.format("report_answer", {textField(f, "text"), textField(f, "percent")});
   if (e == "recording")
     return words.text(textField(f, "state") == "start" ? "report_recording_start"
-                                                      : "report_recording_stop");
+                                                       : "report_recording_stop");
   return std::nullopt;
 }
 
 // An entry's sound player or thumbnail, when it has one the report could copy.
 std::string mediaOf(const Entry& entry, const Words& words, ReportMedia& media) {
   if (auto sound = media.link(textField(entry.fields, "sound"))) {
-    return platform::format(
-        "<audio controls preload=\"none\" src=\"%s\">%s</audio>",
-        {*sound, escaped(words.text("report_no_audio"))});
+    return platform::format("<audio controls preload=\"none\" src=\"%s\">%s</audio>",
+                            {*sound, escaped(words.text("report_no_audio"))});
   }
   if (entry.event != "picture") return "";
   const auto picture = media.link(textField(entry.fields, "file"));
@@ -190,9 +195,8 @@ std::string timelineHtml(const Session& session, const Words& words, ReportMedia
   for (const auto& entry : session.entries) {
     const auto what = describe(entry, words);
     if (!what) continue;
-    items += platform::format(
-        "<li><time>%s</time> <span class=\"what\">%s</span> %s</li>\n",
-        {clockOf(entry.t), escaped(*what), mediaOf(entry, words, media)});
+    items += platform::format("<li><time>%s</time> <span class=\"what\">%s</span> %s</li>\n",
+                              {clockOf(entry.t), escaped(*what), mediaOf(entry, words, media)});
   }
   return "<ol class=\"timeline\">\n" + items + "</ol>\n";
 }

@@ -49,8 +49,7 @@ std::optional<std::string> ReportMedia::link(const std::string& relative) {
   std::error_code ec;
   // Links are not followed: they could lead anywhere on the machine.
   const auto status = fs::symlink_status(source, ec);
-  if (ec || status.type() != fs::file_type::regular || fs::file_size(source, ec) > kMostBytes ||
-      ec)
+  if (ec || status.type() != fs::file_type::regular || fs::file_size(source, ec) > kMostBytes || ec)
     return answer;
   const fs::path target = mediaFolder_ / *path;
   fs::create_directories(target.parent_path(), ec);

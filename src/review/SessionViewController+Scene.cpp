@@ -62,9 +62,14 @@ void SessionViewController::addPlayback(platform::View& root) {
 
 void SessionViewController::addSessionButtons(platform::View& root) {
   const float width = (kWidth - kGap) / 2;
+  butExport =
+      addButton<platform::Button>(root, "butExport", Rect(kLeft, 500, width, 38), "journal_export");
   butForget = addButton<platform::Button>(
       root, "butForget", Rect(kLeft + width + kGap, 500, width, 38), "journal_forget");
   const auto weak = platform::weakSelf(this);
+  butExport->addTouchUpInside([weak](platform::Control&) {
+    if (auto self = weak.lock()) self->exportReport();
+  });
   butForget->addTouchUpInside([weak](platform::Control&) {
     if (auto self = weak.lock()) self->askToForget();
   });

@@ -1,8 +1,10 @@
 #include "review/SessionViewController.h"
 
+#include "journal/JournalReport.h"
 #include "journal/SessionStore.h"
 #include "platform/exec/SharedSelf.h"
 #include "platform/imaging/Image.h"
+#include "platform/sharing/UrlOpener.h"
 #include "platform/system/Format.h"
 #include "platform/system/Log.h"
 #include "platform/ui/NavigationController.h"
@@ -29,6 +31,12 @@ class AlertAnswer final : public platform::AlertViewDelegate {
 
 SessionViewController::SessionViewController() {
   forgetAnswer_ = std::make_shared<AlertAnswer>(1, [this] { forget(); });
+  openAnswer_ = std::make_shared<AlertAnswer>(
+      1, [this] { (void)platform::UrlOpener::openURL("file://" + reportFile().string()); });
+}
+
+std::filesystem::path SessionViewController::reportFile() const {
+  return session_.folder / "report.html";
 }
 
 void SessionViewController::setSession(std::filesystem::path storeRoot,
@@ -104,6 +112,23 @@ void SessionViewController::showListening() {
   lblListening->setText(
       chosen_ ? platform::format(text("journal_listening"), {timeline_[*chosen_].what})
               : text("journal_choose_sound"));
+}
+
+void SessionViewController::exportReport() {
+  const auto written = journal::writeReport(session_, reportFile());
+  if (written.failed()) {
+    platform::Log::system("journal: " + written.message());
+    std::make_shared<platform::AlertView>(text("journal_export_failed"), written.message(),
+                                          std::weak_ptr<platform::AlertViewDelegate>(),
+                                          text("alert_ok"), std::vector<std::string>{})
+        ->show();
+    return;
+  }
+  std::make_shared<platform::AlertView>(
+      text("journal_exported"),
+      platform::format(text("journal_exported_where"), {reportFile().string()}), openAnswer_,
+      text("alert_ok"), std::vector<std::string>{text("journal_open_report")})
+      ->show();
 }
 
 void SessionViewController::askToForget() {

@@ -35,6 +35,9 @@ class SessionViewController : public platform::ViewController {
   void listen(std::size_t index);
   // Plays the chosen line again, with the edits the switches say.
   void play();
+  // Writes the session's report beside its journal (report.html and its media), then says
+  // where, offering to open it.
+  void exportReport();
   // Asks whether to forget the session; forgets it and goes back if the user says so.
   void askToForget();
   void forget();
@@ -49,6 +52,7 @@ class SessionViewController : public platform::ViewController {
   std::shared_ptr<platform::ToggleButton> butHalfSpeed;
   std::shared_ptr<platform::ToggleButton> butReversed;
   std::shared_ptr<platform::ToggleButton> butLouder;
+  std::shared_ptr<platform::Button> butExport;
   std::shared_ptr<platform::Button> butForget;
 
  protected:
@@ -59,6 +63,7 @@ class SessionViewController : public platform::ViewController {
   void addSessionButtons(platform::View& root);
   std::shared_ptr<platform::View> timelineRow(std::size_t index, const platform::Rect& frame);
   void showListening();
+  std::filesystem::path reportFile() const;
 
   std::filesystem::path storeRoot_;
   journal::Session session_;
@@ -67,6 +72,7 @@ class SessionViewController : public platform::ViewController {
   std::shared_ptr<PagedRows> rows_;
   SoundReplay replay_;
   std::shared_ptr<platform::AlertViewDelegate> forgetAnswer_;
+  std::shared_ptr<platform::AlertViewDelegate> openAnswer_;
 };
 
 }  // namespace review

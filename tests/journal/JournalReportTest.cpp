@@ -1,10 +1,9 @@
-#include "journal/JournalReport.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 
+#include "journal/JournalReport.h"
 #include "support/Problems.h"
 #include "support/TemporaryFolder.h"
 
@@ -81,8 +80,8 @@ TEST_F(JournalReportTest, CopiesOnlyTheSessionsOwnFilesAndShowsTextAsText) {
 
 TEST_F(JournalReportTest, SaysWhyWhenItCannotBeWritten) {
   std::ofstream(folder_.path() / "file") << "";
-  EXPECT_TRUE(journal::writeReport(sessionIn("en", true), folder_.path() / "file" / "r.html")
-                  .failed());
+  EXPECT_TRUE(
+      journal::writeReport(sessionIn("en", true), folder_.path() / "file" / "r.html").failed());
 }
 
 }  // namespace

@@ -1,11 +1,10 @@
-#include "journal/SessionJournal.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <opencv2/core.hpp>
 
 #include "journal/JournalReader.h"
+#include "journal/SessionJournal.h"
 #include "platform/imaging/Image.h"
 #include "platform/media/SpokenSound.h"
 #include "platform/system/WavFile.h"
@@ -23,7 +22,9 @@ class SessionJournalTest : public ::testing::Test {
         journal::SessionStart{"2027-01-05T05:00:00Z", "fr", "virtual", "keys"},
         journal::SessionJournal::Options{keepQuestions});
   }
-  std::vector<journal::Entry> entries() const { return journal::readSession(folder_.path()).entries; }
+  std::vector<journal::Entry> entries() const {
+    return journal::readSession(folder_.path()).entries;
+  }
 
   testing_support::TemporaryFolder folder_;
   double now_ = 0;
@@ -36,8 +37,14 @@ platform::SpokenSound said(const std::string& text) {
 TEST_F(SessionJournalTest, TurnsTheAppsMomentsIntoTheJournalsEvents) {
   auto journal = open();
   now_ = 1.5;
-  journal->event("ghost_born", {{"id", 4}, {"type", 2}, {"typeKey", "type_spectre"}, {"age", 9},
-                                {"frequency", 0.25}, {"dist", 3.0}}, nullptr);
+  journal->event("ghost_born",
+                 {{"id", 4},
+                  {"type", 2},
+                  {"typeKey", "type_spectre"},
+                  {"age", 9},
+                  {"frequency", 0.25},
+                  {"dist", 3.0}},
+                 nullptr);
   journal->event("seen", {{"id", 4}}, nullptr);
   journal->event("seen", {{"id", nullptr}}, nullptr);
   journal->event("screen", {{"name", "observer"}}, nullptr);  // not a moment of the session
@@ -49,7 +56,9 @@ TEST_F(SessionJournalTest, TurnsTheAppsMomentsIntoTheJournalsEvents) {
   journal->event("seen", {{"id", 5}}, nullptr);  // after the end: not kept
   const std::vector<std::pair<std::string, nlohmann::json>> expected = {
       {"session_start",
-       {{"date", "2027-01-05T05:00:00Z"}, {"language", "fr"}, {"camera", "virtual"},
+       {{"date", "2027-01-05T05:00:00Z"},
+        {"language", "fr"},
+        {"camera", "virtual"},
         {"sensors", "keys"}}},
       {"ghost_appeared",
        {{"id", 4}, {"type", 2}, {"typeKey", "type_spectre"}, {"age", 9}, {"frequency", 0.25}}},
@@ -85,8 +94,8 @@ TEST_F(SessionJournalTest, AWordKeepsTheSoundItWasSaidWith) {
   for (const auto& entry : entries())
     if (entry.event == "word") words.push_back(entry.fields);
   ASSERT_EQ(words.size(), 3u);
-  EXPECT_EQ(words[0], nlohmann::json({{"ghost", 1}, {"text", "Intrépide"},
-                                      {"sound", "media/word_0001.wav"}}));
+  EXPECT_EQ(words[0], nlohmann::json(
+                          {{"ghost", 1}, {"text", "Intrépide"}, {"sound", "media/word_0001.wav"}}));
   EXPECT_EQ(words[1], nlohmann::json({{"ghost", 1}, {"text", "Michel"}}));
   EXPECT_EQ(words[2]["sound"], "speech/0007.wav");
   std::string error;
@@ -134,7 +143,8 @@ TEST_F(SessionJournalTest, APictureIsKeptWithAThumbnailOrNamedWhereTheRunWroteIt
   for (const auto& entry : entries())
     if (entry.event == "picture") pictures.push_back(entry.fields);
   ASSERT_EQ(pictures.size(), 2u);
-  EXPECT_EQ(pictures[0], nlohmann::json({{"ghost", 2}, {"file", "media/picture_0001.png"},
+  EXPECT_EQ(pictures[0], nlohmann::json({{"ghost", 2},
+                                         {"file", "media/picture_0001.png"},
                                          {"thumbnail", "media/thumb_0001.png"}}));
   EXPECT_EQ(pictures[1]["file"], "pictures/taken_0001.png");
   EXPECT_EQ(pictures[1]["thumbnail"], "media/thumb_0002.png");

@@ -160,6 +160,19 @@ TEST_F(JournalScreenTest, ForgettingAsksFirstThenRemovesTheFolderAndGoesBack) {
                 review::shownBytes(journal::folderBytes(kept.root() / "2027-01-04T21-10-00Z")));
 }
 
+TEST_F(JournalScreenTest, ExportWritesTheReportBesideTheJournalAndSaysWhere) {
+  auto session = openNewest();
+  ASSERT_TRUE(session);
+  session->butExport->tap();
+  const auto alert = platform::AlertCenter::current()->topAlert();
+  ASSERT_TRUE(alert);
+  EXPECT_EQ(*alert->title(), "Report written");
+  const fs::path report = kept.newest() / "report.html";
+  EXPECT_NE(alert->message()->find(report.string()), std::string::npos) << *alert->message();
+  EXPECT_NE(bytesOf(report).find("Marie"), std::string::npos);
+  alert->dismissWithButtonIndex(0);
+}
+
 TEST_F(JournalScreenTest, TheQuestionsSwitchKeepsItsDefaultOnUntilTurnedOff) {
   auto& defaults = platform::UserDefaults::standard();
   EXPECT_TRUE(journal::keepQuestions(defaults));
