@@ -92,6 +92,11 @@ std::string clockTime(double seconds) {
   return platform::format("%d:%02d", {minutes, rest});
 }
 
+std::optional<ShownDate> shownDate(const std::string& isoDate) {
+  if (isoDate.size() < 16 || isoDate[10] != 'T') return std::nullopt;
+  return ShownDate{isoDate.substr(0, 10), isoDate.substr(11, 5)};
+}
+
 std::vector<TimelineLine> timelineOf(const journal::Session& session) {
   std::vector<TimelineLine> lines;
   const auto& known = descriptions();

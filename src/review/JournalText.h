@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,14 @@ namespace review {
 std::string text(const std::string& key);
 // A time into a session: "m:ss" under an hour, "h:mm:ss" beyond.
 std::string clockTime(double seconds);
+
+// A session's start as the journal wrote it ("2027-01-05T20:00:00Z"), as its day
+// ("2027-01-05") and its time of day ("20:00"); nothing for a date not written so.
+struct ShownDate {
+  std::string day;
+  std::string time;
+};
+std::optional<ShownDate> shownDate(const std::string& isoDate);
 
 // One line of a session's timeline, in the user's language.
 struct TimelineLine {

@@ -32,14 +32,6 @@ std::shared_ptr<platform::Label> addText(platform::View& root, const std::string
   return label;
 }
 
-// "2027-01-05T20:00:00Z" as its day and its time of day; the folder's name when the journal
-// gave no date.
-std::pair<std::string, std::string> dayAndTime(const journal::SessionStore::Summary& session) {
-  const std::string& date = session.startDate;
-  if (date.size() < 16) return {session.folder.filename().string(), ""};
-  return {date.substr(0, 10), date.substr(11, 5)};
-}
-
 }  // namespace
 
 std::string shownBytes(std::uintmax_t bytes) {
@@ -110,12 +102,13 @@ void JournalViewController::showRemoved(const journal::SessionStore& store) {
 std::shared_ptr<platform::View> JournalViewController::sessionRow(std::size_t index,
                                                                   const Rect& frame) {
   const auto& session = sessions_.at(index);
-  const auto [day, time] = dayAndTime(session);
+  const auto date = shownDate(session.startDate);
   std::string what = platform::format(text("journal_session_row"),
-                                      {day, session.entries, shownBytes(session.bytes)});
+                                      {date ? date->day : session.folder.filename().string(),
+                                       session.entries, shownBytes(session.bytes)});
   if (!session.ended) what += " · " + text("journal_interrupted");
   const auto weak = platform::weakSelf(this);
-  return makeRow(frame, {time, what, nullptr}, [weak, index] {
+  return makeRow(frame, {date ? date->time : std::string(), what, nullptr}, [weak, index] {
     if (auto self = weak.lock()) self->openSession(index);
   });
 }

@@ -50,11 +50,9 @@ void SessionViewController::setSession(std::filesystem::path storeRoot,
 
 void SessionViewController::viewDidLoad() {
   platform::ViewController::viewDidLoad();
-  const std::string date = session_.entries.empty()
-                               ? std::string()
-                               : journal::textField(session_.entries.front().fields, "date");
-  setTitle(date.size() >= 16 ? date.substr(0, 10) + " " + date.substr(11, 5)
-                             : session_.folder.filename().string());
+  const journal::Entry* start = journal::sessionStart(session_);
+  const auto date = shownDate(start ? journal::textField(start->fields, "date") : std::string());
+  setTitle(date ? date->day + " " + date->time : session_.folder.filename().string());
   std::string header =
       platform::format(text("journal_session_header"),
                        {session_.entries.size(), clockTime(sessionLength(session_))});

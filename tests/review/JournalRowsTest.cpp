@@ -1,8 +1,7 @@
-#include "review/JournalRows.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/ui/Label.h"
+#include "review/JournalRows.h"
 #include "review/JournalText.h"
 #include "support/FakePlatform.h"
 
@@ -15,8 +14,8 @@ TEST(JournalTextTest, SessionTimesReadAsAClockDoes) {
   const struct {
     double seconds;
     const char* shown;
-  } cases[] = {{0, "0:00"}, {9.9, "0:09"}, {65, "1:05"}, {3599, "59:59"}, {3725, "1:02:05"},
-               {-3, "0:00"}};
+  } cases[] = {{0, "0:00"},     {9.9, "0:09"},     {65, "1:05"},
+               {3599, "59:59"}, {3725, "1:02:05"}, {-3, "0:00"}};
   for (const auto& c : cases) EXPECT_EQ(review::clockTime(c.seconds), c.shown) << c.seconds;
 }
 
