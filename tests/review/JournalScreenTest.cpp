@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 
 #include "app/SVApplication.h"
 #include "journal/JournalSettings.h"
@@ -14,6 +15,7 @@
 #include "support/FakePlatform.h"
 #include "support/JournalFixture.h"
 #include "support/SimulatedTime.h"
+#include "support/TemporaryFolder.h"
 
 namespace {
 
@@ -184,8 +186,23 @@ TEST_F(JournalScreenTest, TheQuestionsSwitchKeepsItsDefaultOnUntilTurnedOff) {
   EXPECT_EQ(journal->butKeepQuestions->accessibleName(), "Keep recorded questions, off");
 }
 
+// The journal opened by its key reads the user's own store: here an empty one of the test's.
 class JournalKeyTest : public testing_support::SimulatedTimeTest {
  protected:
+  JournalKeyTest() {
+    if (const char* own = std::getenv("XDG_DATA_HOME")) ownData_ = own;
+    ::setenv("XDG_DATA_HOME", data_.path().c_str(), 1);
+  }
+  ~JournalKeyTest() override {
+    if (ownData_) {
+      ::setenv("XDG_DATA_HOME", ownData_->c_str(), 1);
+    } else {
+      ::unsetenv("XDG_DATA_HOME");
+    }
+  }
+
+  testing_support::TemporaryFolder data_;
+  std::optional<std::string> ownData_;
   testing_support::InstalledFakePlatform fake;
 };
 
@@ -198,7 +215,11 @@ TEST_F(JournalKeyTest, JOpensTheJournalOverTheScreenShown) {
   runUntil(7);
   const auto observer = app.navigation().topViewController();
   EXPECT_TRUE(app.window()->keyPressed("J"));
-  EXPECT_EQ(app.navigation().topViewController()->screenName(), "journal");
+  const auto journal =
+      std::dynamic_pointer_cast<JournalViewController>(app.navigation().topViewController());
+  ASSERT_TRUE(journal);
+  EXPECT_EQ(*journal->lblSummary->text(),
+            "No session kept yet. Every hunt is kept here as it goes.");
   EXPECT_FALSE(app.window()->keyPressed("J"));
   EXPECT_EQ(app.navigation().viewControllers().size(), 3u);
   EXPECT_TRUE(app.window()->keyPressed("Escape"));
