@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "app/SVAppDelegate.h"
 #include "platform/ui/NavigationController.h"
@@ -8,11 +9,12 @@
 #include "platform/ui/Window.h"
 
 // The running application: the main storyboard (screens "init", "cam", "settings", "share",
-// "spirit"; segues "cam2set", "cam2spirit"), the navigation stack with the splash screen at its
-// root, and the delegate, which holds the window.
+// "spirit", "journal", "journal_session"; segues "cam2set", "cam2spirit"), the navigation
+// stack with the splash screen at its root (or another screen named by its identifier: the
+// journal, to look back without hunting), and the delegate, which holds the window.
 class SVApplication {
  public:
-  SVApplication();
+  explicit SVApplication(const std::string& firstScreen = "init");
 
   // Shows the first screen. The random source must be seeded before.
   void launch();

@@ -66,7 +66,7 @@ class LocalisationTest : public testing_support::SimulatedTimeTest {
       texts.insert(canvas.texts.begin(), canvas.texts.end());
       ++stops;
     });
-    EXPECT_EQ(stops, 9);
+    EXPECT_EQ(stops, 11);
     return texts;
   }
 };

@@ -13,14 +13,18 @@
 #include "platform/system/Bundle.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
+#include "review/JournalViewController.h"
+#include "review/SessionViewController.h"
 #include "sharing/SVShareViewController.h"
+#include "support/JournalFixture.h"
 
 namespace testing_support {
 
 // Takes a new app on virtual time through every screen, in the bundle's language, and shows
 // `visit` the window at each stop (named): the splash with its three steps, the observer with
 // the ghost panel and a written word, the keyboard help, the settings, the spiritism screen,
-// the share screen with a status, the follow-us panel, an alert and the review prompt. Runs on
+// the share screen with a status, the follow-us panel, an alert, the review prompt, and the
+// journal: its kept sessions, then one of them with a word chosen to hear again. Runs on
 // a platform without an album, accounts or microphone, so that the screens say so.
 inline void tourTheScreens(platform::SimulatedExecutor& time,
                            const std::function<void(const std::string&, SVApplication&)>& visit) {
@@ -68,6 +72,23 @@ inline void tourTheScreens(platform::SimulatedExecutor& time,
   ReviewRequestShowAlert();
   visit("review", app);
   app.window()->keyPressed("Escape");
+
+  const JournalFixture kept;
+  auto journal = std::static_pointer_cast<review::JournalViewController>(
+      app.storyboard().instantiate("journal"));
+  journal->setStoreRoot(kept.root());
+  app.navigation().pushViewController(journal, false);
+  time.runFor(0.5);
+  visit("journal", app);
+  journal->openSession(0);
+  time.runFor(0.5);
+  auto session =
+      std::static_pointer_cast<review::SessionViewController>(app.navigation().topViewController());
+  session->butHalfSpeed->tap();
+  for (std::size_t i = 0; i < session->timeline().size(); ++i) {
+    if (session->timeline()[i].sound == kept.wordSound()) session->listen(i);
+  }
+  visit("journal_session", app);
 }
 
 }  // namespace testing_support

@@ -33,6 +33,7 @@ constexpr KeyInfo kKeys[] = {
     {"S", Shortcut, "save the picture (share screen)"},
     {"H", Shortcut, "share the picture (share screen)"},
     {"L", Shortcut, "follow us (share screen)"},
+    {"J", OpenJournal, "open the journal of the sessions", "help_journal"},
     {"V", ToggleVideo, "record a video of the session, or stop recording", "help_video"},
     {"F11", FullScreen, "full screen", "help_fullscreen"},
     {"Q", Quit, "quit", "help_quit", "Ctrl+Q"},
@@ -55,6 +56,7 @@ bool KeyInfo::forAppWindow() const {
     case StepRight:
     case ToggleHelp:
     case Shortcut:
+    case OpenJournal:
       return true;
     case Tilt:
     case ToggleVideo:

@@ -20,7 +20,8 @@ enum class KeyRole : std::uint8_t {
   StepLeft,         // the slider in focus; unused, the desktop turns the device with it
   StepRight,
   ToggleHelp,
-  Shortcut,  // the control whose shortcut it is (any letter A to Z)
+  Shortcut,     // the control whose shortcut it is (any letter A to Z)
+  OpenJournal,  // the sessions' journal over the screen shown
   // The desktop window's own.
   Tilt,  // the desktop key handler tilts the device
   ToggleVideo,

@@ -8,6 +8,7 @@
 #include "platform/ui/HelpOverlay.h"
 #include "platform/ui/KeyTable.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/Storyboard.h"
 #include "platform/ui/TextFitting.h"
 #include "platform/ui/Theme.h"
 #include "platform/ui/ViewRenderer.h"
@@ -292,6 +293,9 @@ bool Window::screenKey(KeyRole role, const std::string& key) {
     case KeyRole::Cancel:
     case KeyRole::Back:
       return goBack();
+    case KeyRole::OpenJournal:
+      if (openJournal()) return true;
+      break;  // a control of the screen may have the letter
     default:
       break;
   }
@@ -299,6 +303,19 @@ bool Window::screenKey(KeyRole role, const std::string& key) {
     if (control->shortcut() == key && press(*control)) return true;
   }
   return false;
+}
+
+bool Window::openJournal() {
+  const auto& stack = navigation_->viewControllers();
+  auto* storyboard = stack.back()->storyboard();
+  if (stack.size() < 2 || !storyboard) return false;
+  for (const auto& screen : stack) {
+    if (screen->screenName() == kJournalScreen) return false;
+  }
+  auto journal = storyboard->instantiate(kJournalScreen);
+  if (!journal) return false;
+  navigation_->pushViewController(journal, true);
+  return true;
 }
 
 bool Window::goBack() {

@@ -37,6 +37,11 @@ class Window {
   bool goBack();
   // A key pressed (letters in upper case); false when it did nothing here.
   bool keyPressed(const std::string& key);
+  // Pushes the journal of the sessions (the storyboard's screen of that identifier) over the
+  // screen shown; false while the splash runs (its end pushes the observer over whatever is
+  // on top), when the journal is already open, or when the storyboard has no journal.
+  bool openJournal();
+  static constexpr const char* kJournalScreen = "journal";
   std::shared_ptr<Control> focusedControl() const;
   // What the keys do, for a screen reader's actions too: presses a button of the screen (false
   // for a control that is no enabled button), an alert's button (false with no alert or no

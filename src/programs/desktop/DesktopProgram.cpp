@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <opencv2/core.hpp>
+#include <optional>
 
 #include "app/SVApplication.h"
 #include "backends/qt/window/QtDesktop.h"
@@ -23,12 +24,15 @@ int runProgram(const LaunchOptions& options, int argc, char** argv) {
   qtbackend::QtDesktop toolkit(
       argc, argv, executor, options.configDir, {options.camera, options.microphone},
       sensors::sensorChoiceNamed(options.sensors).value_or(sensors::SensorChoice::Auto));
-  DesktopJournal journal(options);
+  // Opened on the journal, the window looks back at sessions rather than hunting: it keeps
+  // no session of its own, which would only list an empty one first.
+  std::optional<DesktopJournal> journal;
+  if (!options.journal) journal.emplace(options);
   DesktopRecording recording(
       qtbackend::QtDesktop::videosFolder(),
       [&toolkit](const std::string& text) { toolkit.notify(text); },
       [&journal](bool started, const std::filesystem::path& file) {
-        journal.recording(started, file);
+        if (journal) journal->recording(started, file);
       });
   toolkit.setRecording({[&recording](const video::VideoFrame& frame, double time) {
                           recording.frameShown(frame, time);
@@ -37,7 +41,7 @@ int runProgram(const LaunchOptions& options, int argc, char** argv) {
                         [&recording] { return recording.since(); }});
   int rc = 0;
   {
-    SVApplication app;
+    SVApplication app(options.journal ? platform::Window::kJournalScreen : "init");
     rc = toolkit.run(app.window(), [&app, &recording, &options] {
       app.launch();
       if (options.record) recording.toggle();

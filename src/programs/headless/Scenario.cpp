@@ -46,7 +46,8 @@ std::string actionNames() {
 std::string keyNames() {
   std::string names;
   for (const auto& key : platform::keyTable()) {
-    if (key.forAppWindow() && key.role != platform::KeyRole::Shortcut) {
+    // Letters (one character: shortcuts, J) go under "a letter" at the end.
+    if (key.forAppWindow() && key.name.size() > 1) {
       names += std::string(key.name) + ", ";
     }
   }

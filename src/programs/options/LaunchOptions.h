@@ -35,6 +35,7 @@ struct LaunchOptions {
   int videoWidth = 640;         // the movie's picture, the snapshots' size by default
   int videoHeight = 1136;
   bool record = false;                  // the window records from the start
+  bool journal = false;                 // the window opens on the journal rather than the splash
   std::filesystem::path reportSession;  // a session folder to write the report of
   std::filesystem::path reportTo;       // the report's file
   bool listSessions = false;

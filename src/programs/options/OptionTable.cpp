@@ -207,6 +207,9 @@ std::vector<Option> optionTable(const std::vector<std::string>& languages) {
        "even WIDTHxHEIGHT from 16 to 4096, like 320x568"},
       {"--record", "", Window, "record the session from the start (V toggles)", flag(&O::record),
        "", "", "records the window; a headless run records with --video FILE.mp4"},
+      {"--journal", "", Window, "open on the journal of the kept sessions (J opens it later)",
+       flag(&O::journal), "", "",
+       "shows the window's journal; a headless run writes its own in OUT"},
       {"--report", "SESSION", Both,
        "write a session's report as a web page (with --to) and exit:\n"
        "a session folder, or the --out folder of a headless run",

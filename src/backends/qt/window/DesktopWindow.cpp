@@ -313,15 +313,23 @@ void DesktopWindow::showAgainIfNeverDrawn() {
 }
 
 void DesktopWindow::contextMenuEvent(QContextMenuEvent* event) {
-  if (!recording_.toggle) return;
+  const platform::Bundle& bundle = platform::Bundle::main();
   QMenu menu(this);
   const double scale = screenRect().width() / platform::kScreenSize.width;
   menu.setStyleSheet(menuStyle(std::max(11, static_cast<int>(std::lround(14 * scale)))));
-  const bool recording = recording_.since && recording_.since();
-  QAction* record = menu.addAction(QString::fromStdString(
-      platform::Bundle::main().localizedText(recording ? "video_stop" : "video_record")));
-  record->setShortcut(QKeySequence(Qt::Key_V));
-  if (menu.exec(event->globalPos()) == record) recording_.toggle();
+  QAction* record = nullptr;
+  if (recording_.toggle) {
+    const bool recording = recording_.since && recording_.since();
+    record = menu.addAction(
+        QString::fromStdString(bundle.localizedText(recording ? "video_stop" : "video_record")));
+    record->setShortcut(QKeySequence(Qt::Key_V));
+  }
+  QAction* journal = menu.addAction(QString::fromStdString(bundle.localizedText("journal_open")));
+  journal->setShortcut(QKeySequence(Qt::Key_J));
+  QAction* chosen = menu.exec(event->globalPos());
+  if (chosen == nullptr) return;
+  if (chosen == record) recording_.toggle();
+  if (chosen == journal && window_->openJournal()) updateScreen();
 }
 
 void DesktopWindow::mousePressEvent(QMouseEvent* event) {

@@ -83,7 +83,10 @@ TEST_F(AccessibleTreeTest, ScreenReadersHearEveryScreenInTheUsersLanguage) {
       {"share", {QAccessible::Button, "share_save_title"}},
       {"follow", {QAccessible::Button, "share_likes_cancel"}},
       {"alert", {QAccessible::Button, "alert_ok"}},
-      {"review", {QAccessible::Button, "review_later"}}};
+      {"review", {QAccessible::Button, "review_later"}},
+      {"journal", {QAccessible::StaticText, "journal_title"}},
+      {"journal_session", {QAccessible::Button, "journal_play"}}};
+
   std::set<std::string> stops;
   for (const auto& [stop, thing] : expected) stops.insert(stop);
   for (const auto& language : platform::Bundle::languages(kResources)) {
