@@ -1,5 +1,6 @@
 #include "journal/JournalReader.h"
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 
@@ -27,9 +28,17 @@ const Entry* sessionStart(const Session& session) {
 
 Session readSession(const std::filesystem::path& folder) {
   Session session{folder, {}, false};
-  std::ifstream in(folder / "journal.jsonl", std::ios::binary);
+  const auto file = folder / "journal.jsonl";
+  // Only a regular file is opened (a FIFO put there would hold the reader), and only as much of
+  // it as a journal may hold is read, sized to the file: a list reads every session's.
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) return session;
+  const auto size = std::filesystem::file_size(file, ec);
+  if (ec) return session;
+  std::ifstream in(file, std::ios::binary);
   if (!in) return session;
-  std::string text(kMaxJournalBytes, '\0');
+  std::string text(static_cast<std::size_t>(std::min<std::uintmax_t>(size, kMaxJournalBytes)),
+                   '\0');
   in.read(text.data(), static_cast<std::streamsize>(text.size()));
   text.resize(static_cast<std::size_t>(in.gcount()));
   std::size_t start = 0;

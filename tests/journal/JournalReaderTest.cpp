@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 
@@ -65,11 +66,21 @@ TEST(JournalReader, SplitsTimeAndEventFromTheFields) {
   EXPECT_EQ(journal::textField(entry.fields, "ghost"), "");
 }
 
-TEST(JournalReader, AMissingJournalIsAnEmptySession) {
+// A journal that is no file to read (none, a FIFO that would hold the reader, a folder) is an
+// empty session, at once.
+TEST(JournalReader, AJournalThatIsNoFileIsAnEmptySession) {
   testing_support::TemporaryFolder folder;
-  const auto session = journal::readSession(folder.path() / "nowhere");
-  EXPECT_TRUE(session.entries.empty());
-  EXPECT_FALSE(session.ended);
+  const auto fifo = folder.path() / "fifo";
+  const auto tree = folder.path() / "tree";
+  std::filesystem::create_directories(fifo);
+  ASSERT_EQ(::mkfifo((fifo / "journal.jsonl").c_str(), 0600), 0);
+  std::filesystem::create_directories(tree / "journal.jsonl");
+  for (const auto& session : {folder.path() / "nowhere", fifo, tree}) {
+    SCOPED_TRACE(session);
+    const auto read = journal::readSession(session);
+    EXPECT_TRUE(read.entries.empty());
+    EXPECT_FALSE(read.ended);
+  }
 }
 
 }  // namespace
