@@ -20,7 +20,8 @@ int runProgram(const LaunchOptions& options, int argc, char** argv) {
   platform::Executor::install(executor);
   platform::Bundle::configure(platform::Bundle::defaultResourceDir(), options.language);
   qtbackend::QtDesktop toolkit(
-      argc, argv, executor, options.configDir, {options.camera, options.microphone},
+      argc, argv, executor, options.configDir,
+      {options.camera, options.microphone, options.cameraFieldOfView},
       sensors::sensorChoiceNamed(options.sensors).value_or(sensors::SensorChoice::Auto));
   DesktopRecording recording(qtbackend::QtDesktop::videosFolder(),
                              [&toolkit](const std::string& text) { toolkit.notify(text); });

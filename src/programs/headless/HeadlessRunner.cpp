@@ -158,12 +158,13 @@ std::shared_ptr<HeadlessPlatform> runPlatform(const LaunchOptions& options, cons
   auto defaults = std::make_shared<platform::UserDefaults>(
       std::make_shared<platform::JsonFileDefaultsStorage>(folder.config / "defaults.json"));
   return std::make_shared<HeadlessPlatform>(
-      HeadlessPlatform::Setup{folder.out,
-                              folder.speech,
-                              std::move(defaults),
-                              {faults.camera(devices::cameraFor(options.camera)),
-                               chosenMicrophone(options, microphone)},
-                              drawing.renderView},
+      HeadlessPlatform::Setup{
+          folder.out,
+          folder.speech,
+          std::move(defaults),
+          {faults.camera(devices::cameraFor(options.camera, options.cameraFieldOfView)),
+           chosenMicrophone(options, microphone)},
+          drawing.renderView},
       events, losses);
 }
 

@@ -7,9 +7,9 @@
 namespace qtbackend {
 namespace {
 
-std::shared_ptr<platform::CaptureDevice> webcamOrVirtualRoom() {
+std::shared_ptr<platform::CaptureDevice> webcamOrVirtualRoom(std::optional<double> fieldOfView) {
   auto webcam = std::make_shared<devices::FfmpegCamera>("0");
-  if (webcam->open().ok()) return webcam;
+  if (webcam->open().ok()) return devices::steadying(webcam, fieldOfView);
   return devices::cameraFor("virtual");
 }
 
@@ -25,7 +25,8 @@ std::shared_ptr<platform::CaptureDevice> microphoneIfAny() {
 
 devices::DefaultDevices desktopCaptureDevices(const devices::CaptureDeviceOptions& options) {
   return {
-      options.camera.empty() ? webcamOrVirtualRoom() : devices::cameraFor(options.camera),
+      options.camera.empty() ? webcamOrVirtualRoom(options.cameraFieldOfView)
+                             : devices::cameraFor(options.camera, options.cameraFieldOfView),
       options.microphone.empty() ? microphoneIfAny() : devices::microphoneFor(options.microphone)};
 }
 

@@ -1,0 +1,59 @@
+#include "backends/motion/RotationFit.h"
+
+#include <cstdint>
+
+namespace motion {
+namespace {
+
+constexpr int kTrials = 64;
+
+// The least-squares rotation taking the chosen `before` directions onto their `after` ones.
+cv::Matx33d kabsch(const std::vector<cv::Vec3d>& before, const std::vector<cv::Vec3d>& after,
+                   const std::vector<std::size_t>& chosen) {
+  cv::Matx33d h = cv::Matx33d::zeros();
+  for (const std::size_t i : chosen) h += before[i] * after[i].t();
+  cv::Mat w, u, vt;
+  cv::SVD::compute(cv::Mat(h), w, u, vt);
+  const cv::Matx33d v = cv::Matx33d(vt).t();
+  const cv::Matx33d ut = cv::Matx33d(u).t();
+  // A reflection is no rotation: flip the weakest axis.
+  const double sign = cv::determinant(v * ut) < 0 ? -1.0 : 1.0;
+  return v * cv::Matx33d::diag({1.0, 1.0, sign}) * ut;
+}
+
+std::vector<std::size_t> agreeing(const cv::Matx33d& rotation, const std::vector<cv::Vec3d>& before,
+                                  const std::vector<cv::Vec3d>& after, double tolerance) {
+  std::vector<std::size_t> found;
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    if (cv::norm(rotation * before[i] - after[i]) <= tolerance) found.push_back(i);
+  }
+  return found;
+}
+
+}  // namespace
+
+std::optional<FittedRotation> fitRotation(const std::vector<cv::Vec3d>& before,
+                                          const std::vector<cv::Vec3d>& after, double tolerance,
+                                          double share) {
+  const std::size_t n = before.size();
+  if (n < 2 || after.size() != n) return std::nullopt;
+  std::vector<std::size_t> best;
+  std::uint32_t state = 0x9e3779b9u;
+  const auto pick = [&] {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<std::size_t>(state >> 8) % n;
+  };
+  for (int trial = 0; trial < kTrials; ++trial) {
+    const std::size_t a = pick(), b = pick();
+    if (a == b) continue;
+    auto found = agreeing(kabsch(before, after, {a, b}), before, after, tolerance);
+    if (found.size() > best.size()) best = std::move(found);
+  }
+  if (best.size() < 2 || static_cast<double>(best.size()) < share * static_cast<double>(n)) {
+    return std::nullopt;
+  }
+  const cv::Matx33d rotation = kabsch(before, after, best);
+  return FittedRotation{rotation, agreeing(rotation, before, after, tolerance).size()};
+}
+
+}  // namespace motion
