@@ -18,7 +18,7 @@ constexpr int kMargin = 8;  // corners this near the edge may leave the next fra
 // A tracked corner off the fitted turn by more than this (radians, about a reduced pixel) moves
 // on its own; half or more have to agree.
 constexpr double kTolerance = 0.004;
-constexpr double kAgreeingShare = 0.5;
+constexpr double kAgreeingShare = 0.4;
 constexpr double kDegrees = 180.0 / std::numbers::pi;
 
 std::vector<cv::Point2f> gridCorners(const cv::Mat& image) {

@@ -26,8 +26,8 @@ class RotationEstimator {
   std::optional<platform::DeviceTurn> next(const cv::Mat& luma);
 
   // What the estimator measures by: a frame has to light up and show this much.
-  static constexpr double kDarkestMean = 24;    // mean luma
-  static constexpr int kFewestCorners = 6;      // cells with a corner
+  static constexpr double kDarkestMean = 24;      // mean luma
+  static constexpr int kFewestCorners = 6;        // cells with a corner
   static constexpr double kWeakestCorner = 3e-5;  // smaller eigenvalue of a corner's gradients
 
  private:

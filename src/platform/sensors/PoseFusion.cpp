@@ -12,9 +12,7 @@ double signedDegrees(double degrees) {
   return wrapped;
 }
 
-bool PoseFusion::steadied(double now) const {
-  return now - pictureAt_ <= tuning_.pictureSeconds;
-}
+bool PoseFusion::steadied(double now) const { return now - pictureAt_ <= tuning_.pictureSeconds; }
 
 double PoseFusion::weight(double& lastAt, double now, double seconds) {
   // The time since the last reading (at most a second, for the first after a pause) makes the
@@ -28,10 +26,15 @@ double PoseFusion::correctHeading(double heading, double compass, double now) {
   if (!steadied(now)) {
     compassAt_ = now;
     spikeSince_ = -1;
+    readingsSteadied_ = 0;
     return compass;
   }
   const double error = signedDegrees(compass - heading);
-  const double k = weight(compassAt_, now, tuning_.headingSeconds);
+  // The first readings are averaged evenly (the heading knows no better yet), then each takes
+  // the share its time constant gives.
+  ++readingsSteadied_;
+  const double k = std::max(weight(compassAt_, now, tuning_.headingSeconds),
+                            1.0 / static_cast<double>(readingsSteadied_ + 1));
   if (std::abs(error) > tuning_.spikeDegrees) {
     if (spikeSince_ < 0) spikeSince_ = now;
     if (now - spikeSince_ < tuning_.spikeSeconds) return heading;

@@ -20,11 +20,11 @@ struct DeviceTurn {
 class PoseFusion {
  public:
   struct Tuning {
-    double headingSeconds = 4;   // how fast the compass corrects the picture's drift
-    double gravitySeconds = 1;   // the same for the accelerometer
-    double spikeDegrees = 12;    // a reading this far off is held back...
-    double spikeSeconds = 1.5;   // ...until it has persisted this long (a true change)
-    double pictureSeconds = 0.5; // the picture steadies the pose this long after its last turn
+    double headingSeconds = 4;    // how fast the compass corrects the picture's drift
+    double gravitySeconds = 1;    // the same for the accelerometer
+    double spikeDegrees = 12;     // a reading this far off is held back...
+    double spikeSeconds = 1.5;    // ...until it has persisted this long (a true change)
+    double pictureSeconds = 0.5;  // the picture steadies the pose this long after its last turn
   };
 
   PoseFusion() = default;
@@ -47,7 +47,10 @@ class PoseFusion {
   double pictureAt_ = kNever;
   double compassAt_ = kNever;
   double gravityAt_ = kNever;
-  double spikeSince_ = -1;  // when readings began to disagree by more than a spike; -1: they agree
+  double spikeSince_ = -1;
+  int readingsSteadied_ =
+      0;  // compass readings since the picture began to steady the pose  // when readings began to
+          // disagree by more than a spike; -1: they agree
 };
 
 // An angle in (-180, 180].

@@ -42,9 +42,16 @@ TEST_F(RotationEstimatorTest, FindsTheTurnBetweenTwoViewsOfTheRoom) {
   struct Case {
     double heading, pitch, turn, raise;
   };
-  for (const Case c : {Case{40, 0, 0, 0}, {40, 0, 1, 0}, {40, 0, -2.5, 0}, {200, 0, 4, 0},
-                       {355, 0, 10, 0}, {100, 0, 0, 1.5}, {100, 5, 0, -2}, {300, 0, 2, 1}}) {
-    const auto turn = between(view(c.heading, c.pitch), view(c.heading + c.turn, c.pitch + c.raise));
+  for (const Case c : {Case{40, 0, 0, 0},
+                       {40, 0, 1, 0},
+                       {40, 0, -2.5, 0},
+                       {200, 0, 4, 0},
+                       {355, 0, 10, 0},
+                       {100, 0, 0, 1.5},
+                       {100, 5, 0, -2},
+                       {300, 0, 2, 1}}) {
+    const auto turn =
+        between(view(c.heading, c.pitch), view(c.heading + c.turn, c.pitch + c.raise));
     ASSERT_TRUE(turn) << c.heading << " turned by " << c.turn;
     EXPECT_NEAR(turn->yaw, c.turn, 0.05 + 0.01 * std::abs(c.turn)) << c.heading;
     EXPECT_NEAR(turn->pitch, c.raise, 0.1 + 0.02 * std::abs(c.raise)) << c.heading;
@@ -54,7 +61,8 @@ TEST_F(RotationEstimatorTest, FindsTheTurnBetweenTwoViewsOfTheRoom) {
 
 TEST_F(RotationEstimatorTest, FindsARollAsTheTurnOfThePicture) {
   const cv::Mat still = view(120);
-  const cv::Point2f centre(static_cast<float>(kPicture.width) / 2, static_cast<float>(kPicture.height) / 2);
+  const cv::Point2f centre(static_cast<float>(kPicture.width) / 2,
+                           static_cast<float>(kPicture.height) / 2);
   cv::Mat rolled;
   // The picture turned anticlockwise on screen: the device rolled clockwise.
   cv::warpAffine(still, rolled, cv::getRotationMatrix2D(centre, 2.0, 1.0), kPicture);
@@ -75,9 +83,11 @@ TEST_F(RotationEstimatorTest, FramesThatCannotBeFollowedGiveNoTurn) {
   cv::randn(bareLater, 120, 3);
   cv::Mat zoomed;
   cv::resize(room(cv::Rect(40, 30, 400, 300)), zoomed, kPicture);
-  for (const auto& [name, from, to] :
-       {std::tuple{"dark", room, dark}, {"dark before", dark, turned}, {"blurred", room, blurred},
-        {"bare", bare, bareLater}, {"zoomed", room, zoomed}}) {
+  for (const auto& [name, from, to] : {std::tuple{"dark", room, dark},
+                                       {"dark before", dark, turned},
+                                       {"blurred", room, blurred},
+                                       {"bare", bare, bareLater},
+                                       {"zoomed", room, zoomed}}) {
     EXPECT_FALSE(between(from, to)) << name;
   }
 }

@@ -1,11 +1,10 @@
-#include "platform/sensors/PoseFusion.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
 
 #include "platform/sensors/DevicePose.h"
+#include "platform/sensors/PoseFusion.h"
 #include "support/SimulatedTime.h"
 
 namespace {
@@ -27,7 +26,12 @@ TEST(PoseFusionTest, ASteadiedHeadingFollowsTheCompassSlowlyAtAnyRate) {
   for (const double rate : {5.0, 10.0, 50.0}) {
     PoseFusion fusion;
     double heading = 0;
-    for (double t = 0; t <= 4.0 + 1e-9; t += 1 / rate) {
+    // The first readings are averaged; after a while each takes its share.
+    for (double t = 0; t < 10; t += 1 / rate) {
+      fusion.pictureTurned(t);
+      heading = fusion.correctHeading(heading, 0, t);
+    }
+    for (double t = 10; t <= 14.0 + 1e-9; t += 1 / rate) {
       fusion.pictureTurned(t);
       heading = fusion.correctHeading(heading, 10, t);
     }
