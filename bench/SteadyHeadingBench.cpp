@@ -68,11 +68,14 @@ const std::vector<Case>& cases() {
   const auto tilt = [](double t) {
     return TruePose{40, 15 * std::sin(2 * std::numbers::pi * t / 5)};
   };
-  static const std::vector<Case> all = {
-      {"still", still},          {"pan", pan},
-      {"shake", shake},          {"tilt", tilt},
-      {"still_figure", still, true, true}, {"pan_figure", pan, true, true},
-      {"pan_no_compass", pan, false}, {"shake_no_compass", shake, false}};
+  static const std::vector<Case> all = {{"still", still},
+                                        {"pan", pan},
+                                        {"shake", shake},
+                                        {"tilt", tilt},
+                                        {"still_figure", still, true, true},
+                                        {"pan_figure", pan, true, true},
+                                        {"pan_no_compass", pan, false},
+                                        {"shake_no_compass", shake, false}};
   return all;
 }
 
@@ -245,8 +248,8 @@ void rotationEstimate(benchmark::State& state, cv::Size size) {
 
 [[maybe_unused]] const bool kRegistered = [] {
   for (const Case& c : cases()) {
-    benchmark::RegisterBenchmark((std::string("BM_SteadyHeading/") + c.name).c_str(),
-                                 steadyHeading, c)
+    benchmark::RegisterBenchmark((std::string("BM_SteadyHeading/") + c.name).c_str(), steadyHeading,
+                                 c)
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
   }

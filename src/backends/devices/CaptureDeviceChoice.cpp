@@ -19,6 +19,12 @@ std::shared_ptr<platform::CaptureDevice> cameraFor(const std::string& choice,
   return steadying(std::make_shared<FfmpegCamera>(choice), fieldOfView);
 }
 
+std::shared_ptr<platform::CaptureDevice> roomSeenFrom(std::shared_ptr<platform::DevicePose> truth) {
+  return std::make_shared<SteadyingCamera>(
+      std::make_shared<VirtualRoomCamera>(VirtualRoomCamera::defaultPanorama(), std::move(truth)),
+      PanoramaView::fieldOfView);
+}
+
 std::shared_ptr<platform::CaptureDevice> steadying(
     std::shared_ptr<platform::CaptureVideoDevice> camera, std::optional<double> fieldOfView) {
   const double degrees = fieldOfView.value_or(SteadyingCamera::kWebcamFieldOfView);

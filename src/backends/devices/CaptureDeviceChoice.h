@@ -8,6 +8,7 @@
 
 #include "platform/capture/CaptureDevice.h"
 #include "platform/capture/CaptureVideoDevice.h"
+#include "platform/sensors/DevicePose.h"
 
 namespace devices {
 
@@ -26,6 +27,9 @@ struct CaptureDeviceOptions {
 // A real camera (a device or a file) turns the device pose as its picture turns.
 std::shared_ptr<platform::CaptureDevice> cameraFor(const std::string& choice,
                                                    std::optional<double> fieldOfView = {});
+// The virtual room seen from a true pose, its picture turning the device pose as a real
+// camera's does (its field of view is known).
+std::shared_ptr<platform::CaptureDevice> roomSeenFrom(std::shared_ptr<platform::DevicePose> truth);
 // A real camera that turns the device pose as its picture turns.
 std::shared_ptr<platform::CaptureDevice> steadying(
     std::shared_ptr<platform::CaptureVideoDevice> camera, std::optional<double> fieldOfView);

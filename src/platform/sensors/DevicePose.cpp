@@ -94,6 +94,23 @@ void DevicePose::readGravity(double x, double y, double z) {
   if (blended > 0) g = Gravity{gx / blended, gy / blended, gz / blended};
 }
 
+void DevicePose::scriptHeading(double degrees) {
+  if (!std::isfinite(degrees)) {
+    ignore(ignoringHeading_, "heading");
+    return;
+  }
+  const double now = Clock::now();
+  std::lock_guard lock(mutex_);
+  if (fusion_.steadied(now) && lastScripted_) {
+    keepHeading(pose_.heading + signedDegrees(degrees - *lastScripted_));
+  } else {
+    keepHeading(degrees);
+  }
+  lastScripted_ = degrees;
+  drive_.drivers |= kScript;
+  ignoringHeading_ = false;
+}
+
 void DevicePose::markDriven(Driver driver) {
   std::lock_guard lock(mutex_);
   drive_.drivers |= driver;

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "platform/sensors/PoseFusion.h"
 
@@ -40,7 +41,7 @@ class DevicePose {
   void setGravity(double x, double y, double z);
 
   // What moved the pose, a bit each.
-  enum Driver : unsigned { kPicture = 1, kCompass = 2, kKeys = 4 };
+  enum Driver : unsigned { kPicture = 1, kCompass = 2, kKeys = 4, kScript = 8 };
   // A turn the camera's picture shows: heading and gravity follow it at once, and for a while
   // the sensors' readings only correct their drift.
   void turn(const DeviceTurn& turn);
@@ -48,6 +49,9 @@ class DevicePose {
   // it a slow correction (PoseFusion). Not finite numbers are ignored, as for the setters.
   void readHeading(double degrees);
   void readGravity(double x, double y, double z);
+  // A script's heading (a scenario's): the heading, or while the picture steadies the pose a turn
+  // by as much as the script turned since its last heading, as the keys add theirs.
+  void scriptHeading(double degrees);
   // The keys or the mouse turned the device (with the setters).
   void markDriven(Driver driver);
   // What drove the pose since the last call; and the picture's whole turn since the start, not
@@ -73,6 +77,7 @@ class DevicePose {
   Pose pose_;
   PoseFusion fusion_;
   Drive drive_;
+  std::optional<double> lastScripted_;
   bool ignoringHeading_ = false;
   bool ignoringGravity_ = false;
   bool calibrationNeeded_ = false;
