@@ -41,7 +41,7 @@ constexpr double kCompassNoise = 3;
 constexpr double kSpike = 20;
 constexpr double kSpikeEvery = 2.3;  // seconds between spikes, one reading long
 constexpr double kRadians = std::numbers::pi / 180.0;
-const cv::Size kPicture(480, 360);
+const cv::Size kPicture(360, 480);  // the upright picture the app asks of its camera
 
 struct TruePose {
   double heading;  // degrees, not wrapped

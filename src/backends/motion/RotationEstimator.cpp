@@ -16,9 +16,12 @@ constexpr int kGridColumns = 16;
 constexpr int kGridRows = 12;
 constexpr int kMargin = 8;  // corners this near the edge may leave the next frame
 // A tracked corner off the fitted turn by more than this (radians, about a reduced pixel) moves
-// on its own; half or more have to agree.
+// on its own; this share of them at least has to agree.
 constexpr double kTolerance = 0.004;
-constexpr double kAgreeingShare = 0.4;
+constexpr double kAgreeingShare = 0.25;
+// Those that agree have to come from this many of the grid's columns (a third of the picture's
+// width): a person walking by fills one or two, the room all of them.
+constexpr int kAgreeingColumns = 5;
 constexpr double kDegrees = 180.0 / std::numbers::pi;
 
 std::vector<cv::Point2f> gridCorners(const cv::Mat& image) {
@@ -76,14 +79,18 @@ std::optional<platform::DeviceTurn> RotationEstimator::turnBetween(const Frame& 
   cv::calcOpticalFlowPyrLK(from.image, to, from.corners, tracked, found, errors, cv::Size(15, 15),
                            2);
   std::vector<cv::Vec3d> before, after;
+  std::vector<int> columns;
   const cv::Rect inside(0, 0, to.cols, to.rows);
   for (std::size_t i = 0; i < tracked.size(); ++i) {
     if (!found[i] || !inside.contains(cv::Point(tracked[i]))) continue;
+    columns.push_back(
+        static_cast<int>(from.corners[i].x * kGridColumns / static_cast<float>(to.cols)));
     before.push_back(direction(from.corners[i], to.size()));
     after.push_back(direction(tracked[i], to.size()));
   }
   if (static_cast<int>(before.size()) < kFewestCorners) return std::nullopt;
-  const auto fit = fitRotation(before, after, kTolerance, kAgreeingShare);
+  const auto fit =
+      fitRotation(before, after, columns, kTolerance, kAgreeingShare, kAgreeingColumns);
   if (!fit) return std::nullopt;
   // The room turns against the camera: its small rotation (x, y, z: about the picture's right,
   // down and forward axes) taken back to the camera's yaw, pitch and roll.
@@ -98,13 +105,36 @@ std::optional<platform::DeviceTurn> RotationEstimator::turnBetween(const Frame& 
 
 std::optional<platform::DeviceTurn> RotationEstimator::next(const cv::Mat& luma) {
   Frame frame = reduced(luma);
-  std::optional<platform::DeviceTurn> turn;
-  if (previous_ && !previous_->corners.empty() && !frame.corners.empty() &&
-      previous_->image.size() == frame.image.size()) {
-    turn = turnBetween(*previous_, frame.image);
+  const bool comparable =
+      previous_ && !previous_->corners.empty() && previous_->image.size() == frame.image.size();
+  std::optional<platform::DeviceTurn> measured;
+  if (comparable && !frame.corners.empty()) measured = turnBetween(*previous_, frame.image);
+  if (measured) {
+    // Since the last good frame, less what was assumed for the frames passed over.
+    const double frames = passedOver_ + 1.0;
+    const platform::DeviceTurn turn{measured->yaw - assumed_.yaw, measured->pitch - assumed_.pitch,
+                                    measured->roll - assumed_.roll};
+    rate_ = platform::DeviceTurn{measured->yaw / frames, measured->pitch / frames,
+                                 measured->roll / frames};
+    previous_ = std::move(frame);
+    passedOver_ = 0;
+    assumed_ = {};
+    return turn;
+  }
+  // A frame that cannot be followed right after ones that could (a hand sweeping past, a blur)
+  // is passed over: the turn goes on at the rate it had, and the next frame is compared with
+  // the last good one, which takes back what was assumed.
+  if (comparable && rate_ && passedOver_ < kLongestGap) {
+    ++passedOver_;
+    assumed_ = {assumed_.yaw + rate_->yaw, assumed_.pitch + rate_->pitch,
+                assumed_.roll + rate_->roll};
+    return rate_;
   }
   previous_ = std::move(frame);
-  return turn;
+  passedOver_ = 0;
+  assumed_ = {};
+  rate_.reset();
+  return std::nullopt;
 }
 
 }  // namespace motion

@@ -21,8 +21,9 @@ class RotationEstimator {
   // `fieldOfView`: degrees across the picture's width.
   explicit RotationEstimator(double fieldOfView) : fieldOfView_(fieldOfView) {}
 
-  // The camera's turn from the frame given before to this one (8-bit luma of any size); none
-  // for the first frame and whenever either frame cannot tell.
+  // The camera's turn from the frame given before to this one (8-bit luma of any size); for a
+  // few frames that cannot tell in a run of ones that could, the turn of the last (taken back
+  // by the next that can, compared with the last good one); else none.
   std::optional<platform::DeviceTurn> next(const cv::Mat& luma);
 
   // What the estimator measures by: a frame has to light up and show this much.
@@ -42,8 +43,14 @@ class RotationEstimator {
   // Where a picture point lies seen from the camera, as a unit vector.
   cv::Vec3d direction(cv::Point2f point, cv::Size size) const;
 
+  // Frames passed over, at most this many in a row.
+  static constexpr int kLongestGap = 8;
+
   double fieldOfView_;
-  std::optional<Frame> previous_;
+  std::optional<Frame> previous_;  // the last frame that could be followed
+  int passedOver_ = 0;
+  std::optional<platform::DeviceTurn> rate_;  // a frame's turn, while frames follow
+  platform::DeviceTurn assumed_;              // the turn assumed for the frames passed over
 };
 
 }  // namespace motion

@@ -298,7 +298,8 @@ class PoseEvents {
     nlohmann::json drivers = nlohmann::json::array();
     for (const auto& [bit, name] : {std::pair{platform::DevicePose::kPicture, "picture"},
                                     {platform::DevicePose::kCompass, "compass"},
-                                    {platform::DevicePose::kKeys, "keys"}}) {
+                                    {platform::DevicePose::kKeys, "keys"},
+                                    {platform::DevicePose::kScript, "scenario"}}) {
       if (drive.drivers & bit) drivers.push_back(name);
     }
     const auto round = [](double v) { return std::round(v * 1000) / 1000; };

@@ -13,7 +13,7 @@ namespace {
 
 using motion::RotationEstimator;
 
-const cv::Size kPicture(480, 360);
+const cv::Size kPicture(360, 480);  // the upright picture the app asks of its camera
 
 class RotationEstimatorTest : public ::testing::Test {
  protected:
@@ -82,7 +82,7 @@ TEST_F(RotationEstimatorTest, FramesThatCannotBeFollowedGiveNoTurn) {
   cv::randn(bare, 120, 3);
   cv::randn(bareLater, 120, 3);
   cv::Mat zoomed;
-  cv::resize(room(cv::Rect(40, 30, 400, 300)), zoomed, kPicture);
+  cv::resize(room(cv::Rect(30, 40, 300, 400)), zoomed, kPicture);
   for (const auto& [name, from, to] : {std::tuple{"dark", room, dark},
                                        {"dark before", dark, turned},
                                        {"blurred", room, blurred},
@@ -92,11 +92,34 @@ TEST_F(RotationEstimatorTest, FramesThatCannotBeFollowedGiveNoTurn) {
   }
 }
 
+// A hand passing in front of the lens for a few frames of a pan: the turn goes on at its rate
+// and the first frame seen again settles it, so nothing of the pan is lost; a longer darkness
+// ends the estimates.
+TEST_F(RotationEstimatorTest, AShortGapInAPanLosesNothingOfIt) {
+  RotationEstimator estimator(devices::PanoramaView::fieldOfView(kPicture));
+  double turned = 0;
+  int told = 0;
+  for (int frame = 0; frame <= 20; ++frame) {
+    cv::Mat luma = view(30 + frame);
+    if (frame >= 8 && frame < 11) luma = cv::Mat(kPicture, CV_8UC1, cv::Scalar(10));
+    if (const auto turn = estimator.next(luma)) {
+      turned += turn->yaw;
+      ++told;
+    }
+  }
+  EXPECT_EQ(told, 20);
+  EXPECT_NEAR(turned, 20, 0.2);
+  for (int frame = 0; frame < 12; ++frame)
+    estimator.next(cv::Mat(kPicture, CV_8UC1, cv::Scalar(10)));
+  EXPECT_FALSE(estimator.next(cv::Mat(kPicture, CV_8UC1, cv::Scalar(10))));
+  EXPECT_FALSE(estimator.next(view(60))) << "a first frame again after the darkness";
+}
+
 TEST_F(RotationEstimatorTest, AFigureCrossingThePictureDoesNotTurnIt) {
   cv::Mat with = view(80), later = view(80);
   // A dark figure a fifth of the picture wide, walking across.
-  cv::rectangle(with, cv::Rect(150, 60, 96, 300), cv::Scalar(20), cv::FILLED);
-  cv::rectangle(later, cv::Rect(170, 60, 96, 300), cv::Scalar(20), cv::FILLED);
+  cv::rectangle(with, cv::Rect(110, 100, 72, 380), cv::Scalar(20), cv::FILLED);
+  cv::rectangle(later, cv::Rect(126, 100, 72, 380), cv::Scalar(20), cv::FILLED);
   const auto turn = between(with, later);
   ASSERT_TRUE(turn);
   EXPECT_NEAR(turn->yaw, 0, 0.05);
