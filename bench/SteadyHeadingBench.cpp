@@ -253,7 +253,7 @@ void rotationEstimate(benchmark::State& state, cv::Size size) {
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
   }
-  for (const cv::Size size : {cv::Size(480, 360), cv::Size(1280, 720), cv::Size(1920, 1080)}) {
+  for (const cv::Size size : {kPicture, cv::Size(1280, 720), cv::Size(1920, 1080)}) {
     benchmark::RegisterBenchmark(("BM_RotationEstimate/" + std::to_string(size.width) + "x" +
                                   std::to_string(size.height) + "/one_thread")
                                      .c_str(),
