@@ -8,10 +8,10 @@ namespace devices {
 
 SteadyingCamera::SteadyingCamera(std::shared_ptr<platform::CaptureVideoDevice> camera,
                                  FieldOfView fieldOfView)
-    : camera_(std::move(camera)), fieldOfView_(std::move(fieldOfView)) {}
+    : WrappingCamera(std::move(camera)), fieldOfView_(std::move(fieldOfView)) {}
 
 cv::Mat SteadyingCamera::captureFrame(cv::Size size) {
-  cv::Mat frame = camera_->captureFrame(size);
+  cv::Mat frame = camera().captureFrame(size);
   cv::Mat luma;
   cv::cvtColor(frame, luma, cv::COLOR_BGR2GRAY);
   follow(luma);
@@ -20,7 +20,7 @@ cv::Mat SteadyingCamera::captureFrame(cv::Size size) {
 
 std::shared_ptr<platform::CapturePixelBuffer> SteadyingCamera::capturePixelBuffer(
     cv::Size size, std::uint32_t pixelFormat) {
-  auto buffer = camera_->capturePixelBuffer(size, pixelFormat);
+  auto buffer = camera().capturePixelBuffer(size, pixelFormat);
   if (!buffer) return buffer;
   buffer->lockBaseAddress();
   if (buffer->isPlanar()) {

@@ -5,8 +5,8 @@
 #include <mutex>
 #include <opencv2/core.hpp>
 
+#include "backends/devices/WrappingCamera.h"
 #include "backends/motion/RotationEstimator.h"
-#include "platform/capture/CaptureVideoDevice.h"
 
 namespace devices {
 
@@ -15,7 +15,7 @@ namespace devices {
 // and the turn it finds turns the pose of the platform installed at that moment, the compass
 // and the accelerometer then only correcting the drift (platform::PoseFusion). Otherwise it is
 // the camera it wraps.
-class SteadyingCamera : public platform::CaptureVideoDevice {
+class SteadyingCamera : public WrappingCamera {
  public:
   // The degrees across a picture's width for its size.
   using FieldOfView = std::function<double(cv::Size)>;
@@ -25,11 +25,6 @@ class SteadyingCamera : public platform::CaptureVideoDevice {
   // What a webcam shows across the upright picture the app asks of it, cut from its wider one.
   static constexpr double kWebcamFieldOfView = 30;
 
-  std::string localizedName() const override { return camera_->localizedName(); }
-  platform::Problem open() override { return camera_->open(); }
-  double deliveryInterval() const override { return camera_->deliveryInterval(); }
-  void beginDelivery() override { camera_->beginDelivery(); }
-  void endDelivery() override { camera_->endDelivery(); }
   cv::Mat captureFrame(cv::Size size) override;
   std::shared_ptr<platform::CapturePixelBuffer> capturePixelBuffer(
       cv::Size size, std::uint32_t pixelFormat) override;
@@ -37,7 +32,6 @@ class SteadyingCamera : public platform::CaptureVideoDevice {
  private:
   void follow(const cv::Mat& luma);
 
-  std::shared_ptr<platform::CaptureVideoDevice> camera_;
   FieldOfView fieldOfView_;
   std::mutex mutex_;  // guards estimator_ and fieldSize_: one frame followed at a time
   motion::RotationEstimator estimator_{kWebcamFieldOfView};
