@@ -1,7 +1,7 @@
 # Debian's per-module OpenCV packages ship headers and libraries but no CMake config (that
-# comes with the all-modules package), so the four modules are found by hand.
+# comes with the all-modules package), so the five modules are found by hand.
 find_path(OPENCV_INCLUDE_DIR opencv2/core.hpp PATH_SUFFIXES opencv4 REQUIRED)
-foreach(module core imgproc imgcodecs videoio)
+foreach(module core imgproc imgcodecs videoio video)
   find_library(OPENCV_LIB_${module} opencv_${module} REQUIRED)
   add_library(opencv_${module} UNKNOWN IMPORTED)
   set_target_properties(opencv_${module} PROPERTIES
@@ -11,3 +11,4 @@ endforeach()
 target_link_libraries(opencv_imgproc INTERFACE opencv_core)
 target_link_libraries(opencv_imgcodecs INTERFACE opencv_imgproc)
 target_link_libraries(opencv_videoio INTERFACE opencv_imgcodecs)
+target_link_libraries(opencv_video INTERFACE opencv_imgproc)

@@ -4,17 +4,32 @@
 #include <fstream>
 
 #include "backends/devices/FfmpegCamera.h"
+#include "backends/devices/SteadyingCamera.h"
 #include "backends/devices/VirtualRoomCamera.h"
 #include "backends/devices/WavFileMicrophone.h"
 
 namespace devices {
 
-std::shared_ptr<platform::CaptureDevice> cameraFor(const std::string& choice) {
+std::shared_ptr<platform::CaptureDevice> cameraFor(const std::string& choice,
+                                                   std::optional<double> fieldOfView) {
   if (choice == "none") return nullptr;
   if (choice.empty() || choice == "virtual") {
     return std::make_shared<VirtualRoomCamera>(VirtualRoomCamera::defaultPanorama());
   }
-  return std::make_shared<FfmpegCamera>(choice);
+  return steadying(std::make_shared<FfmpegCamera>(choice), fieldOfView);
+}
+
+std::shared_ptr<platform::CaptureDevice> roomSeenFrom(std::shared_ptr<platform::DevicePose> truth) {
+  return std::make_shared<SteadyingCamera>(
+      std::make_shared<VirtualRoomCamera>(VirtualRoomCamera::defaultPanorama(), std::move(truth)),
+      PanoramaView::fieldOfView);
+}
+
+std::shared_ptr<platform::CaptureDevice> steadying(
+    std::shared_ptr<platform::CaptureVideoDevice> camera, std::optional<double> fieldOfView) {
+  const double degrees = fieldOfView.value_or(SteadyingCamera::kWebcamFieldOfView);
+  return std::make_shared<SteadyingCamera>(std::move(camera),
+                                           [degrees](cv::Size) { return degrees; });
 }
 
 std::shared_ptr<platform::CaptureDevice> microphoneFor(const std::string& choice) {

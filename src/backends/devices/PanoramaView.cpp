@@ -28,6 +28,11 @@ constexpr double kFocalFor360 = 308.3;
 
 }  // namespace
 
+double PanoramaView::fieldOfView(cv::Size pictureSize) {
+  const double focal = kFocalFor360 * std::min(pictureSize.width, pictureSize.height) / 360.0;
+  return 2 * std::atan(pictureSize.width / 2.0 / focal) * 180.0 / kPi;
+}
+
 void PanoramaView::render(cv::Size pictureSize, double heading, double pitch, cv::Mat& view) {
   if (pictureSize != pictureSize_ || pitch != pitch_ || relativeColumns_.empty()) {
     aim(pictureSize, pitch);

@@ -20,6 +20,9 @@ class PanoramaView {
   explicit PanoramaView(cv::Mat panorama, int pixelsPerSample = 1)
       : panorama_(std::move(panorama)), pixelsPerSample_(pixelsPerSample) {}
 
+  // The degrees across a view's width.
+  static double fieldOfView(cv::Size pictureSize);
+
   // The view `pictureSize` whole-picture pixels large (the samples of a half-resolution view
   // cover it); `view` keeps its pixels if it has the size and type already.
   void render(cv::Size pictureSize, double heading, double pitch, cv::Mat& view);

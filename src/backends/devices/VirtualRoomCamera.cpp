@@ -25,7 +25,13 @@ std::filesystem::path VirtualRoomCamera::defaultPanorama() {
   return platform::Bundle::main().resourcePath() / "room" / "panorama.png";
 }
 
-VirtualRoomCamera::VirtualRoomCamera(std::filesystem::path panorama) : path_(std::move(panorama)) {}
+VirtualRoomCamera::VirtualRoomCamera(std::filesystem::path panorama,
+                                     std::shared_ptr<platform::DevicePose> seenFrom)
+    : path_(std::move(panorama)), seenFrom_(std::move(seenFrom)) {}
+
+platform::DevicePose::Pose VirtualRoomCamera::seenPose() const {
+  return seenFrom_ ? seenFrom_->pose() : platform::DevicePose::current()->pose();
+}
 
 platform::Problem VirtualRoomCamera::open() {
   if (!panorama_.empty()) return platform::Problem::none();
@@ -49,7 +55,7 @@ PanoramaView& VirtualRoomCamera::colourView() {
 }
 
 cv::Mat VirtualRoomCamera::captureFrame(cv::Size size) {
-  cv::Mat picture = render(size, platform::DevicePose::current()->pose());
+  cv::Mat picture = render(size, seenPose());
   colourNoise_.addTo(picture, colourNoise_.nextPattern());
   return picture;
 }
@@ -67,7 +73,7 @@ std::shared_ptr<platform::CapturePixelBuffer> VirtualRoomCamera::capturePixelBuf
     return nullptr;
   }
   PlanarRoom& room = planarRoom(pixelFormat);
-  const platform::DevicePose::Pose pose = platform::DevicePose::current()->pose();
+  const platform::DevicePose::Pose pose = seenPose();
   const StillViews::View view{pose.heading, pitchOf(pose), size, pixelFormat};
   const std::size_t noise = planarFrames_->noise.nextPattern();
   auto buffer = frameBuffer(size, pixelFormat);

@@ -28,7 +28,9 @@ class VirtualRoomCamera : public platform::CaptureVideoDevice {
   // The committed room panorama of the resource folder.
   static std::filesystem::path defaultPanorama();
 
-  explicit VirtualRoomCamera(std::filesystem::path panorama);
+  // Seen from `seenFrom`, or from the installed platform's device pose when none is given.
+  explicit VirtualRoomCamera(std::filesystem::path panorama,
+                             std::shared_ptr<platform::DevicePose> seenFrom = nullptr);
 
   std::string localizedName() const override { return "Virtual room camera"; }
   // Loads the panorama; says so when it cannot.
@@ -93,6 +95,7 @@ class VirtualRoomCamera : public platform::CaptureVideoDevice {
   };
 
   const cv::Mat& loadedPanorama() const;
+  platform::DevicePose::Pose seenPose() const;
   PanoramaView& colourView();
   PlanarRoom& planarRoom(std::uint32_t pixelFormat);
   // A buffer for the next frame: a spare one given back by the app when there is one.
@@ -100,6 +103,7 @@ class VirtualRoomCamera : public platform::CaptureVideoDevice {
                                                             std::uint32_t pixelFormat);
 
   std::filesystem::path path_;
+  std::shared_ptr<platform::DevicePose> seenFrom_;
   cv::Mat panorama_;
   std::optional<PanoramaView> colourView_;
   std::shared_ptr<PlanarFrames> planarFrames_ = std::make_shared<PlanarFrames>();

@@ -199,11 +199,11 @@ void IioSensors::poll() {
   pose_->setHeadingCalibrationNeeded(figureEightWanted_);
   filter_.update(now, acceleration, field, rotation);
   if (const auto gravity = filter_.gravity(); gravity && measuresGravity) {
-    pose_->setGravity((*gravity)[0], (*gravity)[1], (*gravity)[2]);
+    pose_->readGravity((*gravity)[0], (*gravity)[1], (*gravity)[2]);
   }
   // A gyroscope alone would drift, and undo the keys' turns: the heading is the field's.
   if (const auto heading = filter_.heading(); heading && magnetometer_) {
-    pose_->setHeading(*heading);
+    pose_->readHeading(*heading);
   }
   if (unsaved_ && now - savedAt_ >= kSavingEvery) saveCalibration();
 }

@@ -22,7 +22,8 @@ int runProgram(const LaunchOptions& options, int argc, char** argv) {
   platform::Executor::install(executor);
   platform::Bundle::configure(platform::Bundle::defaultResourceDir(), options.language);
   qtbackend::QtDesktop toolkit(
-      argc, argv, executor, options.configDir, {options.camera, options.microphone},
+      argc, argv, executor, options.configDir,
+      {options.camera, options.microphone, options.cameraFieldOfView},
       sensors::sensorChoiceNamed(options.sensors).value_or(sensors::SensorChoice::Auto));
   // Opened on the journal, the window looks back at sessions rather than hunting: it keeps
   // no session of its own, which would only list an empty one first.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <optional>
 
 #include "app/SVApplication.h"
 #include "backends/devices/CaptureDeviceChoice.h"
@@ -17,6 +18,7 @@
 #include "platform/exec/SimulatedExecutor.h"
 #include "platform/exec/Timer.h"
 #include "platform/media/PlayedSounds.h"
+#include "platform/sensors/DevicePose.h"
 #include "platform/system/Bundle.h"
 #include "platform/system/Format.h"
 #include "platform/system/Log.h"
@@ -26,6 +28,7 @@
 #include "programs/headless/EventLog.h"
 #include "programs/headless/FaultInjector.h"
 #include "programs/headless/HeadlessPlatform.h"
+#include "programs/headless/NoisySensors.h"
 #include "programs/headless/OutputFolder.h"
 #include "programs/headless/OutputLosses.h"
 #include "programs/headless/RunMovie.h"
@@ -153,21 +156,32 @@ double startDate(const LaunchOptions& options) {
 
 // The platform of a run: nothing is played (the speech goes to speech/ as WAV files), the
 // devices the options name capture, broken as the scenario's faults say.
+// The camera the options name; the room seen from a scenario's true pose when it reads the
+// sensors with noise.
+std::shared_ptr<platform::CaptureDevice> runCamera(
+    const LaunchOptions& options, const std::shared_ptr<platform::DevicePose>& truth) {
+  if (truth && (options.camera.empty() || options.camera == "virtual")) {
+    return devices::roomSeenFrom(truth);
+  }
+  return devices::cameraFor(options.camera, options.cameraFieldOfView);
+}
+
 std::shared_ptr<HeadlessPlatform> runPlatform(const LaunchOptions& options, const Drawing& drawing,
                                               const OutputFolder& folder, FaultInjector& faults,
                                               const std::shared_ptr<ScenarioMicrophone>& microphone,
-                                              EventLog& events, OutputLosses& losses) {
+                                              EventLog& events, OutputLosses& losses,
+                                              const std::shared_ptr<platform::DevicePose>& truth) {
   auto defaults =
       std::make_shared<platform::UserDefaults>(std::make_shared<platform::JsonFileDefaultsStorage>(
           folder.config / "defaults.json",
           [&losses](const std::string& why) { losses.lost("settings file", why); }));
   return std::make_shared<HeadlessPlatform>(
-      HeadlessPlatform::Setup{folder.out,
-                              folder.speech,
-                              std::move(defaults),
-                              {faults.camera(devices::cameraFor(options.camera)),
-                               chosenMicrophone(options, microphone)},
-                              drawing.renderView},
+      HeadlessPlatform::Setup{
+          folder.out,
+          folder.speech,
+          std::move(defaults),
+          {faults.camera(runCamera(options, truth)), chosenMicrophone(options, microphone)},
+          drawing.renderView},
       events, losses);
 }
 
@@ -261,6 +275,7 @@ struct Stage {
   HeadlessPlatform& platform;
   std::shared_ptr<ScenarioMicrophone> microphone;
   FaultInjector& faults;
+  std::shared_ptr<platform::DevicePose> truth;  // the scenario's pose, read with noise; or none
 };
 
 // Takes the window's snapshots every --snapshot-every seconds and at the scenario's moments.
@@ -294,6 +309,44 @@ class Snapshots {
   std::shared_ptr<platform::Timer> timer_;
 };
 
+// Once a second, where the device points and what turned it, for a run whose real camera's
+// picture turns the device: checkable without reading pixels.
+class PoseEvents {
+ public:
+  explicit PoseEvents(const Stage& stage)
+      : timer_(platform::Timer::scheduled(1.0, true, [&stage] { write(stage); })) {}
+  ~PoseEvents() { timer_->invalidate(); }
+  PoseEvents(const PoseEvents&) = delete;
+  PoseEvents& operator=(const PoseEvents&) = delete;
+
+  static bool wanted(const Stage& stage) {
+    const std::string& camera = stage.options.camera;
+    return stage.truth || (!camera.empty() && camera != "virtual" && camera != "none");
+  }
+
+ private:
+  static void write(const Stage& stage) {
+    auto& device = stage.platform.devicePose();
+    const auto pose = device.pose();
+    const auto drive = device.takeDrive();
+    nlohmann::json drivers = nlohmann::json::array();
+    for (const auto& [bit, name] : {std::pair{platform::DevicePose::kPicture, "picture"},
+                                    {platform::DevicePose::kCompass, "compass"},
+                                    {platform::DevicePose::kKeys, "keys"},
+                                    {platform::DevicePose::kScript, "scenario"}}) {
+      if (drive.drivers & bit) drivers.push_back(name);
+    }
+    const auto round = [](double v) { return std::round(v * 1000) / 1000; };
+    stage.events.write(
+        "pose", {{"heading", round(pose.heading)},
+                 {"gravity", {round(pose.gravity.x), round(pose.gravity.y), round(pose.gravity.z)}},
+                 {"picture_turn", round(drive.pictureYaw)},
+                 {"drivers", drivers}});
+  }
+
+  std::shared_ptr<platform::Timer> timer_;
+};
+
 // Plays the app from its launch to the end of the run, while the snapshots, the movie and the
 // progress follow it.
 void playApp(const Scenario& scenario, const Stage& stage) {
@@ -309,10 +362,18 @@ void playApp(const Scenario& scenario, const Stage& stage) {
       if (now < stage.options.seconds) stage.movie->show(window, now, stage.losses);
     });
   }
+  std::optional<PoseEvents> poseEvents;
+  if (PoseEvents::wanted(stage)) poseEvents.emplace(stage);
+  std::optional<NoisySensors> noisySensors;
+  if (stage.truth) {
+    noisySensors.emplace(*scenario.noise, stage.truth, stage.platform.devicePose(),
+                         stage.options.seed.value_or(0));
+  }
   RunProgress progress(stage.options.seconds);
   auto progressTimer = platform::Timer::scheduled(RunProgress::kEvery, true,
                                                   [&] { progress.show(stage.executor.now()); });
-  ScenarioPlayer player(scenario, app, stage.platform, stage.microphone, stage.events);
+  ScenarioPlayer player(scenario, app, stage.platform, stage.microphone, stage.events,
+                        stage.truth.get());
   player.start();
   stage.faults.start(stage.platform);
   app.launch();
@@ -374,7 +435,9 @@ bool HeadlessRunner::run(RunSummary* summary) {
   SystemLogEvents logEvents(events);
   auto microphone = std::make_shared<ScenarioMicrophone>();
   FaultInjector faults(scenario->faults, folder.out, events);
-  auto platform = runPlatform(options_, drawing_, folder, faults, microphone, events, losses);
+  const auto truth = scenario->noise ? std::make_shared<platform::DevicePose>() : nullptr;
+  auto platform =
+      runPlatform(options_, drawing_, folder, faults, microphone, events, losses, truth);
   platform::ScopedPlatform installedPlatform(platform);
   if (movie) movie->hear(platform::PlayedSounds::current());
   // The run is a launch of the app: its counts start afresh even when the process ran others.
@@ -382,7 +445,7 @@ bool HeadlessRunner::run(RunSummary* summary) {
   SVGhostSound::restart();
   const auto journal = openJournal(options_, folder.out, *executor, *platform);
   playApp(*scenario, {options_, drawing_, folder.out, *executor, events, losses, movie.get(),
-                      *platform, microphone, faults});
+                      *platform, microphone, faults, truth});
   const std::string video = movie ? movie->finish(executor->now(), losses) : "";
   endJournal(*journal, options_, folder.out, losses);
   if (drawing_.finishSnapshots) drawing_.finishSnapshots();

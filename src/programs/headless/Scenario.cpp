@@ -1,6 +1,7 @@
 #include "programs/headless/Scenario.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -110,6 +111,25 @@ Scenario::Pan parsePan(const json& pan) {
   if (pan.contains("degreesPerSecond")) {
     parsed.degreesPerSecond = number(pan, "degreesPerSecond", "sensors.pan");
   }
+  return parsed;
+}
+
+Scenario::SensorNoise parseNoise(const json& noise) {
+  if (!noise.is_object()) refuse("sensors.noise must be an object");
+  Scenario::SensorNoise parsed;
+  for (const auto& [key, field] : {std::pair{"compass", &Scenario::SensorNoise::compass},
+                                   {"spike", &Scenario::SensorNoise::spike},
+                                   {"spikeEvery", &Scenario::SensorNoise::spikeEvery},
+                                   {"rate", &Scenario::SensorNoise::rate},
+                                   {"lag", &Scenario::SensorNoise::lag}}) {
+    if (!noise.contains(key)) continue;
+    const double value = number(noise, key, "sensors.noise");
+    if (!std::isfinite(value) || value < 0)
+      refuse(std::string("sensors.noise.") + key + " must not be negative");
+    parsed.*field = value;
+  }
+  if (!(parsed.rate > 0 && parsed.rate <= 1000))
+    refuse("sensors.noise.rate must be above 0 and at most 1000");
   return parsed;
 }
 
@@ -266,6 +286,7 @@ Scenario parseDocument(const json& document, const std::filesystem::path& baseDi
     if (!sensors.is_object()) refuse("sensors must be an object");
     if (sensors.contains("pan")) scenario.pan = parsePan(sensors["pan"]);
     if (sensors.contains("samples")) scenario.samples = parseSamples(sensors["samples"]);
+    if (sensors.contains("noise")) scenario.noise = parseNoise(sensors["noise"]);
   }
   if (document.contains("actions")) {
     const json& actions = document["actions"];

@@ -23,6 +23,15 @@ struct Scenario {
     std::optional<double> heading;               // degrees
     std::optional<std::vector<double>> gravity;  // x, y, z in g
   };
+  // Sensors read with noise: the scenario's pose is then the truth the room is seen from, and
+  // the app's pose is what the camera's picture and these readings make of it.
+  struct SensorNoise {
+    double compass = 3;     // degrees, standard deviation of each compass reading
+    double spike = 20;      // degrees a spike adds
+    double spikeEvery = 0;  // seconds between spikes; 0: none
+    double rate = 10;       // readings a second
+    double lag = 0;         // seconds the readings are behind the truth
+  };
   enum class ActionKind { Tap, Segue, Back, Record, Share, Alert, LookAtGhost, Key };
   struct Action {
     double t = 0;
@@ -40,6 +49,7 @@ struct Scenario {
   };
 
   std::optional<Pan> pan;
+  std::optional<SensorNoise> noise;
   std::vector<Sample> samples;
   std::vector<Action> actions;
   std::vector<double> snapshots;

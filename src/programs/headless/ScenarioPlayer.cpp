@@ -18,10 +18,12 @@ constexpr double kPanStep = 0.1;
 }  // namespace
 
 ScenarioPlayer::ScenarioPlayer(Scenario scenario, SVApplication& app, HeadlessPlatform& platform,
-                               std::shared_ptr<ScenarioMicrophone> microphone, EventLog& events)
+                               std::shared_ptr<ScenarioMicrophone> microphone, EventLog& events,
+                               platform::DevicePose* truth)
     : scenario_(std::move(scenario)),
       app_(app),
       platform_(platform),
+      pose_(truth ? *truth : platform.devicePose()),
       microphone_(std::move(microphone)),
       events_(events) {}
 
@@ -42,10 +44,10 @@ void ScenarioPlayer::start() {
   };
   if (scenario_.pan) {
     const Scenario::Pan pan = *scenario_.pan;
-    platform_.devicePose().setHeading(std::fmod(pan.from + 360.0, 360.0));
+    pose_.scriptHeading(std::fmod(pan.from + 360.0, 360.0));
     pan_ = platform::Timer::scheduled(kPanStep, true, [this, origin, pan] {
       const double heading = pan.from + pan.degreesPerSecond * (platform::Clock::now() - origin);
-      platform_.devicePose().setHeading(std::fmod(std::fmod(heading, 360.0) + 360.0, 360.0));
+      pose_.scriptHeading(std::fmod(std::fmod(heading, 360.0) + 360.0, 360.0));
     });
   }
   for (const auto& sample : scenario_.samples) later(sample.t, [this, sample] { apply(sample); });
@@ -53,12 +55,12 @@ void ScenarioPlayer::start() {
 }
 
 void ScenarioPlayer::apply(const Scenario::Sample& sample) {
-  auto& device = platform_.devicePose();
+  auto& device = pose_;
   if (sample.heading) {
     // An explicit heading takes over from the pan and from following a ghost.
     if (pan_) pan_->invalidate();
     if (follow_) follow_->invalidate();
-    device.setHeading(*sample.heading);
+    device.scriptHeading(*sample.heading);
   }
   if (sample.gravity) {
     const auto& g = *sample.gravity;
@@ -76,7 +78,7 @@ void ScenarioPlayer::turnTowardsGhost() {
     if (!observer || observer->ghostList()->aList().empty()) continue;
     const double angle = observer->ghostList()->aList().front()->angle();
     // Upright, the line of sight points at bearing (360 - heading) degrees of the ghost model.
-    platform_.devicePose().setHeading(std::fmod(720.0 - angle * 180.0 / std::numbers::pi, 360.0));
+    pose_.scriptHeading(std::fmod(720.0 - angle * 180.0 / std::numbers::pi, 360.0));
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include "app/SVApplication.h"
 #include "platform/exec/Timer.h"
+#include "platform/sensors/DevicePose.h"
 #include "programs/headless/EventLog.h"
 #include "programs/headless/HeadlessPlatform.h"
 #include "programs/headless/Scenario.h"
@@ -19,9 +20,12 @@ namespace headless {
 // a reason when the step could not be done, e.g. the outlet is not on the screen shown then).
 class ScenarioPlayer {
  public:
-  // `platform` is the run's, installed while the player plays.
+  // `platform` is the run's, installed while the player plays. The scenario's pose goes to
+  // `truth` when there is one (the pose the room is seen from, its sensors read with noise),
+  // else to the platform's device.
   ScenarioPlayer(Scenario scenario, SVApplication& app, HeadlessPlatform& platform,
-                 std::shared_ptr<ScenarioMicrophone> microphone, EventLog& events);
+                 std::shared_ptr<ScenarioMicrophone> microphone, EventLog& events,
+                 platform::DevicePose* truth = nullptr);
   ~ScenarioPlayer();
   ScenarioPlayer(const ScenarioPlayer&) = delete;
   ScenarioPlayer& operator=(const ScenarioPlayer&) = delete;
@@ -42,6 +46,7 @@ class ScenarioPlayer {
   Scenario scenario_;
   SVApplication& app_;
   HeadlessPlatform& platform_;
+  platform::DevicePose& pose_;  // where the scenario's pose goes
   std::shared_ptr<ScenarioMicrophone> microphone_;
   EventLog& events_;
   std::shared_ptr<platform::Timer> pan_;

@@ -25,6 +25,7 @@ struct LaunchOptions {
   // virtual, a device (/dev/video0) or a video file; empty: the virtual room headless, the
   // machine's first webcam (else the virtual room) in the window.
   std::string camera;
+  std::optional<double> cameraFieldOfView;
   std::string microphone;           // empty: the scenario's; none; or a WAV file
   std::filesystem::path speechOut;  // where each utterance is written (default <out>/speech)
   bool listCameras = false;

@@ -101,6 +101,14 @@ OptionValue setVideoSize(LaunchOptions& options, const std::string& value) {
   return Taken;
 }
 
+OptionValue setCameraFieldOfView(LaunchOptions& options, const std::string& value) {
+  char* end = nullptr;
+  const double degrees = std::strtod(value.c_str(), &end);
+  if (value.empty() || *end != '\0' || !(degrees >= 10 && degrees <= 170)) return Refused;
+  options.cameraFieldOfView = degrees;
+  return Taken;
+}
+
 OptionValue setSensors(LaunchOptions& options, const std::string& value) {
   const auto& names = LaunchOptions::kSensorChoices;
   if (std::find(names.begin(), names.end(), value) == names.end()) return Refused;
@@ -180,6 +188,10 @@ std::vector<Option> optionTable(const std::vector<std::string>& languages) {
        "virtual, a camera device (/dev/video0) or a video file\n"
        "(default: virtual headless, the first webcam in the window)",
        named(&O::camera)},
+      {"--camera-fov", "DEGREES", Both,
+       "the degrees across a real camera's picture, by which its\n"
+       "picture's motion turns the view (default 30)",
+       setCameraFieldOfView, "a number of degrees from 10 to 170"},
       {"--list-cameras", "", Both, "list the camera devices of this machine and exit",
        flag(&O::listCameras)},
       {"--sensors", choices(O::kSensorChoices), Window,

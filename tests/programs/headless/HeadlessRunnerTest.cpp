@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -189,6 +190,36 @@ TEST_F(HeadlessRunnerTest, KeepsTheSessionsJournalTheSameForTheSameSeed) {
   EXPECT_EQ(last, "session_end");
   for (const char* event : {"question", "answer", "picture", "emf"})
     EXPECT_TRUE(events.count(event)) << event;
+}
+
+// The noisy-compass example pans at 10 degrees a second with a compass three degrees off and a
+// spike every 2.3 s: once the camera shows the room, the picture and the compass drive the pose,
+// told once a second, within two degrees or so of the truth (the compass alone strays by 20).
+TEST_F(HeadlessRunnerTest, NoisySensorsAreSteadiedByThePictureAndThePoseIsTold) {
+  LaunchOptions options;
+  options.headless = true;
+  options.seconds = 20;
+  options.outDir = root_ / "noisy";
+  options.scenarioFile = fs::path(UMBRASCOPE_SOURCE_DIR) / "examples" / "noisy-compass.json";
+  platform::Random::seed(3);
+  headless::HeadlessRunner runner(options);
+  ASSERT_TRUE(runner.run(nullptr));
+  std::ifstream in(options.outDir / "events.jsonl");
+  double last = 0;
+  int told = 0;
+  for (std::string line; std::getline(in, line);) {
+    const auto event = nlohmann::json::parse(line);
+    if (event["event"] != "pose") continue;
+    const double t = event["t"].get<double>();
+    EXPECT_GE(t - last, 1.0 - 1e-9) << "at most once a second";
+    last = t;
+    ++told;
+    if (t < 8) continue;  // the camera starts with the observer's screen
+    EXPECT_EQ(event["drivers"], nlohmann::json({"picture", "compass"})) << line;
+    const double error = std::remainder(event["heading"].get<double>() - 10 * t, 360.0);
+    EXPECT_LT(std::abs(error), 2.5) << line;
+  }
+  EXPECT_EQ(told, 20);
 }
 
 // What a run says on stderr when it refuses to start.

@@ -37,7 +37,8 @@ class ScenarioTest : public ::testing::Test {
 TEST_F(ScenarioTest, ReadsSensorsActionsAndSnapshots) {
   auto result = parse(R"({
     "sensors": {"pan": {"from": 90, "degreesPerSecond": 3},
-                "samples": [{"t": 5, "heading": 180}, {"t": 6, "gravity": [0, -0.9, 0.1]}]},
+                "samples": [{"t": 5, "heading": 180}, {"t": 6, "gravity": [0, -0.9, 0.1]}],
+                "noise": {"compass": 2.5, "spikeEvery": 3, "lag": 0.2}},
     "actions": [{"t": 10, "tap": "butCamera"}, {"t": 12, "segue": "cam2spirit"},
                 {"t": 13, "record": "question.wav"}, {"t": 20, "alert": 1},
                 {"t": 21, "lookAtGhost": true}, {"t": 22, "share": "com.example.follow"},
@@ -52,6 +53,12 @@ TEST_F(ScenarioTest, ReadsSensorsActionsAndSnapshots) {
   ASSERT_EQ(s.samples.size(), 2u);
   EXPECT_EQ(s.samples[0].heading, 180);
   EXPECT_FALSE(s.samples[1].heading);
+  ASSERT_TRUE(s.noise);
+  EXPECT_EQ(s.noise->compass, 2.5);
+  EXPECT_EQ(s.noise->spike, 20) << "what is not given keeps a phone's";
+  EXPECT_EQ(s.noise->spikeEvery, 3);
+  EXPECT_EQ(s.noise->rate, 10);
+  EXPECT_EQ(s.noise->lag, 0.2);
   ASSERT_EQ(s.actions.size(), 8u);
   EXPECT_EQ(s.actions[7].kind, Scenario::ActionKind::Key);
   EXPECT_EQ(s.actions[7].target, "Backtab");
@@ -130,6 +137,10 @@ TEST_F(ScenarioTest, MalformedScenariosAreRefusedNamingTheField) {
       {R"({"sensors": {"samples": [{"t": 3, "heading": "north"}]}})",
        "sensors.samples[0].heading must be a number, \"nan\", \"inf\" or \"-inf\""},
       {R"({"snapshots": [5, 1]})", "snapshots[1] goes backwards"},
+      {R"({"sensors": {"noise": 3}})", "sensors.noise must be an object"},
+      {R"({"sensors": {"noise": {"lag": -1}}})", "sensors.noise.lag must not be negative"},
+      {R"({"sensors": {"noise": {"rate": 0}}})",
+       "sensors.noise.rate must be above 0 and at most 1000"},
       {R"({"faults": {}})", "faults must be an array"},
       {R"({"faults": [{"t": 1, "fault": "meteor"}]})", "faults[0].fault: unknown fault 'meteor'"},
       {R"({"faults": [{"t": 1}]})", "faults[0].fault is missing"},

@@ -55,6 +55,9 @@ TEST(LaunchOptionsTest, RefusesBadOptionsNamingTheProblem) {
       {{"--video", "run.avi"}, "--video takes a file ending in .mp4 or .webp, not 'run.avi'"},
       {{"--video-size", "320x567"},
        "--video-size takes even WIDTHxHEIGHT from 16 to 4096, like 320x568, not '320x567'"},
+      {{"--camera-fov", "5"}, "--camera-fov takes a number of degrees from 10 to 170, not '5'"},
+      {{"--camera-fov", "60deg"},
+       "--camera-fov takes a number of degrees from 10 to 170, not '60deg'"},
   };
   for (const auto& [args, message] : cases) {
     auto result = LaunchOptions::parse(args, {"en", "fr"});
@@ -266,8 +269,8 @@ std::map<std::string, std::string> eachKey(const std::map<std::string, std::stri
 // A value each kind of option takes, by what --help calls it; a list of choices takes its first.
 std::string valueFor(const std::string& placeholder) {
   const std::map<std::string, std::string> values{
-      {"N", "3"},         {"S", "0.5"},        {"DIR", "out"},    {"ISO", "2026-12-13"},
-      {"SOURCE", "none"}, {"FILE", "run.mp4"}, {"WxH", "320x568"}};
+      {"N", "3"},         {"S", "0.5"},        {"DIR", "out"},     {"ISO", "2026-12-13"},
+      {"SOURCE", "none"}, {"FILE", "run.mp4"}, {"WxH", "320x568"}, {"DEGREES", "60"}};
   const auto found = values.find(placeholder);
   return found != values.end() ? found->second : placeholder.substr(0, placeholder.find('|'));
 }

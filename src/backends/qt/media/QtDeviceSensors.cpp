@@ -102,7 +102,7 @@ void QtDeviceSensors::compassChanged() {
   const QCompassReading* reading = compass_->reading();
   const auto pose = platform::DevicePose::current();
   const double azimuth = reading->azimuth();
-  if (std::isfinite(azimuth)) pose->setHeading(std::fmod(azimuth + 360.0, 360.0));
+  if (std::isfinite(azimuth)) pose->readHeading(std::fmod(azimuth + 360.0, 360.0));
   pose->setHeadingCalibrationNeeded(reading->calibrationLevel() < kCalibrated);
 }
 
@@ -118,8 +118,8 @@ void QtDeviceSensors::accelerationChanged() {
   }
   length = std::sqrt(length);
   if (length < 1e-6 || !std::isfinite(length)) return;
-  platform::DevicePose::current()->setGravity(gravity_[0] / length, gravity_[1] / length,
-                                              gravity_[2] / length);
+  platform::DevicePose::current()->readGravity(gravity_[0] / length, gravity_[1] / length,
+                                               gravity_[2] / length);
 }
 
 }  // namespace qtbackend

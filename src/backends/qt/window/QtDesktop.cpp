@@ -33,6 +33,7 @@ void turnDevice(double degrees, double tiltRadians) {
   const double tilt = std::asin(std::clamp(pose.gravity.z, -1.0, 1.0));
   const double t = std::clamp(tilt + tiltRadians, -0.6, 0.6);
   device->setGravity(0, -std::cos(t), std::sin(t));
+  device->markDriven(platform::DevicePose::kKeys);
 }
 
 bool turnByKey(int key) {
