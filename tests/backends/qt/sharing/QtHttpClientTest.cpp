@@ -91,6 +91,14 @@ TEST_F(QtHttpClientTest, AnAnswerCutAfterItsStatusIsNoAnswer) {
   }
 }
 
+// Under the sanitizers the peak is theirs: AddressSanitizer's quarantine keeps what was freed,
+// and ThreadSanitizer's shadow memory grows with every byte QtNetwork's thread reads and drops.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kPeakMemoryTellsTheClient = false;
+#else
+constexpr bool kPeakMemoryTellsTheClient = true;
+#endif
+
 // Three gigabytes streamed as they are sent, told or not told in advance: the client refuses
 // the answer at its bound, holding no more than that, and closes the connection before the end.
 TEST_F(QtHttpClientTest, AHugeAnswerIsRefusedAtTheBoundAndItsConnectionClosed) {
@@ -121,11 +129,9 @@ TEST_F(QtHttpClientTest, AHugeAnswerIsRefusedAtTheBoundAndItsConnectionClosed) {
     // ThreadSanitizer slows it, it keeps up with a loopback peer and reads (and drops) to the end.
     EXPECT_LT(sent, kHugeAnswerBytes) << "the connection stayed open";
 #endif
-#if !defined(__SANITIZE_ADDRESS__)  // whose quarantine keeps what was freed
-    if (peakKnown) {
+    if (kPeakMemoryTellsTheClient && peakKnown) {
       EXPECT_LT(peakRssKb() - before, 64 * 1024) << "kB more at the peak";
     }
-#endif
   }
 }
 
