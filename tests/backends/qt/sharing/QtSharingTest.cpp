@@ -291,8 +291,10 @@ TEST_F(QtSharingTest, ApplicationSchemesNobodyHandlesAreNotOpened) {
   EXPECT_FALSE(qtbackend::QtUrlOpener::openURL("not a url"));
 }
 
-// Where no browser can start, xdg-open would still answer that it opened a web page.
-TEST_F(QtSharingTest, WebAddressesAreNotOpenedWithoutABrowser) {
+// Where no browser can start, xdg-open would still answer that it opened a web page. The
+// environment is changed here, so no platform (whose sound threads read it) is made.
+TEST(QtUrlOpenerTest, WebAddressesAreNotOpenedWithoutABrowser) {
+  testing_support::ensureQtApplication();
   const testing_support::TemporaryFolder empty;
   // Nothing to run but xdg-open and no handler configured: a machine without a browser.
   std::error_code ec;
