@@ -196,7 +196,8 @@ std::optional<platform::Image> SVGhost::transform(std::int32_t w, std::int32_t h
     return platform::Image(blurred_->picture.pixels(), region.tl());
   }
   cv::Mat_<double> canvas(region.size(), 0.0);
-  g_ghost_(placement->source).copyTo(canvas(placed));
+  // At the very edge no column of the shape may be on the frame: only its black border is.
+  if (!placement->source.empty()) g_ghost_(placement->source).copyTo(canvas(placed));
   const platform::Image picture =
       platform::ImageFilters::gaussianBlur(*CIImageFromMat(canvas, region.tl()), kBlurRadius);
   blurred_ = BlurredShape{picture, placement->source, placed};

@@ -221,6 +221,22 @@ TEST_F(SVGhostTransformTest, AGhostMovingWithinOneStepIsDrawnWhereItStandsNow) {
   }
 }
 
+// A ghost leaving by a side passes a place where not one of its columns is on the frame yet
+// it is not off it (an even shape on a frame whose half-widths add up to an odd number): the
+// picture is then the black around its edge, never a copy of nothing.
+TEST_F(SVGhostTransformTest, AGhostAtTheFramesVeryEdgeIsDrawnWithoutItsShape) {
+  writeShape(figure());
+  runUntil(20);
+  int pictures = 0;
+  for (double bearing = -0.6; bearing <= 0.6; bearing += 0.0005) {
+    placeAtBearing(bearing);
+    std::optional<platform::Image> picture;
+    ASSERT_NO_THROW(picture = ghost_->transform(202, 160)) << bearing;
+    if (picture) ++pictures;
+  }
+  EXPECT_GT(pictures, 0);
+}
+
 TEST_F(SVGhostTransformTest, AGhostOffTheFrameGetsNoPictureAndNoDeformation) {
   writeShape(figure());
   placeAtBearing(0.9 * pi / 4);  // x is about -263: beyond a 200-pixel frame
