@@ -1,7 +1,5 @@
 #include "backends/devices/SteadyingCamera.h"
 
-#include <opencv2/imgproc.hpp>
-
 #include "platform/sensors/DevicePose.h"
 
 namespace devices {
@@ -12,9 +10,8 @@ SteadyingCamera::SteadyingCamera(std::shared_ptr<platform::CaptureVideoDevice> c
 
 cv::Mat SteadyingCamera::captureFrame(cv::Size size) {
   cv::Mat frame = camera().captureFrame(size);
-  cv::Mat luma;
-  cv::cvtColor(frame, luma, cv::COLOR_BGR2GRAY);
-  follow(luma);
+  // The estimator makes the frame grey once it has reduced it.
+  follow(frame);
   return frame;
 }
 
@@ -23,26 +20,21 @@ std::shared_ptr<platform::CapturePixelBuffer> SteadyingCamera::capturePixelBuffe
   auto buffer = camera().capturePixelBuffer(size, pixelFormat);
   if (!buffer) return buffer;
   buffer->lockBaseAddress();
-  if (buffer->isPlanar()) {
-    follow(buffer->planeMat(0));
-  } else {
-    cv::Mat luma;
-    cv::cvtColor(buffer->planeMat(0), luma, cv::COLOR_BGRA2GRAY);
-    follow(luma);
-  }
+  // A planar buffer's first plane is its luma; a packed one is BGRA.
+  follow(buffer->planeMat(0));
   buffer->unlockBaseAddress();
   return buffer;
 }
 
-void SteadyingCamera::follow(const cv::Mat& luma) {
+void SteadyingCamera::follow(const cv::Mat& picture) {
   std::optional<platform::DeviceTurn> turn;
   {
     std::lock_guard lock(mutex_);
-    if (luma.size() != fieldSize_) {
-      estimator_ = motion::RotationEstimator(fieldOfView_(luma.size()));
-      fieldSize_ = luma.size();
+    if (picture.size() != fieldSize_) {
+      estimator_ = motion::RotationEstimator(fieldOfView_(picture.size()));
+      fieldSize_ = picture.size();
     }
-    turn = estimator_.next(luma);
+    turn = estimator_.next(picture);
   }
   if (turn) platform::DevicePose::current()->turn(*turn);
 }

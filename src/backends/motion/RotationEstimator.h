@@ -21,10 +21,11 @@ class RotationEstimator {
   // `fieldOfView`: degrees across the picture's width.
   explicit RotationEstimator(double fieldOfView) : fieldOfView_(fieldOfView) {}
 
-  // The camera's turn from the frame given before to this one (8-bit luma of any size); for a
-  // few frames that cannot tell in a run of ones that could, the turn of the last (taken back
-  // by the next that can, compared with the last good one); else none.
-  std::optional<platform::DeviceTurn> next(const cv::Mat& luma);
+  // The camera's turn from the frame given before to this one (8-bit luma, BGR or BGRA of any
+  // size: colour is made grey only once reduced); for a few frames that cannot tell in a run of
+  // ones that could, the turn of the last (taken back by the next that can, compared with the
+  // last good one); else none.
+  std::optional<platform::DeviceTurn> next(const cv::Mat& picture);
 
   // What the estimator measures by: a frame has to light up and show this much.
   static constexpr double kDarkestMean = 24;      // mean luma
@@ -33,13 +34,15 @@ class RotationEstimator {
 
  private:
   struct Frame {
-    cv::Mat image;
+    std::vector<cv::Mat> pyramid;  // the reduced luma first, with its derivatives, and halves
     std::vector<cv::Point2f> corners;
+    const cv::Mat& image() const { return pyramid.front(); }
   };
 
-  // The reduced frame and its corners; no corners when it cannot be followed.
-  Frame reduced(const cv::Mat& luma) const;
-  std::optional<platform::DeviceTurn> turnBetween(const Frame& from, const cv::Mat& to) const;
+  // The reduced frame and its corners, into `frame`'s buffers; no corners when it cannot be
+  // followed.
+  void reduce(const cv::Mat& picture, Frame& frame);
+  std::optional<platform::DeviceTurn> turnBetween(const Frame& from, const Frame& to);
   // Where a picture point lies seen from the camera, as a unit vector.
   cv::Vec3d direction(cv::Point2f point, cv::Size size) const;
 
@@ -47,7 +50,14 @@ class RotationEstimator {
   static constexpr int kLongestGap = 8;
 
   double fieldOfView_;
-  std::optional<Frame> previous_;  // the last frame that could be followed
+  Frame previous_;  // the last frame that could be followed (no corners: none)
+  Frame current_;
+  // Buffers kept from frame to frame: a camera's frames are all of one size.
+  std::vector<cv::Mat> reductions_;
+  cv::Mat grey_, strength_;
+  std::vector<cv::Point2f> tracked_;
+  std::vector<unsigned char> found_;
+  std::vector<float> errors_;
   int passedOver_ = 0;
   std::optional<platform::DeviceTurn> rate_;  // a frame's turn, while frames follow
   platform::DeviceTurn assumed_;              // the turn assumed for the frames passed over

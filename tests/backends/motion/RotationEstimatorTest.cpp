@@ -21,11 +21,14 @@ class RotationEstimatorTest : public ::testing::Test {
 
   // The room's luma seen from a heading and a pitch (degrees).
   cv::Mat view(double heading, double pitch = 0) {
-    const double g = pitch * std::numbers::pi / 180.0;
     cv::Mat grey;
-    cv::cvtColor(room_.render(kPicture, {heading, {0, -std::cos(g), std::sin(g)}}), grey,
-                 cv::COLOR_BGR2GRAY);
+    cv::cvtColor(colourView(kPicture, heading, pitch), grey, cv::COLOR_BGR2GRAY);
     return grey;
+  }
+
+  cv::Mat colourView(cv::Size size, double heading, double pitch = 0) {
+    const double g = pitch * std::numbers::pi / 180.0;
+    return room_.render(size, {heading, {0, -std::cos(g), std::sin(g)}});
   }
 
   static std::optional<platform::DeviceTurn> between(const cv::Mat& from, const cv::Mat& to) {
@@ -56,6 +59,32 @@ TEST_F(RotationEstimatorTest, FindsTheTurnBetweenTwoViewsOfTheRoom) {
     EXPECT_NEAR(turn->yaw, c.turn, 0.05 + 0.01 * std::abs(c.turn)) << c.heading;
     EXPECT_NEAR(turn->pitch, c.raise, 0.1 + 0.02 * std::abs(c.raise)) << c.heading;
     EXPECT_NEAR(turn->roll, 0, 0.2) << c.heading;
+  }
+}
+
+// Frames as cameras give them: colour (made grey only once reduced) and larger than the working
+// picture (halved, then sampled the rest of the way).
+TEST_F(RotationEstimatorTest, FindsTheTurnInColourAndLargeFrames) {
+  struct Case {
+    cv::Size size;
+    int grey;  // the conversion from BGR, or none
+  };
+  for (const Case c : {Case{kPicture, -1},
+                       {kPicture, cv::COLOR_BGR2BGRA},
+                       {cv::Size(720, 960), cv::COLOR_BGR2GRAY},
+                       {cv::Size(720, 960), -1},
+                       {cv::Size(1440, 1920), cv::COLOR_BGR2BGRA}}) {
+    cv::Mat from = colourView(c.size, 150), to = colourView(c.size, 152.5, 1);
+    if (c.grey >= 0) {
+      cv::cvtColor(from, from, c.grey);
+      cv::cvtColor(to, to, c.grey);
+    }
+    RotationEstimator estimator(devices::PanoramaView::fieldOfView(c.size));
+    estimator.next(from);
+    const auto turn = estimator.next(to);
+    ASSERT_TRUE(turn) << c.size << " in " << from.channels() << " channels";
+    EXPECT_NEAR(turn->yaw, 2.5, 0.08) << c.size << " in " << from.channels() << " channels";
+    EXPECT_NEAR(turn->pitch, 1, 0.12) << c.size << " in " << from.channels() << " channels";
   }
 }
 
