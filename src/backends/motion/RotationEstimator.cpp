@@ -123,8 +123,8 @@ std::optional<platform::DeviceTurn> RotationEstimator::turnBetween(const Frame& 
 
 std::optional<platform::DeviceTurn> RotationEstimator::next(const cv::Mat& picture) {
   reduce(picture, current_);
-  const bool comparable = !previous_.corners.empty() && previous_.pyramid.size() ==
-                                                            current_.pyramid.size() &&
+  const bool comparable = !previous_.corners.empty() &&
+                          previous_.pyramid.size() == current_.pyramid.size() &&
                           previous_.image().size() == current_.image().size();
   std::optional<platform::DeviceTurn> measured;
   if (comparable && !current_.corners.empty()) measured = turnBetween(previous_, current_);
