@@ -27,19 +27,23 @@ const cv::Size kWindow(15, 15);  // Lucas-Kanade's, at each level of the pyramid
 constexpr int kLevels = 2;       // the pyramid's levels above the reduced picture
 
 void gridCorners(const cv::Mat& image, cv::Mat& strength, std::vector<cv::Point2f>& corners) {
-  cv::cornerMinEigenVal(image, strength, 3, 3);
   const int cellWidth = (image.cols - 2 * kMargin) / kGridColumns;
   const int cellHeight = (image.rows - 2 * kMargin) / kGridRows;
   if (cellWidth < 4 || cellHeight < 4) return;
+  // Only over the cells and a pixel around them, which the 3 x 3 block sums use: the same
+  // strengths in the cells as over the whole picture, at most of its cost.
+  const cv::Rect grid(kMargin - 1, kMargin - 1, cellWidth * kGridColumns + 2,
+                      cellHeight * kGridRows + 2);
+  cv::cornerMinEigenVal(image(grid), strength, 3, 3);
   for (int row = 0; row < kGridRows; ++row) {
     for (int column = 0; column < kGridColumns; ++column) {
-      const cv::Rect cell(kMargin + column * cellWidth, kMargin + row * cellHeight, cellWidth,
-                          cellHeight);
+      const cv::Rect cell(1 + column * cellWidth, 1 + row * cellHeight, cellWidth, cellHeight);
       double strongest = 0;
       cv::Point at;
       cv::minMaxLoc(strength(cell), nullptr, &strongest, nullptr, &at);
       if (strongest >= RotationEstimator::kWeakestCorner) {
-        corners.emplace_back(static_cast<float>(cell.x + at.x), static_cast<float>(cell.y + at.y));
+        corners.emplace_back(static_cast<float>(grid.x + cell.x + at.x),
+                             static_cast<float>(grid.y + cell.y + at.y));
       }
     }
   }
