@@ -1,5 +1,7 @@
 #include "backends/devices/SteadyingCamera.h"
 
+#include <opencv2/imgproc.hpp>
+
 #include "platform/sensors/DevicePose.h"
 
 namespace devices {
@@ -10,8 +12,9 @@ SteadyingCamera::SteadyingCamera(std::shared_ptr<platform::CaptureVideoDevice> c
 
 cv::Mat SteadyingCamera::captureFrame(cv::Size size) {
   cv::Mat frame = camera().captureFrame(size);
-  // The estimator makes the frame grey once it has reduced it.
-  follow(frame);
+  cv::Mat luma;
+  cv::cvtColor(frame, luma, cv::COLOR_BGR2GRAY);
+  follow(luma);
   return frame;
 }
 
@@ -20,21 +23,26 @@ std::shared_ptr<platform::CapturePixelBuffer> SteadyingCamera::capturePixelBuffe
   auto buffer = camera().capturePixelBuffer(size, pixelFormat);
   if (!buffer) return buffer;
   buffer->lockBaseAddress();
-  // A planar buffer's first plane is its luma; a packed one is BGRA.
-  follow(buffer->planeMat(0));
+  if (buffer->isPlanar()) {
+    follow(buffer->planeMat(0));
+  } else {
+    cv::Mat luma;
+    cv::cvtColor(buffer->planeMat(0), luma, cv::COLOR_BGRA2GRAY);
+    follow(luma);
+  }
   buffer->unlockBaseAddress();
   return buffer;
 }
 
-void SteadyingCamera::follow(const cv::Mat& picture) {
+void SteadyingCamera::follow(const cv::Mat& luma) {
   std::optional<platform::DeviceTurn> turn;
   {
     std::lock_guard lock(mutex_);
-    if (picture.size() != fieldSize_) {
-      estimator_ = motion::RotationEstimator(fieldOfView_(picture.size()));
-      fieldSize_ = picture.size();
+    if (luma.size() != fieldSize_) {
+      estimator_ = motion::RotationEstimator(fieldOfView_(luma.size()));
+      fieldSize_ = luma.size();
     }
-    turn = estimator_.next(picture);
+    turn = estimator_.next(luma);
   }
   if (turn) platform::DevicePose::current()->turn(*turn);
 }

@@ -10,7 +10,7 @@
 
 namespace devices {
 
-// A camera whose own picture turns the device pose: each frame, as the camera gives it
+// A camera whose own picture turns the device pose: each frame's luma, as the camera gives it
 // (before the app greys and blooms it), goes through a rotation estimator on the capture queue,
 // and the turn it finds turns the pose of the platform installed at that moment, the compass
 // and the accelerometer then only correcting the drift (platform::PoseFusion). Otherwise it is
@@ -30,7 +30,7 @@ class SteadyingCamera : public WrappingCamera {
       cv::Size size, std::uint32_t pixelFormat) override;
 
  private:
-  void follow(const cv::Mat& picture);  // luma, BGR or BGRA
+  void follow(const cv::Mat& luma);
 
   FieldOfView fieldOfView_;
   std::mutex mutex_;  // guards estimator_ and fieldSize_: one frame followed at a time

@@ -51,11 +51,11 @@ void gridCorners(const cv::Mat& image, cv::Mat& strength, std::vector<cv::Point2
 
 }  // namespace
 
-void RotationEstimator::reduce(const cv::Mat& picture, Frame& frame) {
+void RotationEstimator::reduce(const cv::Mat& luma, Frame& frame) {
   // Halved by 2 x 2 means (OpenCV's vectorised case of INTER_AREA) while a half stays over the
   // working area, then sampled down to it: a box filter for the most of the way at a tenth of
   // the cost of a direct INTER_AREA, whose factors of 6 or below 2 take its slow general path.
-  cv::Mat image = picture;  // headers onto the kept buffers, which a new one may move
+  cv::Mat image = luma;  // headers onto the kept buffers, which a new one may move
   std::size_t step = 0;
   const auto into = [&]() -> cv::Mat& {
     if (reductions_.size() <= step) reductions_.emplace_back();
@@ -72,11 +72,6 @@ void RotationEstimator::reduce(const cv::Mat& picture, Frame& frame) {
     cv::Mat& sampled = into();
     cv::resize(image, sampled, cv::Size(), scale, scale, cv::INTER_LINEAR);
     image = sampled;
-  }
-  if (image.channels() != 1) {
-    // The grey of the means is the mean of the greys: colour is made grey once reduced.
-    cv::cvtColor(image, grey_, image.channels() == 4 ? cv::COLOR_BGRA2GRAY : cv::COLOR_BGR2GRAY);
-    image = grey_;
   }
   // The frame's own copy (the caller's buffer is theirs), bordered for Lucas-Kanade, with the
   // derivatives it needs when the frame is the one followed from.
@@ -125,8 +120,8 @@ std::optional<platform::DeviceTurn> RotationEstimator::turnBetween(const Frame& 
                               -w[2] * perSkew * kDegrees};
 }
 
-std::optional<platform::DeviceTurn> RotationEstimator::next(const cv::Mat& picture) {
-  reduce(picture, current_);
+std::optional<platform::DeviceTurn> RotationEstimator::next(const cv::Mat& luma) {
+  reduce(luma, current_);
   const bool comparable = !previous_.corners.empty() &&
                           previous_.pyramid.size() == current_.pyramid.size() &&
                           previous_.image().size() == current_.image().size();

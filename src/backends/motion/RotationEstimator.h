@@ -21,11 +21,10 @@ class RotationEstimator {
   // `fieldOfView`: degrees across the picture's width.
   explicit RotationEstimator(double fieldOfView) : fieldOfView_(fieldOfView) {}
 
-  // The camera's turn from the frame given before to this one (8-bit luma, BGR or BGRA of any
-  // size: colour is made grey only once reduced); for a few frames that cannot tell in a run of
-  // ones that could, the turn of the last (taken back by the next that can, compared with the
-  // last good one); else none.
-  std::optional<platform::DeviceTurn> next(const cv::Mat& picture);
+  // The camera's turn from the frame given before to this one (8-bit luma of any size); for a
+  // few frames that cannot tell in a run of ones that could, the turn of the last (taken back
+  // by the next that can, compared with the last good one); else none.
+  std::optional<platform::DeviceTurn> next(const cv::Mat& luma);
 
   // What the estimator measures by: a frame has to light up and show this much.
   static constexpr double kDarkestMean = 24;      // mean luma
@@ -41,7 +40,7 @@ class RotationEstimator {
 
   // The reduced frame and its corners, into `frame`'s buffers; no corners when it cannot be
   // followed.
-  void reduce(const cv::Mat& picture, Frame& frame);
+  void reduce(const cv::Mat& luma, Frame& frame);
   std::optional<platform::DeviceTurn> turnBetween(const Frame& from, const Frame& to);
   // Where a picture point lies seen from the camera, as a unit vector.
   cv::Vec3d direction(cv::Point2f point, cv::Size size) const;
@@ -54,7 +53,7 @@ class RotationEstimator {
   Frame current_;
   // Buffers kept from frame to frame: a camera's frames are all of one size.
   std::vector<cv::Mat> reductions_;
-  cv::Mat grey_, strength_;
+  cv::Mat strength_;
   std::vector<cv::Point2f> tracked_;
   std::vector<unsigned char> found_;
   std::vector<float> errors_;

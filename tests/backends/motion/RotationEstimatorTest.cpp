@@ -20,15 +20,12 @@ class RotationEstimatorTest : public ::testing::Test {
   RotationEstimatorTest() { EXPECT_TRUE(room_.open().ok()); }
 
   // The room's luma seen from a heading and a pitch (degrees).
-  cv::Mat view(double heading, double pitch = 0) {
-    cv::Mat grey;
-    cv::cvtColor(colourView(kPicture, heading, pitch), grey, cv::COLOR_BGR2GRAY);
-    return grey;
-  }
-
-  cv::Mat colourView(cv::Size size, double heading, double pitch = 0) {
+  cv::Mat view(double heading, double pitch = 0, cv::Size size = kPicture) {
     const double g = pitch * std::numbers::pi / 180.0;
-    return room_.render(size, {heading, {0, -std::cos(g), std::sin(g)}});
+    cv::Mat grey;
+    cv::cvtColor(room_.render(size, {heading, {0, -std::cos(g), std::sin(g)}}), grey,
+                 cv::COLOR_BGR2GRAY);
+    return grey;
   }
 
   static std::optional<platform::DeviceTurn> between(const cv::Mat& from, const cv::Mat& to) {
@@ -62,29 +59,15 @@ TEST_F(RotationEstimatorTest, FindsTheTurnBetweenTwoViewsOfTheRoom) {
   }
 }
 
-// Frames as cameras give them: colour (made grey only once reduced) and larger than the working
-// picture (halved, then sampled the rest of the way).
-TEST_F(RotationEstimatorTest, FindsTheTurnInColourAndLargeFrames) {
-  struct Case {
-    cv::Size size;
-    int grey;  // the conversion from BGR, or none
-  };
-  for (const Case c : {Case{kPicture, -1},
-                       {kPicture, cv::COLOR_BGR2BGRA},
-                       {cv::Size(720, 960), cv::COLOR_BGR2GRAY},
-                       {cv::Size(720, 960), -1},
-                       {cv::Size(1440, 1920), cv::COLOR_BGR2BGRA}}) {
-    cv::Mat from = colourView(c.size, 150), to = colourView(c.size, 152.5, 1);
-    if (c.grey >= 0) {
-      cv::cvtColor(from, from, c.grey);
-      cv::cvtColor(to, to, c.grey);
-    }
-    RotationEstimator estimator(devices::PanoramaView::fieldOfView(c.size));
-    estimator.next(from);
-    const auto turn = estimator.next(to);
-    ASSERT_TRUE(turn) << c.size << " in " << from.channels() << " channels";
-    EXPECT_NEAR(turn->yaw, 2.5, 0.08) << c.size << " in " << from.channels() << " channels";
-    EXPECT_NEAR(turn->pitch, 1, 0.12) << c.size << " in " << from.channels() << " channels";
+// Frames larger than the working picture: halved, then sampled the rest of the way.
+TEST_F(RotationEstimatorTest, FindsTheTurnInFramesOfAnySize) {
+  for (const cv::Size size : {cv::Size(720, 960), cv::Size(1080, 1440), cv::Size(1440, 1920)}) {
+    RotationEstimator estimator(devices::PanoramaView::fieldOfView(size));
+    estimator.next(view(150, 0, size));
+    const auto turn = estimator.next(view(152.5, 1, size));
+    ASSERT_TRUE(turn) << size;
+    EXPECT_NEAR(turn->yaw, 2.5, 0.08) << size;
+    EXPECT_NEAR(turn->pitch, 1, 0.12) << size;
   }
 }
 
