@@ -10,7 +10,8 @@
 //     drift_deg_per_10s   (no compass) how far the error wanders over the run
 //     occluder_deg        (a figure crossing) the most the figure moves the heading
 //   and the raw compass's own as raw_*.
-//   BM_RotationEstimate/<size>  the estimator's cost per frame on one core.
+//   BM_RotationEstimate/<size>  the estimator's cost per frame on one core, given luma; with
+//   `_bgr`, given BGR frames made grey first, as the steadying camera does a captureFrame's.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -84,13 +85,16 @@ class Room {
   Room() {
     if (camera_.open().failed()) throw std::runtime_error("the room panorama is missing");
   }
+  cv::Mat colour(const TruePose& pose) {
+    const double g = pose.pitch * kRadians;
+    return camera_.render(kPicture, {std::fmod(std::fmod(pose.heading, 360) + 360, 360),
+                                     {0, -std::cos(g), std::sin(g)}});
+  }
+
   // The room's luma from a pose, a dark figure walking across it when asked.
   cv::Mat luma(const TruePose& pose, std::optional<double> figureAt) {
-    const double g = pose.pitch * kRadians;
     cv::Mat grey;
-    cv::cvtColor(camera_.render(kPicture, {std::fmod(std::fmod(pose.heading, 360) + 360, 360),
-                                           {0, -std::cos(g), std::sin(g)}}),
-                 grey, cv::COLOR_BGR2GRAY);
+    cv::cvtColor(colour(pose), grey, cv::COLOR_BGR2GRAY);
     if (figureAt) {
       // A fifth of the picture wide, across it in four seconds.
       const int width = kPicture.width / 5;
@@ -228,19 +232,24 @@ void steadyHeading(benchmark::State& state, const Case& c) {
   }
 }
 
-void rotationEstimate(benchmark::State& state, cv::Size size) {
+void rotationEstimate(benchmark::State& state, cv::Size size, bool bgr) {
   cv::setNumThreads(1);
   Room room;
   std::vector<cv::Mat> frames;
   for (int i = 0; i < 30; ++i) {
-    cv::Mat luma;
-    cv::resize(room.luma({40 + i * 1.0, 0}, std::nullopt), luma, size, 0, 0, cv::INTER_LINEAR);
-    frames.push_back(luma);
+    const TruePose pose{40 + i * 1.0, 0};
+    cv::Mat frame;
+    cv::resize(bgr ? room.colour(pose) : room.luma(pose, std::nullopt), frame, size, 0, 0,
+               cv::INTER_LINEAR);
+    frames.push_back(frame);
   }
   motion::RotationEstimator estimator(devices::PanoramaView::fieldOfView(kPicture));
   std::size_t next = 0, estimates = 0;
+  cv::Mat grey;
   for (auto _ : state) {
-    estimates += estimator.next(frames[next++ % frames.size()]) ? 1 : 0;
+    const cv::Mat& frame = frames[next++ % frames.size()];
+    if (bgr) cv::cvtColor(frame, grey, cv::COLOR_BGR2GRAY);
+    estimates += estimator.next(bgr ? grey : frame) ? 1 : 0;
   }
   state.counters["estimated_share"] =
       static_cast<double>(estimates) / static_cast<double>(std::max<std::size_t>(next, 1));
@@ -253,13 +262,16 @@ void rotationEstimate(benchmark::State& state, cv::Size size) {
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
   }
-  for (const cv::Size size : {kPicture, cv::Size(1280, 720), cv::Size(1920, 1080)}) {
-    benchmark::RegisterBenchmark(("BM_RotationEstimate/" + std::to_string(size.width) + "x" +
-                                  std::to_string(size.height) + "/one_thread")
-                                     .c_str(),
-                                 rotationEstimate, size)
-        ->Unit(benchmark::kMicrosecond)
-        ->UseRealTime();
+  for (const bool bgr : {false, true}) {
+    for (const cv::Size size : {kPicture, cv::Size(1280, 720), cv::Size(1920, 1080)}) {
+      benchmark::RegisterBenchmark(
+          ("BM_RotationEstimate/" + std::to_string(size.width) + "x" + std::to_string(size.height) +
+           (bgr ? "_bgr" : "") + "/one_thread")
+              .c_str(),
+          rotationEstimate, size, bgr)
+          ->Unit(benchmark::kMicrosecond)
+          ->UseRealTime();
+    }
   }
   return true;
 }();

@@ -23,44 +23,63 @@ constexpr double kAgreeingShare = 0.25;
 // width): a person walking by fills one or two, the room all of them.
 constexpr int kAgreeingColumns = 5;
 constexpr double kDegrees = 180.0 / std::numbers::pi;
+const cv::Size kWindow(15, 15);  // Lucas-Kanade's, at each level of the pyramid
+constexpr int kLevels = 2;       // the pyramid's levels above the reduced picture
 
-std::vector<cv::Point2f> gridCorners(const cv::Mat& image) {
-  cv::Mat strength;
-  cv::cornerMinEigenVal(image, strength, 3, 3);
-  std::vector<cv::Point2f> corners;
+void gridCorners(const cv::Mat& image, cv::Mat& strength, std::vector<cv::Point2f>& corners) {
   const int cellWidth = (image.cols - 2 * kMargin) / kGridColumns;
   const int cellHeight = (image.rows - 2 * kMargin) / kGridRows;
-  if (cellWidth < 4 || cellHeight < 4) return corners;
+  if (cellWidth < 4 || cellHeight < 4) return;
+  // Only over the cells and a pixel around them, which the 3 x 3 block sums use: the same
+  // strengths in the cells as over the whole picture, at most of its cost.
+  const cv::Rect grid(kMargin - 1, kMargin - 1, cellWidth * kGridColumns + 2,
+                      cellHeight * kGridRows + 2);
+  cv::cornerMinEigenVal(image(grid), strength, 3, 3);
   for (int row = 0; row < kGridRows; ++row) {
     for (int column = 0; column < kGridColumns; ++column) {
-      const cv::Rect cell(kMargin + column * cellWidth, kMargin + row * cellHeight, cellWidth,
-                          cellHeight);
+      const cv::Rect cell(1 + column * cellWidth, 1 + row * cellHeight, cellWidth, cellHeight);
       double strongest = 0;
       cv::Point at;
       cv::minMaxLoc(strength(cell), nullptr, &strongest, nullptr, &at);
       if (strongest >= RotationEstimator::kWeakestCorner) {
-        corners.emplace_back(static_cast<float>(cell.x + at.x), static_cast<float>(cell.y + at.y));
+        corners.emplace_back(static_cast<float>(grid.x + cell.x + at.x),
+                             static_cast<float>(grid.y + cell.y + at.y));
       }
     }
   }
-  return corners;
 }
 
 }  // namespace
 
-RotationEstimator::Frame RotationEstimator::reduced(const cv::Mat& luma) const {
-  Frame frame;
-  const double scale =
-      std::min(1.0, std::sqrt(kReducedArea / (static_cast<double>(luma.cols) * luma.rows)));
-  if (scale < 1.0) {
-    cv::resize(luma, frame.image, cv::Size(), scale, scale, cv::INTER_AREA);
-  } else {
-    frame.image = luma.clone();
+void RotationEstimator::reduce(const cv::Mat& luma, Frame& frame) {
+  // Halved by 2 x 2 means (OpenCV's vectorised case of INTER_AREA) while a half stays over the
+  // working area, then sampled down to it: a box filter for the most of the way at a tenth of
+  // the cost of a direct INTER_AREA, whose factors of 6 or below 2 take its slow general path.
+  cv::Mat image = luma;  // headers onto the kept buffers, which a new one may move
+  std::size_t step = 0;
+  const auto into = [&]() -> cv::Mat& {
+    if (reductions_.size() <= step) reductions_.emplace_back();
+    return reductions_[step++];
+  };
+  while (static_cast<double>(image.cols) * image.rows >= 4 * kReducedArea) {
+    const cv::Rect even(0, 0, image.cols & ~1, image.rows & ~1);
+    cv::Mat& half = into();
+    cv::resize(image(even), half, even.size() / 2, 0, 0, cv::INTER_AREA);
+    image = half;
   }
-  if (cv::mean(frame.image)[0] < kDarkestMean) return frame;
-  auto corners = gridCorners(frame.image);
-  if (static_cast<int>(corners.size()) >= kFewestCorners) frame.corners = std::move(corners);
-  return frame;
+  const double scale = std::sqrt(kReducedArea / (static_cast<double>(image.cols) * image.rows));
+  if (scale < 1.0) {
+    cv::Mat& sampled = into();
+    cv::resize(image, sampled, cv::Size(), scale, scale, cv::INTER_LINEAR);
+    image = sampled;
+  }
+  // The frame's own copy (the caller's buffer is theirs), bordered for Lucas-Kanade, with the
+  // derivatives it needs when the frame is the one followed from.
+  cv::buildOpticalFlowPyramid(image, frame.pyramid, kWindow, kLevels);
+  frame.corners.clear();
+  if (cv::mean(image)[0] < kDarkestMean) return;
+  gridCorners(frame.image(), strength_, frame.corners);
+  if (static_cast<int>(frame.corners.size()) < kFewestCorners) frame.corners.clear();
 }
 
 cv::Vec3d RotationEstimator::direction(cv::Point2f point, cv::Size size) const {
@@ -72,21 +91,19 @@ cv::Vec3d RotationEstimator::direction(cv::Point2f point, cv::Size size) const {
 }
 
 std::optional<platform::DeviceTurn> RotationEstimator::turnBetween(const Frame& from,
-                                                                   const cv::Mat& to) const {
-  std::vector<cv::Point2f> tracked;
-  std::vector<unsigned char> found;
-  std::vector<float> errors;
-  cv::calcOpticalFlowPyrLK(from.image, to, from.corners, tracked, found, errors, cv::Size(15, 15),
-                           2);
+                                                                   const Frame& to) {
+  cv::calcOpticalFlowPyrLK(from.pyramid, to.pyramid, from.corners, tracked_, found_, errors_,
+                           kWindow, kLevels);
   std::vector<cv::Vec3d> before, after;
   std::vector<int> columns;
-  const cv::Rect inside(0, 0, to.cols, to.rows);
-  for (std::size_t i = 0; i < tracked.size(); ++i) {
-    if (!found[i] || !inside.contains(cv::Point(tracked[i]))) continue;
+  const cv::Size size = to.image().size();
+  const cv::Rect inside(0, 0, size.width, size.height);
+  for (std::size_t i = 0; i < tracked_.size(); ++i) {
+    if (!found_[i] || !inside.contains(cv::Point(tracked_[i]))) continue;
     columns.push_back(
-        static_cast<int>(from.corners[i].x * kGridColumns / static_cast<float>(to.cols)));
-    before.push_back(direction(from.corners[i], to.size()));
-    after.push_back(direction(tracked[i], to.size()));
+        static_cast<int>(from.corners[i].x * kGridColumns / static_cast<float>(size.width)));
+    before.push_back(direction(from.corners[i], size));
+    after.push_back(direction(tracked_[i], size));
   }
   if (static_cast<int>(before.size()) < kFewestCorners) return std::nullopt;
   const auto fit =
@@ -104,11 +121,12 @@ std::optional<platform::DeviceTurn> RotationEstimator::turnBetween(const Frame& 
 }
 
 std::optional<platform::DeviceTurn> RotationEstimator::next(const cv::Mat& luma) {
-  Frame frame = reduced(luma);
-  const bool comparable =
-      previous_ && !previous_->corners.empty() && previous_->image.size() == frame.image.size();
+  reduce(luma, current_);
+  const bool comparable = !previous_.corners.empty() &&
+                          previous_.pyramid.size() == current_.pyramid.size() &&
+                          previous_.image().size() == current_.image().size();
   std::optional<platform::DeviceTurn> measured;
-  if (comparable && !frame.corners.empty()) measured = turnBetween(*previous_, frame.image);
+  if (comparable && !current_.corners.empty()) measured = turnBetween(previous_, current_);
   if (measured) {
     // Since the last good frame, less what was assumed for the frames passed over.
     const double frames = passedOver_ + 1.0;
@@ -116,7 +134,7 @@ std::optional<platform::DeviceTurn> RotationEstimator::next(const cv::Mat& luma)
                                     measured->roll - assumed_.roll};
     rate_ = platform::DeviceTurn{measured->yaw / frames, measured->pitch / frames,
                                  measured->roll / frames};
-    previous_ = std::move(frame);
+    std::swap(previous_, current_);
     passedOver_ = 0;
     assumed_ = {};
     return turn;
@@ -130,7 +148,7 @@ std::optional<platform::DeviceTurn> RotationEstimator::next(const cv::Mat& luma)
                 assumed_.roll + rate_->roll};
     return rate_;
   }
-  previous_ = std::move(frame);
+  std::swap(previous_, current_);
   passedOver_ = 0;
   assumed_ = {};
   rate_.reset();

@@ -33,13 +33,15 @@ class RotationEstimator {
 
  private:
   struct Frame {
-    cv::Mat image;
+    std::vector<cv::Mat> pyramid;  // the reduced luma first, with its derivatives, and halves
     std::vector<cv::Point2f> corners;
+    const cv::Mat& image() const { return pyramid.front(); }
   };
 
-  // The reduced frame and its corners; no corners when it cannot be followed.
-  Frame reduced(const cv::Mat& luma) const;
-  std::optional<platform::DeviceTurn> turnBetween(const Frame& from, const cv::Mat& to) const;
+  // The reduced frame and its corners, into `frame`'s buffers; no corners when it cannot be
+  // followed.
+  void reduce(const cv::Mat& luma, Frame& frame);
+  std::optional<platform::DeviceTurn> turnBetween(const Frame& from, const Frame& to);
   // Where a picture point lies seen from the camera, as a unit vector.
   cv::Vec3d direction(cv::Point2f point, cv::Size size) const;
 
@@ -47,7 +49,14 @@ class RotationEstimator {
   static constexpr int kLongestGap = 8;
 
   double fieldOfView_;
-  std::optional<Frame> previous_;  // the last frame that could be followed
+  Frame previous_;  // the last frame that could be followed (no corners: none)
+  Frame current_;
+  // Buffers kept from frame to frame: a camera's frames are all of one size.
+  std::vector<cv::Mat> reductions_;
+  cv::Mat strength_;
+  std::vector<cv::Point2f> tracked_;
+  std::vector<unsigned char> found_;
+  std::vector<float> errors_;
   int passedOver_ = 0;
   std::optional<platform::DeviceTurn> rate_;  // a frame's turn, while frames follow
   platform::DeviceTurn assumed_;              // the turn assumed for the frames passed over

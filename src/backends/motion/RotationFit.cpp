@@ -1,7 +1,9 @@
 #include "backends/motion/RotationFit.h"
 
+#include <array>
 #include <bit>
 #include <cstdint>
+#include <span>
 
 namespace motion {
 namespace {
@@ -10,23 +12,30 @@ constexpr int kTrials = 64;
 
 // The least-squares rotation taking the chosen `before` directions onto their `after` ones.
 cv::Matx33d kabsch(const std::vector<cv::Vec3d>& before, const std::vector<cv::Vec3d>& after,
-                   const std::vector<std::size_t>& chosen) {
+                   std::span<const std::size_t> chosen) {
   cv::Matx33d h = cv::Matx33d::zeros();
   for (const std::size_t i : chosen) h += before[i] * after[i].t();
-  cv::Mat w, u, vt;
-  cv::SVD::compute(cv::Mat(h), w, u, vt);
-  const cv::Matx33d v = cv::Matx33d(vt).t();
-  const cv::Matx33d ut = cv::Matx33d(u).t();
+  // On fixed-size matrices: no allocation in the trials' loop.
+  cv::Matx31d w;
+  cv::Matx33d u, vt;
+  cv::SVD::compute(h, w, u, vt);
+  const cv::Matx33d v = vt.t();
+  const cv::Matx33d ut = u.t();
   // A reflection is no rotation: flip the weakest axis.
   const double sign = cv::determinant(v * ut) < 0 ? -1.0 : 1.0;
   return v * cv::Matx33d::diag({1.0, 1.0, sign}) * ut;
+}
+
+double squaredMiss(const cv::Matx33d& rotation, const cv::Vec3d& before, const cv::Vec3d& after) {
+  const cv::Vec3d miss = rotation * before - after;
+  return miss.dot(miss);
 }
 
 std::vector<std::size_t> agreeing(const cv::Matx33d& rotation, const std::vector<cv::Vec3d>& before,
                                   const std::vector<cv::Vec3d>& after, double tolerance) {
   std::vector<std::size_t> found;
   for (std::size_t i = 0; i < before.size(); ++i) {
-    if (cv::norm(rotation * before[i] - after[i]) <= tolerance) found.push_back(i);
+    if (squaredMiss(rotation, before[i], after[i]) <= tolerance * tolerance) found.push_back(i);
   }
   return found;
 }
@@ -37,9 +46,10 @@ std::vector<std::size_t> agreeing(const cv::Matx33d& rotation, const std::vector
 double fitness(const cv::Matx33d& rotation, const std::vector<cv::Vec3d>& before,
                const std::vector<cv::Vec3d>& after, double tolerance) {
   double sum = 0;
+  const double squaredTolerance = tolerance * tolerance;
   for (std::size_t i = 0; i < before.size(); ++i) {
-    const double r = cv::norm(rotation * before[i] - after[i]) / tolerance;
-    if (r < 1) sum += 1 - r * r;
+    const double r2 = squaredMiss(rotation, before[i], after[i]) / squaredTolerance;
+    if (r2 < 1) sum += 1 - r2;
   }
   return sum;
 }
@@ -68,7 +78,8 @@ std::optional<FittedRotation> fitRotation(const std::vector<cv::Vec3d>& before,
   for (int trial = 0; trial < kTrials; ++trial) {
     const std::size_t a = pick(), b = pick();
     if (a == b) continue;
-    const cv::Matx33d candidate = kabsch(before, after, {a, b});
+    const std::array pair{a, b};
+    const cv::Matx33d candidate = kabsch(before, after, pair);
     const double f = fitness(candidate, before, after, tolerance);
     if (f > bestFitness) {
       best = candidate;

@@ -20,10 +20,10 @@ class RotationEstimatorTest : public ::testing::Test {
   RotationEstimatorTest() { EXPECT_TRUE(room_.open().ok()); }
 
   // The room's luma seen from a heading and a pitch (degrees).
-  cv::Mat view(double heading, double pitch = 0) {
+  cv::Mat view(double heading, double pitch = 0, cv::Size size = kPicture) {
     const double g = pitch * std::numbers::pi / 180.0;
     cv::Mat grey;
-    cv::cvtColor(room_.render(kPicture, {heading, {0, -std::cos(g), std::sin(g)}}), grey,
+    cv::cvtColor(room_.render(size, {heading, {0, -std::cos(g), std::sin(g)}}), grey,
                  cv::COLOR_BGR2GRAY);
     return grey;
   }
@@ -56,6 +56,18 @@ TEST_F(RotationEstimatorTest, FindsTheTurnBetweenTwoViewsOfTheRoom) {
     EXPECT_NEAR(turn->yaw, c.turn, 0.05 + 0.01 * std::abs(c.turn)) << c.heading;
     EXPECT_NEAR(turn->pitch, c.raise, 0.1 + 0.02 * std::abs(c.raise)) << c.heading;
     EXPECT_NEAR(turn->roll, 0, 0.2) << c.heading;
+  }
+}
+
+// Frames larger than the working picture: halved, then sampled the rest of the way.
+TEST_F(RotationEstimatorTest, FindsTheTurnInFramesOfAnySize) {
+  for (const cv::Size size : {cv::Size(720, 960), cv::Size(1080, 1440), cv::Size(1440, 1920)}) {
+    RotationEstimator estimator(devices::PanoramaView::fieldOfView(size));
+    estimator.next(view(150, 0, size));
+    const auto turn = estimator.next(view(152.5, 1, size));
+    ASSERT_TRUE(turn) << size;
+    EXPECT_NEAR(turn->yaw, 2.5, 0.08) << size;
+    EXPECT_NEAR(turn->pitch, 1, 0.12) << size;
   }
 }
 
