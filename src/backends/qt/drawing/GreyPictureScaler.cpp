@@ -50,7 +50,8 @@ int coverage(int at, double from, double to) {
   const int up = 256 - down;
   int x = 0;
 #if defined(__x86_64__)
-  // Eight pixels a step on 16-bit lanes, where the weighed sum fits.
+  // Eight pixels a step on 16-bit lanes, where the weighed sum fits; each value is weighed
+  // twice, for its own pair and for its left neighbour's.
   const __m128i upWeight = _mm_set1_epi16(static_cast<short>(up));
   const __m128i downWeight = _mm_set1_epi16(static_cast<short>(down));
   const auto weighed = [&](int from) {
@@ -62,21 +63,12 @@ int coverage(int at, double from, double to) {
     return _mm_srli_epi16(
         _mm_add_epi16(_mm_mullo_epi16(upper, upWeight), _mm_mullo_epi16(lower, downWeight)), 8);
   };
-  const auto store = [&](__m128i here, __m128i next) {
+  for (; x + 9 <= width; x += 8) {
+    const __m128i here = weighed(x);
+    const __m128i next = weighed(x + 1);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(pairs + x), _mm_unpacklo_epi16(here, next));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(pairs + x + 4), _mm_unpackhi_epi16(here, next));
-  };
-  // Each value weighed once: the right neighbours are the values shifted by a lane, the last
-  // one the first of the next eight.
-  if (width >= 16) {
-    __m128i here = weighed(0);
-    for (; x + 16 <= width; x += 8) {
-      const __m128i after = weighed(x + 8);
-      store(here, _mm_or_si128(_mm_srli_si128(here, 2), _mm_slli_si128(after, 14)));
-      here = after;
-    }
   }
-  for (; x + 9 <= width; x += 8) store(weighed(x), weighed(x + 1));
 #endif
   for (; x + 1 < width; ++x) {
     const std::uint32_t here = (top[x] * up + bottom[x] * down) >> 8;
