@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <opencv2/core/utility.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -106,15 +107,9 @@ void listSessions() {
   }
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  const auto parsed = LaunchOptions::parse(std::vector<std::string>(argv + 1, argv + argc));
-  if (!parsed.options) {
-    std::fprintf(stderr, "umbrascope: %s (see --help)\n", parsed.error.c_str());
-    return 2;
-  }
-  const LaunchOptions& options = *parsed.options;
+// The options that only ask something (help, version, what the machine has, the kept
+// sessions): their answer's exit code, or nothing when the program is to run.
+std::optional<int> answerQuestion(const LaunchOptions& options) {
   if (options.help) {
     std::fputs(LaunchOptions::usage().c_str(), stdout);
     return 0;
@@ -147,6 +142,11 @@ int main(int argc, char** argv) {
     listSessions();
     return 0;
   }
+  return std::nullopt;
+}
+
+// Inputs refused before anything runs: exit code 2 and why, or nothing.
+std::optional<int> refusedInput(const LaunchOptions& options) {
   if (!options.reportTo.empty() && options.reportSession.empty()) {
     std::fprintf(stderr, "umbrascope: --to is the file of --report SESSION (see --help)\n");
     return 2;
@@ -162,6 +162,20 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  return std::nullopt;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const auto parsed = LaunchOptions::parse(std::vector<std::string>(argv + 1, argv + argc));
+  if (!parsed.options) {
+    std::fprintf(stderr, "umbrascope: %s (see --help)\n", parsed.error.c_str());
+    return 2;
+  }
+  const LaunchOptions& options = *parsed.options;
+  if (const auto answered = answerQuestion(options)) return *answered;
+  if (const auto refused = refusedInput(options)) return *refused;
   if (!resourcesFound()) return 1;
   if (!options.reportSession.empty()) return writeReport(options);
   // The one seeding of the random source, before any screen exists.

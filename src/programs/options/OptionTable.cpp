@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <optional>
 #include <string_view>
 
@@ -160,9 +161,14 @@ std::string Option::description() const {
   return help;
 }
 
-std::vector<Option> optionTable(const std::vector<std::string>& languages) {
+namespace {
+
+// Each table row: name, value, scope, help, parser, what it takes, alias, why a headless run
+// refuses it.
+
+// How a run goes: with or without a window, for how long, where, in which language.
+std::vector<Option> runOptions(const std::vector<std::string>& languages) {
   using O = LaunchOptions;
-  // Name, value, scope, help, parser, what it takes, alias, why a headless run refuses it.
   return {
       {"--headless", "", Both, "run without a window, on virtual time", flag(&O::headless)},
       {"--seconds", "N", Headless, "virtual seconds to play (default 120, max 86400)", setSeconds,
@@ -184,6 +190,13 @@ std::vector<Option> optionTable(const std::vector<std::string>& languages) {
        "(ghosts placed, grey and glow, hand-over to the window; not\n"
        "the window's own drawing nor the camera's decoding)",
        flag(&O::frameStats)},
+  };
+}
+
+// What the app sees, hears and turns with.
+std::vector<Option> deviceOptions() {
+  using O = LaunchOptions;
+  return {
       {"--camera", "SOURCE", Both,
        "virtual, a camera device (/dev/video0) or a video file\n"
        "(default: virtual headless, the first webcam in the window)",
@@ -207,6 +220,13 @@ std::vector<Option> optionTable(const std::vector<std::string>& languages) {
        "none, or a WAV file heard from the start (default: the\n"
        "scenario's headless, the default microphone in the window)",
        named(&O::microphone)},
+  };
+}
+
+// What a run plays and keeps, the journal, and the questions answered at once.
+std::vector<Option> outputOptions() {
+  using O = LaunchOptions;
+  return {
       {"--scenario", "FILE", Headless, "play this scenario (JSON) instead of the demo",
        named(&O::scenarioFile)},
       {"--speech-out", "DIR", Headless, "write each utterance there (default OUT/speech)",
@@ -233,6 +253,18 @@ std::vector<Option> optionTable(const std::vector<std::string>& languages) {
       {"--version", "", Both, "show the version and exit", flag(&O::version)},
       {"--help", "", Both, "show this text and exit", flag(&O::help), "", "-h"},
   };
+}
+
+}  // namespace
+
+std::vector<Option> optionTable(const std::vector<std::string>& languages) {
+  std::vector<Option> table = runOptions(languages);
+  for (auto* part : {deviceOptions, outputOptions}) {
+    auto options = part();
+    table.insert(table.end(), std::make_move_iterator(options.begin()),
+                 std::make_move_iterator(options.end()));
+  }
+  return table;
 }
 
 const Option* findOption(const std::vector<Option>& table, const std::string& name) {
