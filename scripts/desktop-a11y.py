@@ -58,13 +58,19 @@ def frame():
 
 
 def child(role, name):
-    window = frame()
-    if window is None:
-        return None
-    for i in range(window.childCount):
-        found = window.getChildAtIndex(i)
-        if found is not None and found.getRole() == role and found.name == name:
-            return found
+    """The window's child of that role and name, or None. The children change with the screen
+    while they are walked: one gone before it was asked about is none, and the next look
+    finds the new screen's."""
+    try:
+        window = frame()
+        if window is None:
+            return None
+        for i in range(window.childCount):
+            found = window.getChildAtIndex(i)
+            if found is not None and found.getRole() == role and found.name == name:
+                return found
+    except GLib.GError:
+        pass
     return None
 
 
